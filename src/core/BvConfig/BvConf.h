@@ -1,0 +1,39 @@
+#pragma once
+// The program's configuration: router URL, user, password, device-name table and vendor-lookup key,
+// read from and written to the configuration folder. One per process, class-wide.
+
+#include <map>
+#include <string>
+
+inline constexpr const char* CONFIG_FILE = "Config.txt";
+inline constexpr const char* ICON_URL = "assets/common/images/app_conf/";
+inline constexpr const char* LIVEBOX_URL = "http://livebox.home/";
+inline constexpr const char* LIVEBOX_USER = "admin";
+inline constexpr const char* LIVEBOX_PASSWORD = "";
+inline constexpr const char* MACADDR_TABLE_FILE = "MacAddrTable.txt";
+inline constexpr const char* MACADDR_API_KEY = "";
+
+class BvConf
+{
+public:
+    BvConf() = delete;
+
+    static inline std::string LiveboxURL = LIVEBOX_URL;
+    static inline std::string LiveboxUser = LIVEBOX_USER;
+    static inline std::string LiveboxPassword = LIVEBOX_PASSWORD;
+    static inline std::string MacAddrTableFile = MACADDR_TABLE_FILE;
+    static inline std::map<std::string, std::string> MacAddrTable;
+    static inline std::string MacAddrApiKey = MACADDR_API_KEY;
+    static inline bool AllDeviceIconsLoaded = false;
+
+    // "." for a development build (run from its build tree), else the per-user folder.
+    static std::string getConfigDirectory();
+    static void load();
+    static void save();
+    static void setLiveboxPassword(const std::string& iPassword);
+    static void loadMacAddrTable();
+    static void saveMacAddrTable();
+
+    // Puts every member back to its default (used between tests and before load()).
+    static void reset();
+};

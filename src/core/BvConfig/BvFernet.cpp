@@ -1,0 +1,1 @@
+#include "BvConfig/BvFernet.h"

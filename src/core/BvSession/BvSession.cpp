@@ -1,0 +1,1 @@
+#include "BvSession/BvSession.h"

@@ -1,0 +1,1 @@
+#include "BvTools/BvFormat.h"

@@ -1,0 +1,50 @@
+#pragma once
+// Error and debug lines on the standard error stream.
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+
+// Debug verbosity: 0 unless the build sets BELVANE_VERBOSITY; nothing changes it at run time.
+extern int gVerbosity;
+
+namespace BvLogDetail
+{
+inline void append(std::ostringstream& iOut, const std::string& iText) { iOut << iText; }
+inline void append(std::ostringstream& iOut, std::string_view iText) { iOut << iText; }
+inline void append(std::ostringstream& iOut, const char* iText) { iOut << iText; }
+inline void append(std::ostringstream& iOut, const QString& iText) { iOut << iText.toStdString(); }
+inline void append(std::ostringstream& iOut, const nlohmann::ordered_json& iValue) { iOut << iValue.dump(); }
+template <typename T>
+void append(std::ostringstream& iOut, const T& iValue) { iOut << iValue; }
+
+template <typename... Args>
+std::string join(const Args&... iArgs)
+{
+    std::ostringstream aOut;
+    bool aFirst = true;
+    ((aFirst ? void() : void(aOut << ' '), aFirst = false, append(aOut, iArgs)), ...);
+    return aOut.str();
+}
+
+// Writes one whole line at once, so that lines of several threads never interleave.
+void writeLine(const std::string& iLine);
+}
+
+// Writes the arguments as text, separated by one blank, as one line on the error stream.
+template <typename... Args>
+void Error(const Args&... iArgs)
+{
+    BvLogDetail::writeLine(BvLogDetail::join(iArgs...));
+}
+
+// Writes "###DEBUG-L<level>: " and the arguments when gVerbosity is at least iLevel.
+template <typename... Args>
+void LogDebug(int iLevel, const Args&... iArgs)
+{
+    if (gVerbosity >= iLevel)
+        BvLogDetail::writeLine("###DEBUG-L" + std::to_string(iLevel) + ": " + BvLogDetail::join(iArgs...));
+}
