@@ -1,0 +1,120 @@
+// Request and file forms of JSON, UTF-8 repair, parsing and the lookups that never throw.
+#include "BvTools/BvJson.h"
+
+#include <gtest/gtest.h>
+
+TEST(BvJson, DumpRequestSeparatorsOrderAndAscii)
+{
+    Json aValue = Json::object();
+    aValue["service"] = "NeMo.Intf.lan";
+    aValue["method"] = "getMIBs";
+    aValue["parameters"] = {{"mibs", "base wlanvap"}, {"list", {1, 2.5, true, nullptr, Json::array()}},
+                            {"nested", {{"z", Json::object()}, {"a", {{"b", "é"}}}}}};
+    aValue["smile"] = "\xF0\x9F\x98\x80";
+    EXPECT_EQ(DumpRequest(aValue),
+              R"({"service": "NeMo.Intf.lan", "method": "getMIBs", "parameters": {"mibs": "base wlanvap", )"
+              R"("list": [1, 2.5, true, null, []], "nested": {"z": {}, "a": {"b": "\u00e9"}}}, )"
+              R"("smile": "\ud83d\ude00"})");
+    EXPECT_EQ(DumpRequest(Json::array({Json::array({1, 2}), "a\"b\n"})), R"([[1, 2], "a\"b\n"])");
+    EXPECT_EQ(DumpRequest(Json("x")), R"("x")");
+}
+
+TEST(BvJson, DumpIndented)
+{
+    const Json aValue = Json::parse(R"({"b": [1, {"é": null}], "a": {}, "c": []})");
+    EXPECT_EQ(DumpIndented(aValue, 2), "{\n"
+                                       "  \"b\": [\n"
+                                       "    1,\n"
+                                       "    {\n"
+                                       "      \"\\u00e9\": null\n"
+                                       "    }\n"
+                                       "  ],\n"
+                                       "  \"a\": {},\n"
+                                       "  \"c\": []\n"
+                                       "}");
+    EXPECT_EQ(DumpIndented(Json::parse(R"({"k": [true]})"), 4), "{\n    \"k\": [\n        true\n    ]\n}");
+}
+
+TEST(BvJson, ToValidUtf8)
+{
+    const std::string REPLACEMENT = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> aCases[] = {
+        {"", ""},
+        {"plain ascii", "plain ascii"},
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {"a\xFF" "b", "a" + REPLACEMENT + "b"},
+        {"\xE9t\xE9", REPLACEMENT + "t" + REPLACEMENT}, // Latin-1 bytes
+        {"end\xC3", "end" + REPLACEMENT},               // cut sequence at the end
+        {"\xE2\x82X", REPLACEMENT + "X"},                // cut sequence before a valid byte
+        {"\xC0\xAF", REPLACEMENT + REPLACEMENT},         // overlong form
+        {"\xED\xA0\x80", REPLACEMENT + REPLACEMENT + REPLACEMENT}, // encoded surrogate
+        {std::string("nul\0in", 6), std::string("nul\0in", 6)},
+    };
+    for (const auto& [aIn, aOut] : aCases)
+        EXPECT_EQ(ToValidUtf8(aIn), aOut) << aIn;
+}
+
+TEST(BvJson, ParseJson)
+{
+    const std::optional<Json> aGood = ParseJson(R"({"z": 1, "a": 2})");
+    ASSERT_TRUE(aGood);
+    EXPECT_EQ(aGood->begin().key(), "z"); // member order kept
+
+    for (const std::string_view aText : {"", "{", "{\"a\": 1} x", "<html>", "{'a': 1}"})
+    {
+        std::string aError;
+        EXPECT_FALSE(ParseJson(aText, &aError)) << aText;
+        EXPECT_FALSE(aError.empty()) << aText;
+        EXPECT_FALSE(ParseJson(aText)) << aText;
+    }
+}
+
+TEST(BvJson, LookupsFallBackOnAbsentNullAndWrongType)
+{
+    const Json aObject = Json::parse(R"({"null": null, "str": "s", "bool": true, "int": -7, "uint": 42,
+        "float": 3.75, "arr": [1], "obj": {"k": 1}})");
+    const Json aArrayRoot = Json::parse(R"([{"str": "s"}])");
+
+    // key -> expected string, bool, int, number, array size (fallbacks: "def", false, 99, 0.5, 0).
+    struct Case
+    {
+        const char* Key;
+        std::string String;
+        bool Bool;
+        std::int64_t Int;
+        double Number;
+        bool IsArray;
+        bool IsObject;
+    };
+    const Case aCases[] = {
+        {"absent", "def", false, 99, 0.5, false, false},
+        {"null", "def", false, 99, 0.5, false, false},
+        {"str", "s", false, 99, 0.5, false, false},
+        {"bool", "def", true, 99, 0.5, false, false},
+        {"int", "def", false, -7, -7.0, false, false},
+        {"uint", "def", false, 42, 42.0, false, false},
+        {"float", "def", false, 3, 3.75, false, false},
+        {"arr", "def", false, 99, 0.5, true, false},
+        {"obj", "def", false, 99, 0.5, false, true},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.Key);
+        EXPECT_EQ(JsonMember(aObject, aCase.Key) != nullptr, std::string(aCase.Key) != "absent" &&
+                                                                  std::string(aCase.Key) != "null");
+        EXPECT_EQ(JsonString(aObject, aCase.Key, "def"), aCase.String);
+        EXPECT_EQ(JsonBool(aObject, aCase.Key, false), aCase.Bool);
+        EXPECT_EQ(JsonInt(aObject, aCase.Key, 99), aCase.Int);
+        EXPECT_EQ(JsonNumber(aObject, aCase.Key, 0.5), aCase.Number);
+        EXPECT_EQ(JsonArray(aObject, aCase.Key), aCase.IsArray ? Json::array({1}) : Json::array());
+        EXPECT_EQ(JsonObject(aObject, aCase.Key), aCase.IsObject ? Json({{"k", 1}}) : Json::object());
+    }
+    EXPECT_TRUE(JsonBool(aObject, "absent", true));
+    EXPECT_EQ(JsonString(aObject, "absent"), "");
+
+    // Lookups on something that is not an object give the fallback too.
+    EXPECT_EQ(JsonMember(aArrayRoot, "str"), nullptr);
+    EXPECT_EQ(JsonString(aArrayRoot, "str", "def"), "def");
+    EXPECT_EQ(JsonString(Json(), "str", "def"), "def");
+    EXPECT_TRUE(JsonArray(Json("text"), "x").is_array());
+}
