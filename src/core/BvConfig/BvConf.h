@@ -29,7 +29,8 @@ public:
     // "." for a development build (run from its build tree), else the per-user folder.
     static std::string getConfigDirectory();
     static void load();
-    static void save();
+    // Writes Config.txt; false when nothing was written (the reason is on the error stream).
+    static bool save();
     static void setLiveboxPassword(const std::string& iPassword);
     static void loadMacAddrTable();
     static void saveMacAddrTable();

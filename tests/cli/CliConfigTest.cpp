@@ -1,0 +1,228 @@
+// belvane-cli config, run as a program: from the build tree (configuration folder ".") and from a copy
+// laid out like an installation (folder under HOME, key under share/belvane).
+
+#include "BvConfig/BvFernet.h"
+#include "BvTools/BvJson.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* KEY = "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4=";
+const fs::path BUILT_CLI = fs::path(BELVANE_BINARY_DIR) / "belvane-cli";
+
+std::string ReadFile(const fs::path& iPath)
+{
+    std::ifstream aFile(iPath, std::ios::binary);
+    std::ostringstream aText;
+    aText << aFile.rdbuf();
+    return aText.str();
+}
+
+void WriteFile(const fs::path& iPath, const std::string& iText)
+{
+    std::ofstream(iPath, std::ios::binary) << iText;
+}
+
+std::string Quote(const std::string& iText)
+{
+    std::string aQuoted = "'";
+    for (char c : iText)
+        aQuoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return aQuoted + "'";
+}
+
+int CountOf(const std::string& iText, const std::string& iPart)
+{
+    int aCount = 0;
+    for (auto aAt = iText.find(iPart); aAt != std::string::npos; aAt = iText.find(iPart, aAt + 1))
+        ++aCount;
+    return aCount;
+}
+
+struct CliRun
+{
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+class CliConfigTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char aTemplate[] = "/tmp/bvcli-XXXXXX";
+        ASSERT_NE(::mkdtemp(aTemplate), nullptr);
+        _dir = aTemplate;
+        _work = _dir / "work";
+        fs::create_directory(_work);
+    }
+
+    void TearDown() override { fs::remove_all(_dir); }
+
+    // Runs iProgram config with iArgs in the work folder, iEnv prefixed ("NAME=value" or "-u NAME").
+    CliRun config(const std::vector<std::string>& iArgs, const std::string& iStdin = {},
+               const std::vector<std::string>& iEnv = {"BELVANE_SECRET=" + std::string(KEY)},
+               const fs::path& iProgram = BUILT_CLI)
+    {
+        WriteFile(_dir / "in", iStdin);
+        std::string aCommand = "cd " + Quote(_work.string()) + " && env";
+        for (const auto& aEnv : iEnv)
+            aCommand += " " + Quote(aEnv);
+        aCommand += " " + Quote(iProgram.string()) + " config";
+        for (const auto& aArg : iArgs)
+            aCommand += " " + Quote(aArg);
+        aCommand += " <" + Quote((_dir / "in").string()) + " >" + Quote((_dir / "out").string()) + " 2>" +
+                    Quote((_dir / "err").string());
+        const int aRaw = std::system(aCommand.c_str());
+        CliRun aRun;
+        aRun.Status = WIFEXITED(aRaw) ? WEXITSTATUS(aRaw) : -1;
+        aRun.Out = ReadFile(_dir / "out");
+        aRun.Err = ReadFile(_dir / "err");
+        return aRun;
+    }
+
+    static Json readConfig(const fs::path& iPath)
+    {
+        auto aJson = ParseJson(ReadFile(iPath));
+        EXPECT_TRUE(aJson && aJson->is_object()) << iPath;
+        return aJson ? *aJson : Json::object();
+    }
+
+    // A copy of the program outside any build tree, as an installation has it: <root>/bin/belvane-cli.
+    fs::path installCopy()
+    {
+        fs::create_directories(_dir / "root" / "bin");
+        const fs::path aProgram = _dir / "root" / "bin" / "belvane-cli";
+        fs::copy_file(BUILT_CLI, aProgram);
+        return aProgram;
+    }
+
+    fs::path _dir;
+    fs::path _work;
+};
+}
+
+TEST_F(CliConfigTest, ShowOnAFreshFolderCreatesTheFile)
+{
+    const CliRun aRun = config({"--show"});
+    EXPECT_EQ(aRun.Status, 0) << aRun.Err;
+    EXPECT_EQ(aRun.Out, "Configuration folder: .\n"
+                        "Livebox URL: http://livebox.home/\n"
+                        "Livebox User: admin\n"
+                        "Livebox Password: (empty)\n"
+                        "MacAddr Table File: MacAddrTable.txt\n"
+                        "MacAddr API Key: (empty)\n");
+    EXPECT_EQ(aRun.Err, "No or wrong configuration file, creating one.\n");
+    struct stat aStat {};
+    ASSERT_EQ(::stat((_work / "Config.txt").c_str(), &aStat), 0);
+    EXPECT_EQ(aStat.st_mode & 0777, 0600u);
+}
+
+TEST_F(CliConfigTest, OptionsAndSecretsFromStandardInputAreSaved)
+{
+    CliRun aRun = config({"--url", "http://127.0.0.1:8080", "--user=bob", "--password-stdin", "--api-key-stdin", "--show"},
+                      "Pw-\xc3\xa9t\xc3\xa9\r\nApiKey-42\n");
+    EXPECT_EQ(aRun.Status, 0) << aRun.Err;
+    EXPECT_NE(aRun.Out.find("Livebox URL: http://127.0.0.1:8080\n"), std::string::npos) << aRun.Out;
+    EXPECT_NE(aRun.Out.find("Livebox User: bob\n"), std::string::npos) << aRun.Out;
+    EXPECT_NE(aRun.Out.find("Livebox Password: (set)\n"), std::string::npos) << aRun.Out;
+    EXPECT_NE(aRun.Out.find("MacAddr API Key: (set)\n"), std::string::npos) << aRun.Out;
+    EXPECT_EQ(CountOf(aRun.Err, "Warning: "), 1) << "a URL without a trailing / is used as written, with a warning";
+    for (const std::string& aText : {aRun.Out, aRun.Err})
+        EXPECT_TRUE(aText.find("Pw-") == std::string::npos && aText.find("ApiKey") == std::string::npos) << aText;
+
+    Json aConfig = readConfig(_work / "Config.txt");
+    EXPECT_EQ(aConfig.value("Livebox URL", ""), "http://127.0.0.1:8080");
+    EXPECT_EQ(FernetDecrypt(KEY, aConfig.value("Livebox Password", "")), "Pw-\xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(FernetDecrypt(KEY, aConfig.value("MacAddr API Key", "")), "ApiKey-42");
+
+    // Nothing changed: the file is left as it is.
+    const std::string aBefore = ReadFile(_work / "Config.txt");
+    aRun = config({"--user", "bob", "--url", "http://127.0.0.1:8080/"}, "");
+    EXPECT_EQ(aRun.Status, 0) << aRun.Err;
+    EXPECT_EQ(aRun.Err, "");
+    EXPECT_NE(ReadFile(_work / "Config.txt"), aBefore) << "the URL did change";
+    const std::string aAfterUrl = ReadFile(_work / "Config.txt");
+    aRun = config({"--user", "bob"});
+    EXPECT_EQ(ReadFile(_work / "Config.txt"), aAfterUrl);
+
+    // One secret alone takes the first line and leaves the other one alone.
+    aRun = config({"--password-stdin"}, "second\n");
+    EXPECT_EQ(aRun.Status, 0) << aRun.Err;
+    aConfig = readConfig(_work / "Config.txt");
+    EXPECT_EQ(FernetDecrypt(KEY, aConfig.value("Livebox Password", "")), "second");
+    EXPECT_EQ(FernetDecrypt(KEY, aConfig.value("MacAddr API Key", "")), "ApiKey-42");
+}
+
+TEST_F(CliConfigTest, BadOptionsExit64WithoutTouchingTheFolder)
+{
+    const std::vector<std::vector<std::string>> aCases = {
+        {"--bogus"}, {"--url"}, {"--show", "extra"}, {"--user", ""}, {"-x", "--show"},
+    };
+    for (const auto& aArgs : aCases)
+    {
+        const CliRun aRun = config(aArgs);
+        EXPECT_EQ(aRun.Status, 64) << aArgs.front();
+        EXPECT_EQ(CountOf(aRun.Err, "\n"), 1) << aRun.Err;
+        EXPECT_EQ(aRun.Err.rfind("belvane-cli config: ", 0), 0u) << aRun.Err;
+        EXPECT_FALSE(fs::exists(_work / "Config.txt"));
+    }
+    const CliRun aHelp = config({"--help"});
+    EXPECT_EQ(aHelp.Status, 0);
+    EXPECT_NE(aHelp.Out.find("--api-key-stdin"), std::string::npos);
+}
+
+TEST_F(CliConfigTest, InstalledLayoutUsesHomeAndTheInstalledKey)
+{
+    const fs::path aProgram = installCopy();
+    const fs::path aHome = _dir / "home";
+    fs::create_directories(_dir / "root" / "share" / "belvane");
+    const std::string aKey = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
+    WriteFile(_dir / "root" / "share" / "belvane" / "secret.key", aKey + "\n");
+
+    const CliRun aRun = config({"--password-stdin", "--show"}, "pw\n", {"-u", "BELVANE_SECRET", "HOME=" + aHome.string()},
+                            aProgram);
+    EXPECT_EQ(aRun.Status, 0) << aRun.Err;
+    const fs::path aFolder = aHome / ".config" / "Belvane";
+    EXPECT_NE(aRun.Out.find("Configuration folder: " + aFolder.string() + "\n"), std::string::npos) << aRun.Out;
+    EXPECT_EQ(FernetDecrypt(aKey, readConfig(aFolder / "Config.txt").value("Livebox Password", "")), "pw");
+    EXPECT_FALSE(fs::exists(_work / "Config.txt"));
+}
+
+TEST_F(CliConfigTest, InstalledLayoutFailures)
+{
+    const fs::path aProgram = installCopy();
+    const fs::path aHome = _dir / "home";
+
+    // No key anywhere: one line says so, and nothing is stored in the clear.
+    CliRun aRun = config({"--password-stdin"}, "pw\n", {"-u", "BELVANE_SECRET", "HOME=" + aHome.string()}, aProgram);
+    EXPECT_EQ(CountOf(aRun.Err, "\nError: no installation key"), 1) << aRun.Err;
+    EXPECT_EQ(CountOf(aRun.Err, "Cannot save configuration file. Error: no installation key"), 2) << aRun.Err;
+    EXPECT_FALSE(fs::exists(aHome / ".config" / "Belvane" / "Config.txt"));
+    EXPECT_EQ(aRun.Err.find("pw"), std::string::npos);
+
+    // A HOME that is a file: the folder cannot be made.
+    WriteFile(_dir / "plain-file", "");
+    aRun = config({"--show"}, "", {"BELVANE_SECRET=" + std::string(KEY), "HOME=" + (_dir / "plain-file").string()},
+                  aProgram);
+    EXPECT_EQ(aRun.Err.rfind("No or wrong configuration file, creating one.\n"
+                             "Cannot create configuration folder. Error: ",
+                             0),
+              0u)
+        << aRun.Err;
+    EXPECT_EQ(CountOf(aRun.Err, "\n"), 2) << aRun.Err;
+}
