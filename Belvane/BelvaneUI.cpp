@@ -1,0 +1,281 @@
+#include "Belvane/BelvaneUI.h"
+
+#include "BvActionsTab/BvActions.h"
+#include "BvConfig/BvConf.h"
+#include "BvConfig/BvModels.h"
+#include "BvConfig/BvStyle.h"
+#include "BvDeviceInfoTab/BvDeviceInfo.h"
+#include "BvDeviceListTab/BvDeviceList.h"
+#include "BvIcons/BvIcon.h"
+#include "BvSession/BvSession.h"
+#include "BvTools/BvLog.h"
+#include "BvTools/BvMessages.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <exception>
+
+BelvaneUI::BelvaneUI(QWidget* iParent)
+    : QWidget(iParent)
+    , _deviceListPart(std::make_unique<BvDeviceList>(*this))
+    , _infoPart(std::make_unique<BvInfo>(*this))
+    , _deviceInfoPart(std::make_unique<BvDeviceInfo>(*this))
+    , _eventsPart(std::make_unique<BvEvents>(*this))
+    , _actionsPart(std::make_unique<BvActions>(*this))
+    , _repeaterPart(std::make_unique<BvRepeater>(*this))
+{
+    RegisterWorkerTypes();
+    _appReady = false;
+    _repeaters.clear();
+
+    initEventLoop();
+    initWifiStatsLoop();
+    initStatsLoop();
+    initRepeaterStatsLoop();
+
+    setWindowTitle(WINDOW_TITLE);
+    setWindowIcon(QIcon(BvIcon::AppIconPixmap()));
+    setGeometry(100, 100, 1300, 102 + LIST_HEADER_HEIGHT + 21 * LIST_LINE_HEIGHT + WIND_HEIGHT_ADJUST);
+    show();
+
+    if (!signin())
+        return;
+
+    adjustToLiveboxModel();
+    initUI();
+    BvConf::loadMacAddrTable();
+    deviceList().loadDeviceList();
+    repeater().initRepeaters();
+
+    _appReady = true;
+    startEventLoop();
+    startWifiStatsLoop();
+}
+
+BelvaneUI::~BelvaneUI()
+{
+    // A window dropped without its close sequence still ends its threads before the session goes.
+    stopEventLoop();
+    stopStatsLoop();
+    stopWifiStatsLoop();
+    stopRepeaterStatsLoop();
+}
+
+void BelvaneUI::startTask(const QString& iTask)
+{
+    setWindowTitle(WINDOW_TITLE + QStringLiteral(" - ") + iTask);
+    MouseCursor_Busy();
+}
+
+void BelvaneUI::endTask()
+{
+    MouseCursor_Normal();
+    setWindowTitle(WINDOW_TITLE);
+}
+
+void BelvaneUI::switchToDeviceInfosTab()
+{
+    _tabWidget->setCurrentIndex(MonitorTab::DeviceInfos);
+}
+
+void BelvaneUI::switchToDeviceEventsTab()
+{
+    _tabWidget->setCurrentIndex(MonitorTab::DeviceEvents);
+}
+
+void BelvaneUI::signout()
+{
+    if (!_session)
+        return;
+    _session->close();
+    _session.reset();
+}
+
+bool BelvaneUI::signin()
+{
+    for (;;)
+    {
+        startTask(QStringLiteral("Signing in..."));
+        _session = std::make_shared<BvSession>();
+        const int aResult = _session->signin(false);
+        endTask();
+
+        if (aResult == 1)
+            return true;
+
+        _session.reset();
+        close();
+
+        if (aResult < 0)
+        {
+            DisplayError(QStringLiteral("Cannot connect to the Livebox."));
+            return false;
+        }
+
+        QInputDialog aDialog(this);
+        aDialog.setWindowTitle(QStringLiteral("Wrong password"));
+        aDialog.setLabelText(QStringLiteral("Please enter Livebox password:"));
+        aDialog.setTextEchoMode(QLineEdit::Password);
+        aDialog.setTextValue(QString::fromStdString(BvConf::LiveboxPassword));
+        if (aDialog.exec() != QDialog::Accepted)
+        {
+            DisplayError(QStringLiteral("Livebox authentication failed."));
+            return false;
+        }
+        BvConf::setLiveboxPassword(aDialog.textValue().toStdString());
+        show();
+    }
+}
+
+void BelvaneUI::adjustToLiveboxModel()
+{
+    Json aReply;
+    try
+    {
+        aReply = _session->request("DeviceInfo:get");
+    }
+    catch (const std::exception& aError)
+    {
+        Error("Error:", aError.what());
+    }
+
+    const Json* aStatus = aReply.is_object() ? JsonMember(aReply, "status") : nullptr;
+    if (!aStatus)
+    {
+        Error("Error: cannot determine Livebox model");
+        _liveboxModel = "LBx";
+    }
+    else
+    {
+        _liveboxModel = LiveboxModelOf(aStatus->is_object() ? JsonString(*aStatus, "ProductClass") : std::string());
+    }
+
+    SetLiveboxModel(_liveboxModel);
+    SetRepeaterLiveboxModel(_liveboxModel);
+}
+
+void BelvaneUI::initUI()
+{
+    _tabWidget = new QTabWidget(this);
+    connect(_tabWidget, &QTabWidget::currentChanged, this, &BelvaneUI::tabChangedEvent);
+
+    deviceList().createDeviceListTab();
+    info().createLiveboxInfoTab();
+    deviceInfo().createDeviceInfoTab();
+    events().createEventsTab();
+    actions().createActionsTab();
+
+    auto* aLayout = new QGridLayout(this);
+    aLayout->setSpacing(10);
+    aLayout->addWidget(_tabWidget);
+}
+
+void BelvaneUI::initEventLoop()
+{
+    _liveboxEventWorker.init(
+        [this] { return std::make_unique<LiveboxEventThread>(_session); },
+        [this](LiveboxEventThread& iWorker) {
+            connect(&iWorker, &LiveboxEventThread::_eventReceived, this,
+                    [this](const Json& iEvent) { events().processLiveboxEvent(iEvent); });
+        });
+    _lastEventDeviceKey.clear();
+    _statsMap = Json::object();
+    events()._eventBuffer = Json::object();
+}
+
+void BelvaneUI::initWifiStatsLoop()
+{
+    _liveboxWifiStatsWorker.init(
+        [this] { return std::make_unique<LiveboxWifiStatsThread>(_session); },
+        [this](LiveboxWifiStatsThread& iWorker) {
+            connect(&iWorker, &LiveboxWifiStatsThread::_wifiStatsReceived, this,
+                    [this](const Json& iStats) { deviceList().processLiveboxWifiStats(iStats); });
+        });
+    deviceList()._liveboxWifiStatsMap = Json::object();
+}
+
+void BelvaneUI::initStatsLoop()
+{
+    _liveboxStatsWorker.init(
+        [this] { return std::make_unique<LiveboxStatsThread>(_session); },
+        [this](LiveboxStatsThread& iWorker) {
+            connect(&iWorker, &LiveboxStatsThread::_statsReceived, this,
+                    [this](const Json& iStats) { info().processLiveboxStats(iStats); });
+        });
+    info()._liveboxStatsMap = Json::object();
+}
+
+void BelvaneUI::initRepeaterStatsLoop()
+{
+    _repeaterStatsWorker.init(
+        [this] { return std::make_unique<RepeaterStatsThread>(_repeaters); },
+        [this](RepeaterStatsThread& iWorker) {
+            connect(&iWorker, &RepeaterStatsThread::_statsReceived, this,
+                    [this](const Json& iStats) { repeater().processRepeaterStats(iStats); });
+        });
+}
+
+void BelvaneUI::tabChangedEvent(int iNewTabIndex)
+{
+    if (!_appReady)
+        return;
+
+    // Only the statistics of the tab on screen are polled.
+    switch (iNewTabIndex)
+    {
+    case MonitorTab::DeviceList:
+        resumeWifiStatsLoop();
+        suspendStatsLoop();
+        suspendRepeaterStatsLoop();
+        break;
+    case MonitorTab::LiveboxInfos:
+        suspendWifiStatsLoop();
+        resumeStatsLoop();
+        suspendRepeaterStatsLoop();
+        break;
+    case MonitorTab::DeviceInfos:
+    case MonitorTab::DeviceEvents:
+    case MonitorTab::Actions:
+        suspendWifiStatsLoop();
+        suspendStatsLoop();
+        suspendRepeaterStatsLoop();
+        break;
+    default:
+        if (iNewTabIndex >= MonitorTab::Repeaters)
+        {
+            suspendWifiStatsLoop();
+            suspendStatsLoop();
+            resumeRepeaterStatsLoop();
+        }
+        break;
+    }
+}
+
+void BelvaneUI::closeEvent(QCloseEvent* iEvent)
+{
+    startTask(QStringLiteral("Terminating threads..."));
+    stopEventLoop();
+    stopStatsLoop();
+    stopWifiStatsLoop();
+    stopRepeaterStatsLoop();
+    endTask();
+    repeater().signoutRepeaters();
+    signout();
+    _appReady = false;
+    iEvent->accept();
+}
+
+void BelvaneUI::keyPressEvent(QKeyEvent* iEvent)
+{
+    if (iEvent->key() == Qt::Key_Escape)
+    {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(iEvent);
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The program's one window: sign-in, router model, the tabs, the task indicator and the background workers.
+
+#include "Belvane/BvWorker.h"
+#include "BvDeviceListTab/LiveboxWifiStatsThread.h"
+#include "BvEventsTab/BvEvents.h"
+#include "BvInfoTab/BvInfo.h"
+#include "BvRepeaterTab/BvRepeater.h"
+#include "BvTools/BvJson.h"
+#include "BvVersion.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+class BvActions;
+class BvDeviceInfo;
+class BvDeviceList;
+class BvSession;
+class QTabWidget;
+class QTableWidget;
+
+// "Belvane v" and the version, the title of the window while no task runs.
+inline const QString WINDOW_TITLE = QStringLiteral("Belvane v") + QString::fromLatin1(BELVANE_VERSION);
+
+// Positions of the fixed tabs; repeater tabs follow from Repeaters up.
+namespace MonitorTab
+{
+enum : int
+{
+    DeviceList = 0,
+    LiveboxInfos = 1,
+    DeviceInfos = 2,
+    DeviceEvents = 3,
+    Actions = 4,
+    Repeaters = 5,
+};
+}
+
+class BelvaneUI : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Shows the window, signs in, and when signed in builds the tabs, loads the devices and starts the workers.
+    explicit BelvaneUI(QWidget* iParent = nullptr);
+    ~BelvaneUI() override;
+
+    // The tab controllers.
+    BvDeviceList& deviceList() { return *_deviceListPart; }
+    BvInfo& info() { return *_infoPart; }
+    BvDeviceInfo& deviceInfo() { return *_deviceInfoPart; }
+    BvEvents& events() { return *_eventsPart; }
+    BvActions& actions() { return *_actionsPart; }
+    BvRepeater& repeater() { return *_repeaterPart; }
+
+    // Task indicator: the title names the task and the cursor is busy until the matching endTask.
+    void startTask(const QString& iTask);
+    void endTask();
+
+    void switchToDeviceInfosTab();
+    void switchToDeviceEventsTab();
+    bool isSigned() const { return _session != nullptr; }
+    // Releases the router context and forgets the session.
+    void signout();
+
+    // Worker controls, one family per worker.
+    void initEventLoop();
+    void startEventLoop() { _liveboxEventWorker.start(); }
+    void stopEventLoop() { _liveboxEventWorker.stop(); }
+
+    void initWifiStatsLoop();
+    void startWifiStatsLoop() { _liveboxWifiStatsWorker.start(); }
+    void suspendWifiStatsLoop() { _liveboxWifiStatsWorker.suspend(); }
+    void resumeWifiStatsLoop() { _liveboxWifiStatsWorker.resume(); }
+    void stopWifiStatsLoop() { _liveboxWifiStatsWorker.stop(); }
+
+    void initStatsLoop();
+    void startStatsLoop() { _liveboxStatsWorker.start(); }
+    void suspendStatsLoop() { _liveboxStatsWorker.suspend(); }
+    void resumeStatsLoop() { _liveboxStatsWorker.resume(); }
+    void stopStatsLoop() { _liveboxStatsWorker.stop(); }
+
+    void initRepeaterStatsLoop();
+    void startRepeaterStatsLoop() { _repeaterStatsWorker.start(); }
+    void suspendRepeaterStatsLoop() { _repeaterStatsWorker.suspend(); }
+    void resumeRepeaterStatsLoop() { _repeaterStatsWorker.resume(); }
+    void stopRepeaterStatsLoop() { _repeaterStatsWorker.stop(); }
+
+    const BvWorkerSlot<LiveboxEventThread>& liveboxEventWorker() const { return _liveboxEventWorker; }
+    const BvWorkerSlot<LiveboxWifiStatsThread>& liveboxWifiStatsWorker() const { return _liveboxWifiStatsWorker; }
+    const BvWorkerSlot<LiveboxStatsThread>& liveboxStatsWorker() const { return _liveboxStatsWorker; }
+    const BvWorkerSlot<RepeaterStatsThread>& repeaterStatsWorker() const { return _repeaterStatsWorker; }
+
+    // Starts and pauses the statistics workers for the tab now shown; nothing until start-up is done.
+    void tabChangedEvent(int iNewTabIndex);
+
+    // Members that several tabs share.
+    std::shared_ptr<BvSession> _session;
+    QTabWidget* _tabWidget = nullptr;
+    std::string _liveboxModel;
+    BvRepHandlers _repeaters;
+    bool _appReady = false;
+    QTableWidget* _eventList = nullptr;
+    QTableWidget* _eventDList = nullptr;
+    QTableWidget* _infoAList = nullptr;
+    QTableWidget* _infoDList = nullptr;
+    std::string _lastEventDeviceKey;
+    Json _statsMap = Json::object();
+
+protected:
+    void closeEvent(QCloseEvent* iEvent) override;
+    void keyPressEvent(QKeyEvent* iEvent) override;
+
+private:
+    // Signs in, asking for the password again while the router refuses it; true when signed in.
+    bool signin();
+    // Reads the router model and selects its tables.
+    void adjustToLiveboxModel();
+    // Builds the tab widget and the five fixed tabs.
+    void initUI();
+
+    std::unique_ptr<BvDeviceList> _deviceListPart;
+    std::unique_ptr<BvInfo> _infoPart;
+    std::unique_ptr<BvDeviceInfo> _deviceInfoPart;
+    std::unique_ptr<BvEvents> _eventsPart;
+    std::unique_ptr<BvActions> _actionsPart;
+    std::unique_ptr<BvRepeater> _repeaterPart;
+
+    BvWorkerSlot<LiveboxEventThread> _liveboxEventWorker;
+    BvWorkerSlot<LiveboxWifiStatsThread> _liveboxWifiStatsWorker;
+    BvWorkerSlot<LiveboxStatsThread> _liveboxStatsWorker;
+    BvWorkerSlot<RepeaterStatsThread> _repeaterStatsWorker;
+};

@@ -1,0 +1,62 @@
+#include "Belvane/BvWorker.h"
+
+void RegisterWorkerTypes()
+{
+    qRegisterMetaType<Json>("Json");
+}
+
+BvStatsWorker::BvStatsWorker(std::chrono::milliseconds iPeriod)
+    : _period(iPeriod)
+{
+    RegisterWorkerTypes();
+}
+
+BvStatsWorker::~BvStatsWorker() = default;
+
+void BvStatsWorker::run()
+{
+    // Both belong to the worker's thread, since run() is called there.
+    _timer = new QTimer(this);
+    _timer->setInterval(static_cast<int>(_period.count()));
+    connect(_timer, &QTimer::timeout, this, [this] { collectStats(); });
+    _loop = new QEventLoop(this);
+    resume();
+}
+
+void BvStatsWorker::resume()
+{
+    if (_isRunning.load() || !_loop)
+        return;
+    _isRunning.store(true);
+    // stop() sets the request before it reads _isRunning, and we read the request after setting _isRunning:
+    // a pause asked for around this moment is seen by one side or the other, never lost.
+    if (_suspendRequested.load())
+    {
+        _isRunning.store(false);
+        return;
+    }
+    BvCancelScope aScope(_cancel);
+    _timer->start();
+    _loop->exec();
+    _timer->stop();
+    _isRunning.store(false);
+}
+
+void BvStatsWorker::stop()
+{
+    _suspendRequested.store(true);
+    // The loop lives in the worker's thread: a queued quit is the safe way to end it from here.
+    if (_isRunning.load() && _loop)
+        QMetaObject::invokeMethod(_loop, "quit", Qt::QueuedConnection);
+}
+
+void BvStatsWorker::requestResume()
+{
+    _suspendRequested.store(false);
+    emit _resume();
+}
+
+void BvStatsWorker::halt()
+{
+    _cancel.cancel();
+}

@@ -1,0 +1,19 @@
+#include "BvActionsTab/BvActions.h"
+
+#include "Belvane/BelvaneUI.h"
+
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+BvActions::BvActions(BelvaneUI& iApp)
+    : _app(iApp)
+{
+}
+
+void BvActions::createActionsTab()
+{
+    _actionsTab = new QWidget(_app._tabWidget);
+    auto* aLayout = new QVBoxLayout(_actionsTab);
+    aLayout->setSpacing(10);
+    _app._tabWidget->addTab(_actionsTab, QStringLiteral("Actions"));
+}

@@ -1,0 +1,81 @@
+#include "BvConfig/BvDeviceIcons.h"
+
+#include "BvConfig/BvConf.h"
+#include "BvConfig/BvModels.h"
+#include "BvSession/BvHttpGet.h"
+#include "BvTools/BvLog.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace
+{
+// One cache entry per row of DEVICE_TYPES, not per file: rows that share a file fetch it once each.
+std::array<std::optional<QPixmap>, std::tuple_size_v<decltype(DEVICE_TYPES)>>& IconCache()
+{
+    static std::array<std::optional<QPixmap>, std::tuple_size_v<decltype(DEVICE_TYPES)>> sCache;
+    return sCache;
+}
+
+const QPixmap& EmptyPixmap()
+{
+    static const QPixmap sEmpty;
+    return sEmpty;
+}
+
+bool OnMainThread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+}
+
+const QPixmap& BvDeviceIcons::getDeviceIcon(std::size_t iTypeIndex)
+{
+    Q_ASSERT(OnMainThread());
+    auto& aCache = IconCache();
+    if (iTypeIndex >= aCache.size())
+        return EmptyPixmap();
+    std::optional<QPixmap>& aEntry = aCache[iTypeIndex];
+    if (BvConf::AllDeviceIconsLoaded || aEntry)
+        return aEntry ? *aEntry : EmptyPixmap();
+
+    const std::string aIcon(DEVICE_TYPES[iTypeIndex].Icon);
+    QPixmap aPixmap;
+    // Outside the router session: the icons are public pages of the router.
+    const std::optional<std::string> aBody = HttpGet(BvConf::LiveboxURL + ICON_URL + aIcon);
+    if (!aBody)
+        Error("Cannot request device icon " + aIcon + ".");
+    else if (!aPixmap.loadFromData(reinterpret_cast<const uchar*>(aBody->data()), static_cast<uint>(aBody->size())))
+        Error("Cannot load device icon " + aIcon + ".");
+    aEntry = aPixmap;
+    return *aEntry;
+}
+
+void BvDeviceIcons::loadDeviceIcons()
+{
+    if (BvConf::AllDeviceIconsLoaded)
+        return;
+    for (std::size_t aIndex = 0; aIndex < DEVICE_TYPES.size(); ++aIndex)
+        getDeviceIcon(aIndex);
+    BvConf::AllDeviceIconsLoaded = true;
+}
+
+const QPixmap* BvDeviceIcons::cachedDeviceIcon(std::size_t iTypeIndex)
+{
+    Q_ASSERT(OnMainThread());
+    auto& aCache = IconCache();
+    if (iTypeIndex >= aCache.size() || !aCache[iTypeIndex])
+        return nullptr;
+    return &*aCache[iTypeIndex];
+}
+
+void BvDeviceIcons::reset()
+{
+    for (std::optional<QPixmap>& aEntry : IconCache())
+        aEntry.reset();
+    BvConf::AllDeviceIconsLoaded = false;
+}

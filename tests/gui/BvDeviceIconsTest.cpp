@@ -1,0 +1,123 @@
+// Device-type icons: fetched once per row, outside the router session, never twice.
+
+#include "ShellTestSupport.h"
+
+#include "BvConfig/BvDeviceIcons.h"
+#include "BvConfig/BvModels.h"
+#include "SimServer.h"
+
+#include <algorithm>
+
+using namespace shelltest;
+
+namespace
+{
+class BvDeviceIconsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(StartSim(_sim));
+        BvConf::LiveboxURL = _sim.baseUrl();
+        BvDeviceIcons::reset();
+    }
+    void TearDown() override { BvDeviceIcons::reset(); }
+
+    int iconRequests(const std::string& iFile = {}) const
+    {
+        const auto aRequests = _sim.requests();
+        return static_cast<int>(std::count_if(aRequests.begin(), aRequests.end(), [&](const SimRequest& iRequest) {
+            return iRequest.path.rfind("/assets/common/images/app_conf/", 0) == 0
+                   && (iFile.empty() || iRequest.path.ends_with("/" + iFile));
+        }));
+    }
+
+    ScopedWorkFolder _folder;
+    SimServer _sim { LoopbackSimOptions() };
+};
+
+std::size_t RowOf(std::string_view iKey)
+{
+    return DeviceTypeIndex(iKey);
+}
+}
+
+TEST_F(BvDeviceIconsTest, OneRequestPerRowThenCached)
+{
+    const QPixmap& aIcon = BvDeviceIcons::getDeviceIcon(RowOf("Unknown"));
+    EXPECT_FALSE(aIcon.isNull());
+    BvDeviceIcons::getDeviceIcon(RowOf("Unknown"));
+    EXPECT_EQ(iconRequests("e_default_device.png"), 1);
+
+    // The request goes outside the session: no context, no cookie.
+    for (const SimRequest& aRequest : _sim.requests())
+    {
+        EXPECT_EQ(aRequest.method, "GET");
+        EXPECT_FALSE(aRequest.headers.contains("X-Context"));
+        EXPECT_FALSE(aRequest.headers.contains("Cookie"));
+    }
+
+    // Rows sharing a file are cached apart, so each fetches it once.
+    BvDeviceIcons::getDeviceIcon(RowOf("AC Outlet"));
+    BvDeviceIcons::getDeviceIcon(RowOf("Power Meter"));
+    BvDeviceIcons::getDeviceIcon(RowOf("Power Meter"));
+    EXPECT_EQ(iconRequests("e_smart_plug.png"), 2);
+
+    // Outside the table: an empty icon and no request.
+    EXPECT_TRUE(BvDeviceIcons::getDeviceIcon(DEVICE_TYPES.size()).isNull());
+    EXPECT_EQ(iconRequests(), 3);
+}
+
+TEST_F(BvDeviceIconsTest, FailuresLeaveAnEmptyIconAndOneLine)
+{
+    DeadLoopbackPort aDeadPort;
+    const std::string aDeadUrl = aDeadPort.url();
+
+    struct Case
+    {
+        const char* _name;
+        std::string _url;
+        const char* _line;
+    };
+    const Case aCases[] = {
+        { "router unreachable", aDeadUrl, "Cannot request device icon e_ordibureau_Linux.png.\n" },
+        // The router answers 404 with a page that is no image.
+        { "not an image", _sim.baseUrl() + "missing/", "Cannot load device icon e_ordibureau_Linux.png.\n" },
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase._name);
+        BvDeviceIcons::reset();
+        BvConf::LiveboxURL = aCase._url;
+        _sim.clearRequests();
+
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(BvDeviceIcons::getDeviceIcon(RowOf("Desktop Linux")).isNull());
+        EXPECT_TRUE(BvDeviceIcons::getDeviceIcon(RowOf("Desktop Linux")).isNull());
+        const std::string aErrors = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(aErrors, aCase._line) << "one line, and no second try";
+        EXPECT_LE(_sim.requests().size(), 1u);
+        ASSERT_NE(BvDeviceIcons::cachedDeviceIcon(RowOf("Desktop Linux")), nullptr);
+    }
+}
+
+TEST_F(BvDeviceIconsTest, AfterLoadingAllNoMoreRequests)
+{
+    BvDeviceIcons::getDeviceIcon(RowOf("TV"));
+    BvDeviceIcons::loadDeviceIcons();
+    EXPECT_TRUE(BvConf::AllDeviceIconsLoaded);
+    // Every row once, the one fetched before included.
+    EXPECT_EQ(iconRequests(), static_cast<int>(DEVICE_TYPES.size()));
+    for (std::size_t aRow = 0; aRow < DEVICE_TYPES.size(); ++aRow)
+    {
+        const QPixmap* aIcon = BvDeviceIcons::cachedDeviceIcon(aRow);
+        ASSERT_NE(aIcon, nullptr) << DEVICE_TYPES[aRow].Key;
+        EXPECT_FALSE(aIcon->isNull()) << DEVICE_TYPES[aRow].Key;
+    }
+
+    _sim.clearRequests();
+    BvDeviceIcons::getDeviceIcon(RowOf("Laptop"));
+    BvDeviceIcons::loadDeviceIcons();
+    EXPECT_TRUE(_sim.requests().empty());
+}

@@ -1,0 +1,255 @@
+// The worker pattern with a stub collection step, and the event worker against the simulated router.
+
+#include "ShellTestSupport.h"
+
+#include "Belvane/BvWorker.h"
+#include "BvEventsTab/BvEvents.h"
+#include "BvSession/BvSession.h"
+#include "SimServer.h"
+
+#include <QSignalSpy>
+
+#include <atomic>
+#include <iostream>
+
+using namespace shelltest;
+using namespace std::chrono_literals;
+
+namespace
+{
+// Counts its collections; optionally makes one router request per collection.
+class StubWorker : public BvStatsWorker
+{
+public:
+    explicit StubWorker(std::chrono::milliseconds iPeriod, std::shared_ptr<BvSession> iSession = nullptr)
+        : BvStatsWorker(iPeriod)
+        , _session(std::move(iSession))
+    {
+    }
+
+    std::atomic<int> _collections { 0 };
+    std::atomic<int> _depth { 0 };
+    std::atomic<int> _maxDepth { 0 };
+    std::atomic<bool> _inRequest { false };
+    std::atomic<bool> _gotNull { false };
+
+protected:
+    void collectStats() override
+    {
+        const int aDepth = ++_depth;
+        _maxDepth.store(std::max(_maxDepth.load(), aDepth));
+        ++_collections;
+        if (_session)
+        {
+            _inRequest = true;
+            _gotNull = _session->request("Time:getTime").is_null();
+            _inRequest = false;
+        }
+        --_depth;
+    }
+
+private:
+    std::shared_ptr<BvSession> _session;
+};
+
+constexpr auto SHORT_PERIOD = 30ms;
+
+bool Running(const StubWorker* iWorker) { return iWorker && iWorker->isRunning(); }
+}
+
+TEST(BvWorker, StartSuspendResumeStop)
+{
+    BvWorkerSlot<StubWorker> aSlot;
+    aSlot.init([] { return std::make_unique<StubWorker>(SHORT_PERIOD); }, nullptr);
+    EXPECT_EQ(aSlot.worker(), nullptr);
+
+    // Resume makes the worker when there is none.
+    aSlot.resume();
+    ASSERT_NE(aSlot.worker(), nullptr);
+    StubWorker* aWorker = aSlot.worker();
+    ASSERT_TRUE(WaitUntil([&] { return aWorker->_collections >= 3; }));
+
+    aSlot.suspend();
+    ASSERT_TRUE(WaitUntil([&] { return !aWorker->isRunning(); }));
+    const int aSuspendedAt = aWorker->_collections;
+    Pump(10 * SHORT_PERIOD);
+    EXPECT_EQ(aWorker->_collections, aSuspendedAt) << "collected while suspended";
+    EXPECT_TRUE(aSlot.thread()->isRunning()) << "a suspended worker keeps its thread";
+
+    aSlot.resume();
+    ASSERT_TRUE(WaitUntil([&] { return aWorker->_collections >= aSuspendedAt + 3; }));
+    EXPECT_EQ(aSlot.worker(), aWorker);
+    EXPECT_EQ(aSlot.threadsMade(), 1);
+    EXPECT_EQ(aWorker->_maxDepth, 1) << "a collection ran inside another";
+
+    aSlot.stop();
+    EXPECT_EQ(aSlot.worker(), nullptr);
+    EXPECT_EQ(aSlot.thread(), nullptr);
+    aSlot.stop(); // nothing left to stop
+}
+
+TEST(BvWorker, FirstCollectionWaitsOnePeriod)
+{
+    BvWorkerSlot<StubWorker> aSlot;
+    aSlot.init([] { return std::make_unique<StubWorker>(std::chrono::hours(1)); }, nullptr);
+    aSlot.start();
+    ASSERT_TRUE(WaitUntil([&] { return Running(aSlot.worker()); }));
+    Pump(200ms);
+    EXPECT_EQ(aSlot.worker()->_collections, 0);
+}
+
+TEST(BvWorker, RepeatedResumeAndSuspendChangeNothing)
+{
+    BvWorkerSlot<StubWorker> aSlot;
+    aSlot.init([] { return std::make_unique<StubWorker>(SHORT_PERIOD); }, nullptr);
+    aSlot.start();
+    StubWorker* aWorker = aSlot.worker();
+    ASSERT_TRUE(WaitUntil([&] { return aWorker->isRunning(); }));
+
+    // Resuming a running worker: still one loop, still one thread.
+    aSlot.resume();
+    aSlot.resume();
+    const int aBefore = aWorker->_collections;
+    ASSERT_TRUE(WaitUntil([&] { return aWorker->_collections >= aBefore + 3; }));
+    EXPECT_TRUE(aWorker->isRunning());
+    EXPECT_EQ(aWorker->_maxDepth, 1);
+
+    // Suspending a suspended worker leaves nothing behind that would end the next resume.
+    aSlot.suspend();
+    ASSERT_TRUE(WaitUntil([&] { return !aWorker->isRunning(); }));
+    aSlot.suspend();
+    aSlot.suspend();
+    Pump(5 * SHORT_PERIOD);
+    aSlot.resume();
+    ASSERT_TRUE(WaitUntil([&] { return aWorker->isRunning(); }));
+    const int aResumedAt = aWorker->_collections;
+    ASSERT_TRUE(WaitUntil([&] { return aWorker->_collections >= aResumedAt + 3; }));
+    EXPECT_TRUE(aWorker->isRunning());
+    EXPECT_EQ(aSlot.threadsMade(), 1);
+}
+
+TEST(BvWorker, SuspendBeforeTheFirstResumeHolds)
+{
+    // The worker is told to pause before its thread even starts.
+    StubWorker aWorker(SHORT_PERIOD);
+    QThread aThread;
+    aWorker.moveToThread(&aThread);
+    QObject::connect(&aThread, &QThread::started, &aWorker, &BvStatsWorker::run);
+    QObject::connect(&aWorker, &BvStatsWorker::_resume, &aWorker, &BvStatsWorker::resume);
+    aWorker.stop();
+    aThread.start();
+
+    Pump(10 * SHORT_PERIOD);
+    EXPECT_FALSE(aWorker.isRunning());
+    EXPECT_EQ(aWorker._collections, 0);
+
+    aWorker.requestResume();
+    EXPECT_TRUE(WaitUntil([&] { return aWorker._collections >= 2; }));
+
+    // A suspend racing a resume: the last word (suspend) wins.
+    aWorker.requestResume();
+    aWorker.stop();
+    ASSERT_TRUE(WaitUntil([&] { return !aWorker.isRunning(); }));
+    const int aStoppedAt = aWorker._collections;
+    Pump(10 * SHORT_PERIOD);
+    EXPECT_FALSE(aWorker.isRunning());
+    EXPECT_EQ(aWorker._collections, aStoppedAt);
+
+    aThread.quit();
+    aThread.wait();
+}
+
+TEST(BvWorker, StopAbortsTheRequestInFlight)
+{
+    ScopedWorkFolder aFolder;
+    SimServer aSim(LoopbackSimOptions());
+    ASSERT_TRUE(StartSim(aSim));
+    auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "WorkerTest");
+    BvConf::LiveboxPassword = "admin";
+    ASSERT_EQ(aSession->signin(true), 1);
+    aSim.injectDelay("Time:getTime", 10s);
+
+    BvWorkerSlot<StubWorker> aSlot;
+    aSlot.init([&] { return std::make_unique<StubWorker>(SHORT_PERIOD, aSession); }, nullptr);
+    aSlot.start();
+    StubWorker* aWorker = aSlot.worker();
+    ASSERT_TRUE(WaitUntil([&] { return aWorker->_inRequest.load(); }));
+    Pump(100ms);
+
+    QElapsedTimer aTimer;
+    aTimer.start();
+    testing::internal::CaptureStderr();
+    aSlot.stop();
+    testing::internal::GetCapturedStderr();
+    const qint64 aElapsed = aTimer.elapsed();
+    std::cout << "[ figure ] stopping a worker with a request in flight took " << aElapsed << " ms" << std::endl;
+    EXPECT_LT(aElapsed, 3000);
+    EXPECT_EQ(aSlot.worker(), nullptr);
+    // The session itself stays usable for the others.
+    aSim.clearInjections();
+    EXPECT_FALSE(aSession->request("Time:getTime").is_null());
+}
+
+TEST(LiveboxEventThread, EmitsEachEventAndFollowsTheChannel)
+{
+    ScopedWorkFolder aFolder;
+    SimOptions aOptions = LoopbackSimOptions();
+    aOptions.eventHold = 300ms;
+    SimServer aSim(aOptions);
+    ASSERT_TRUE(StartSim(aSim));
+    auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "EventTest");
+    BvConf::LiveboxPassword = "admin";
+    ASSERT_EQ(aSession->signin(true), 1);
+    aSim.injectReply("event", 200,
+                     R"({"channelid": 77, "events": [{"data": {"handler": "a"}}, {"data": {"handler": "b"}}]})", 1);
+
+    BvWorkerSlot<LiveboxEventThread> aSlot;
+    std::vector<std::string> aHandlers;
+    QObject aContext;
+    aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
+               [&](LiveboxEventThread& iWorker) {
+                   QObject::connect(&iWorker, &LiveboxEventThread::_eventReceived, &aContext, [&](const Json& iEvent) {
+                       aHandlers.push_back(iEvent["data"]["handler"].get<std::string>());
+                   });
+               });
+    aSlot.start();
+
+    ASSERT_TRUE(WaitUntil([&] { return aHandlers.size() >= 2; }));
+    EXPECT_EQ(aHandlers, (std::vector<std::string> { "a", "b" }));
+    // The next poll carries the channel the router gave.
+    ASSERT_TRUE(WaitUntil([&] {
+        for (const SimRequest& aRequest : aSim.requests())
+            if (aRequest.body == R"({"events": ["Devices.Device"], "channelid": "77"})")
+                return true;
+        return false;
+    }));
+    aSlot.stop();
+}
+
+TEST(LiveboxEventThread, FailedPollsDoNotHammerTheRouter)
+{
+    ScopedWorkFolder aFolder;
+    SimServer aSim(LoopbackSimOptions());
+    ASSERT_TRUE(StartSim(aSim));
+    auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "EventTest");
+    BvConf::LiveboxPassword = "admin";
+    ASSERT_EQ(aSession->signin(true), 1);
+    aSim.clearRequests();
+    aSim.injectReply("event", 500, "<html>busy</html>");
+
+    BvWorkerSlot<LiveboxEventThread> aSlot;
+    aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); }, nullptr);
+    testing::internal::CaptureStderr();
+    aSlot.start();
+    Pump(1500ms);
+    QElapsedTimer aTimer;
+    aTimer.start();
+    aSlot.stop();
+    const qint64 aElapsed = aTimer.elapsed();
+    testing::internal::GetCapturedStderr();
+
+    // One failed poll, then one second of rest between attempts: at most a few in 1.5 s.
+    EXPECT_GE(aSim.requests().size(), 1u);
+    EXPECT_LE(aSim.requests().size(), 3u);
+    EXPECT_LT(aElapsed, 3000) << "the rest between attempts must not hold up a stop";
+}

@@ -1,0 +1,206 @@
+#pragma once
+// Helpers of the window and worker tests: a private working folder, answers to modal boxes,
+// the titles a window went through, and waiting on the event loop.
+
+#include "BvConfig/BvConf.h"
+#include "BvConfig/BvFernet.h"
+#include "BvConfig/BvSecret.h"
+#include "BvSession/BvHttpGet.h"
+#include "SimServer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace shelltest
+{
+// A valid Fernet key (32 bytes in URL-safe base64).
+inline const std::string TEST_SECRET = UrlSafeBase64Encode(std::string(32, '\x5a'));
+
+// A loopback port that refuses connections: bound, never listening, for as long as this lives.
+class DeadLoopbackPort
+{
+public:
+    DeadLoopbackPort()
+    {
+        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in aAddress {};
+        aAddress.sin_family = AF_INET;
+        aAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t aLength = sizeof(aAddress);
+        if (_socket >= 0 && ::bind(_socket, reinterpret_cast<sockaddr*>(&aAddress), sizeof(aAddress)) == 0
+            && ::getsockname(_socket, reinterpret_cast<sockaddr*>(&aAddress), &aLength) == 0)
+            _port = ntohs(aAddress.sin_port);
+    }
+    ~DeadLoopbackPort()
+    {
+        if (_socket >= 0)
+            ::close(_socket);
+    }
+    DeadLoopbackPort(const DeadLoopbackPort&) = delete;
+    DeadLoopbackPort& operator=(const DeadLoopbackPort&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+
+private:
+    int _socket = -1;
+    int _port = 0;
+};
+
+// Runs the event loop until iDone holds or iLimit passes; true when iDone held.
+inline bool WaitUntil(const std::function<bool()>& iDone, std::chrono::milliseconds iLimit = std::chrono::seconds(5))
+{
+    QElapsedTimer aTimer;
+    aTimer.start();
+    while (!iDone())
+    {
+        if (aTimer.elapsed() > iLimit.count())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// A simulator on a free loopback port.
+inline SimOptions LoopbackSimOptions(const std::string& iModel = "LB5", const std::string& iPassword = "admin")
+{
+    SimOptions aOptions;
+    aOptions.listen = "127.0.0.1:0";
+    aOptions.model = iModel;
+    aOptions.password = iPassword;
+    return aOptions;
+}
+
+// Starts a simulator and returns once it answers, so that stopping it later cannot race its start.
+inline bool StartSim(SimServer& iSim)
+{
+    if (!iSim.start())
+        return false;
+    for (int aTry = 0; aTry < 100; ++aTry)
+    {
+        if (HttpGet(iSim.baseUrl() + "ping", std::chrono::seconds(2)))
+        {
+            iSim.clearRequests();
+            return true;
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// Runs the event loop for a while.
+inline void Pump(std::chrono::milliseconds iTime)
+{
+    WaitUntil([] { return false; }, iTime);
+}
+
+// A working folder of its own (the development build's configuration folder is "."), the session state
+// files in it too (TMPDIR), the test key in BELVANE_SECRET, and the configuration at its defaults.
+class ScopedWorkFolder
+{
+public:
+    ScopedWorkFolder()
+        : _previous(QDir::currentPath())
+        , _previousTmp(qgetenv("TMPDIR"))
+    {
+        QDir::setCurrent(_dir.path());
+        qputenv("TMPDIR", _dir.path().toLocal8Bit());
+        qputenv("BELVANE_SECRET", QByteArray::fromStdString(TEST_SECRET));
+        ForgetBvSecret();
+        BvConf::reset();
+    }
+    ~ScopedWorkFolder()
+    {
+        QDir::setCurrent(_previous);
+        if (_previousTmp.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", _previousTmp);
+        BvConf::reset();
+    }
+    QString path() const { return _dir.path(); }
+
+private:
+    QTemporaryDir _dir;
+    QString _previous;
+    QByteArray _previousTmp;
+};
+
+// Answers the modal widgets that appear, in order: each answer gets the next new modal widget.
+class ModalAnswerer
+{
+public:
+    using Answer = std::function<void(QWidget*)>;
+
+    explicit ModalAnswerer(std::vector<Answer> iAnswers)
+        : _answers(iAnswers.begin(), iAnswers.end())
+    {
+        // Modal boxes run their own event loops, in which this timer keeps firing.
+        _timer.setInterval(50);
+        QObject::connect(&_timer, &QTimer::timeout, [this] { poll(); });
+        _timer.start();
+    }
+
+    int answered() const { return _answered; }
+    bool done() const { return _answers.empty(); }
+
+private:
+    void poll()
+    {
+        QWidget* aModal = QApplication::activeModalWidget();
+        if (!aModal || aModal == _last || _answers.empty())
+            return;
+        _last = aModal;
+        Answer aAnswer = std::move(_answers.front());
+        _answers.pop_front();
+        ++_answered;
+        aAnswer(aModal);
+    }
+
+    std::deque<Answer> _answers;
+    QTimer _timer;
+    // Guarded: a later box may be made at the address of a former one.
+    QPointer<QWidget> _last;
+    int _answered = 0;
+};
+
+// Records every title a widget takes (the title changes synchronously, so this sees tasks that block).
+class TitleRecorder : public QObject
+{
+public:
+    TitleRecorder() { qApp->installEventFilter(this); }
+    ~TitleRecorder() override { qApp->removeEventFilter(this); }
+
+    std::vector<std::string> _titles;
+
+protected:
+    bool eventFilter(QObject* iObject, QEvent* iEvent) override
+    {
+        if (iEvent->type() == QEvent::WindowTitleChange)
+            if (auto* aWidget = qobject_cast<QWidget*>(iObject); aWidget && aWidget->isWindow())
+                if (aWidget->inherits("BelvaneUI"))
+                    _titles.push_back(aWidget->windowTitle().toStdString());
+        return false;
+    }
+};
+}
