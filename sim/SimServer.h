@@ -1,0 +1,73 @@
+#pragma once
+// The router simulator: the router's web service on a loopback port, run in-process or by belvane-sim.
+
+#include "SimNetwork.h"
+#include "BvTools/BvJson.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+// How a simulator is started.
+struct SimOptions
+{
+    std::string listen = "127.0.0.1:8080";   // "ADDR:PORT"; port 0 = any free port
+    std::string model = "LB5";               // "LB5" or "LB6"
+    std::string user = "admin";
+    std::string password = "admin";
+    std::string logFile;                     // empty = no log file
+    int devices = 0;                         // 0 = the default home network; N = scaled network of N devices
+    std::chrono::milliseconds eventHold { 30000 }; // how long an event long poll is held without events
+};
+
+// One request as the simulator received it. Headers kept: Authorization, X-Context, Content-Type,
+// Cookie and Accept, when present.
+struct SimRequest
+{
+    std::string method, path;
+    std::map<std::string, std::string> headers;
+    std::string body;
+};
+
+// The simulated router. Thread-safe: it serves on its own threads while tests call it.
+class SimServer
+{
+public:
+    explicit SimServer(SimOptions iOptions);
+    ~SimServer();                          // stops
+    SimServer(const SimServer&) = delete;
+    SimServer& operator=(const SimServer&) = delete;
+
+    bool start();                          // binds (loopback only, else false + error line) and serves on a thread
+    void stop();
+    int port() const;
+    std::string baseUrl() const;           // "http://127.0.0.1:<port>/"
+    std::vector<SimRequest> requests() const;   // every request received, in order (also what --log writes)
+    void clearRequests();
+    int contextsCreated() const;
+    int contextsReleased() const;
+    bool isContextValid(const std::string& iContextID) const;
+    void invalidateContexts();             // every context becomes stale (to test saved sessions)
+    // Fault injection: the next iCount requests (-1 = all) to the service path iPath ("DeviceInfo:get",
+    // "Devices:get", "NeMo.Intf.wl0:getStationStats": service without "sysbus." + ":" + method;
+    // "sah.Device.Information:createContext" for sign-in, "event" for event requests) get this raw
+    // HTTP status and body instead of the normal reply, after an optional delay.
+    void injectReply(const std::string& iPath, int iStatus, std::string iBody, int iCount = -1,
+                     std::chrono::milliseconds iDelay = {});
+    void injectDelay(const std::string& iPath, std::chrono::milliseconds iDelay, int iCount = -1);
+    void clearInjections();
+    void pushEvent(const Json& iEvent);    // delivered to the pending (or next) event long poll
+    const SimNetwork& network() const;     // the generated home network (for tests' expectations)
+
+    // The name of the session cookie this router sets ("<8 hex>/sessid").
+    std::string cookieName() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+// True when iAddress is an IPv4 address of 127.0.0.0/8 (or "localhost").
+bool SimIsLoopback(const std::string& iAddress);
