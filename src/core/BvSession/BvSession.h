@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 // The application name sent when a context is created and when it is released.
 inline constexpr const char* APP_NAME = "so_sdkut";
@@ -18,6 +19,21 @@ inline constexpr std::chrono::seconds SERVICE_REQUEST_TIMEOUT { 15 };
 inline constexpr std::chrono::seconds EVENT_REQUEST_TIMEOUT { 60 };
 // How often a waiting request looks whether it was aborted.
 inline constexpr std::chrono::milliseconds ABORT_CHECK_PERIOD { 50 };
+
+// Service and method of a request path: "DeviceInfo:get" gives "sysbus.DeviceInfo" and "get".
+std::pair<std::string, std::string> ServiceAndMethod(const std::string& iPath);
+// The body of a service request: "parameters", "service", "method", one line, ASCII only.
+std::string ServiceRequestBody(const std::string& iPath, const Json& iArgs = Json::object());
+// The body of an event request; no "channelid" when iChannelID is 0 (a new channel).
+std::string EventRequestBody(const Json& iEvents, long long iChannelID);
+// The context-creation body, written exactly as the router expects it (no blanks).
+std::string CreateContextBody(const std::string& iUser, const std::string& iPassword);
+// The body of the request that checks a context.
+inline constexpr const char* CHECK_BODY = R"({"service":"Time", "method":"getTime", "parameters":{}})";
+
+// How a reply body reads: the "result" member, the whole reply, or null (with its error lines).
+// Event replies may end with a stray "null", which is dropped before parsing.
+Json DecodeReply(const std::string& iBody, bool iEvent);
 
 class BvSession
 {

@@ -1,0 +1,388 @@
+// The router session against the simulator on a loopback port: sign-in and its saved state,
+// the exact wire form, reply reading, threads, close and abort.
+#include "BvConfig/BvConf.h"
+#include "BvSession/BvCancel.h"
+#include "BvSession/BvSession.h"
+#include "BvTools/BvLog.h"
+#include "SimServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <future>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+constexpr const char* PASSWORD = "pa\"ss\\w\xc3\xb6rd";
+
+int LinesStartingWith(const std::string& iOutput, const std::string& iStart)
+{
+    int aCount = 0;
+    for (std::size_t aPos = 0; aPos < iOutput.size();)
+    {
+        if (iOutput.compare(aPos, iStart.size(), iStart) == 0)
+            ++aCount;
+        const std::size_t aEnd = iOutput.find('\n', aPos);
+        if (aEnd == std::string::npos)
+            break;
+        aPos = aEnd + 1;
+    }
+    return aCount;
+}
+
+std::string ReadFile(const std::string& iPath)
+{
+    std::ifstream aFile(iPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(aFile), {});
+}
+
+std::string Header(const SimRequest& iRequest, const std::string& iName)
+{
+    const auto aIt = iRequest.headers.find(iName);
+    return aIt == iRequest.headers.end() ? std::string("(absent)") : aIt->second;
+}
+
+// A simulator with a password that needs escaping, and the configuration that matches it.
+class BvSessionSim : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        _sim = std::make_unique<SimServer>(SimOptions { .listen = "127.0.0.1:0", .password = PASSWORD, .eventHold = 30s });
+        ASSERT_TRUE(_sim->start());
+        BvConf::LiveboxURL = _sim->baseUrl();
+        BvConf::LiveboxUser = "admin";
+        BvConf::LiveboxPassword = PASSWORD;
+        _name = std::string("BvSessionSimTest-") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove(BvSession(std::nullopt, _name).stateFilePath());
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::remove(BvSession(std::nullopt, _name).stateFilePath());
+        BvConf::LiveboxURL = LIVEBOX_URL;
+        BvConf::LiveboxPassword = LIVEBOX_PASSWORD;
+    }
+
+    std::unique_ptr<BvSession> session() { return std::make_unique<BvSession>(std::nullopt, _name); }
+
+    std::unique_ptr<SimServer> _sim;
+    std::string _name;
+};
+}
+
+TEST_F(BvSessionSim, WireFormOfSignInAndRequest)
+{
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(true), 1);
+    ASSERT_NE(aSession->request("DeviceInfo:get"), nullptr);
+
+    const std::vector<SimRequest> aRequests = _sim->requests();
+    ASSERT_EQ(aRequests.size(), 3u);
+    const SimRequest& aCreate = aRequests[0];
+    EXPECT_EQ(aCreate.method, "POST");
+    EXPECT_EQ(aCreate.path, "/ws");
+    EXPECT_EQ(aCreate.body, R"({"service":"sah.Device.Information","method":"createContext","parameters":)"
+                            R"({"applicationName":"so_sdkut","username":"admin","password":"pa\"ss\\w\u00f6rd"}})");
+    EXPECT_EQ(Header(aCreate, "Accept"), "*/*");
+    EXPECT_EQ(Header(aCreate, "Authorization"), "X-Sah-Login");
+    EXPECT_EQ(Header(aCreate, "Content-Type"), "application/x-sah-ws-4-call+json");
+    EXPECT_EQ(Header(aCreate, "X-Context"), "(absent)");
+
+    const SimRequest& aCheck = aRequests[1];
+    EXPECT_EQ(aCheck.body, CHECK_BODY);
+    const std::string aContext = Header(aCheck, "X-Context");
+    EXPECT_TRUE(_sim->isContextValid(aContext));
+    EXPECT_EQ(Header(aCheck, "Authorization"), "X-Sah " + aContext);
+    EXPECT_EQ(Header(aCheck, "Content-Type"), "application/x-sah-ws-4-call+json; charset=UTF-8");
+    EXPECT_NE(Header(aCheck, "Cookie").find(_sim->cookieName() + "="), std::string::npos);
+
+    const SimRequest& aGet = aRequests[2];
+    EXPECT_EQ(aGet.body, R"({"parameters": {}, "service": "sysbus.DeviceInfo", "method": "get"})");
+    EXPECT_EQ(Header(aGet, "X-Context"), aContext);
+    EXPECT_EQ(Header(aGet, "Cookie"), Header(aCheck, "Cookie"));
+}
+
+TEST_F(BvSessionSim, EventRequestsFollowTheChannel)
+{
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(true), 1);
+    Json aEvent = { { "data", { { "handler", "Devices.Device.AA:BB:CC:DD:EE:FF" } } } };
+    _sim->pushEvent(aEvent);
+    // The simulator, like the router, ends the reply with "null".
+    const Json aFirst = aSession->eventRequest(Json::array({ "Devices.Device" }), 0);
+    ASSERT_TRUE(aFirst.is_object()) << aFirst;
+    ASSERT_EQ(JsonArray(aFirst, "events").size(), 1u);
+    const long long aChannel = JsonInt(aFirst, "channelid");
+    ASSERT_GT(aChannel, 0);
+
+    _sim->pushEvent(aEvent);
+    EXPECT_TRUE(aSession->eventRequest(Json::array({ "Devices.Device" }), aChannel).is_object());
+    const std::vector<SimRequest> aRequests = _sim->requests();
+    EXPECT_EQ(aRequests[2].body, R"({"events": ["Devices.Device"]})");
+    EXPECT_EQ(aRequests[3].body, R"({"events": ["Devices.Device"], "channelid": ")" + std::to_string(aChannel) + "\"}");
+    EXPECT_EQ(Header(aRequests[3], "Content-Type"), "application/x-sah-event-4-call+json; charset=UTF-8");
+}
+
+TEST_F(BvSessionSim, SavedStateIsWrittenPrivatelyAndCostsOneRequest)
+{
+    auto aFirst = session();
+    ASSERT_EQ(aFirst->signin(false), 1);
+    const std::string aPath = aFirst->stateFilePath();
+    struct stat aInfo {};
+    ASSERT_EQ(::stat(aPath.c_str(), &aInfo), 0);
+    EXPECT_EQ(aInfo.st_mode & 0777, 0600u);
+    EXPECT_EQ(_sim->contextsCreated(), 1);
+
+    _sim->clearRequests();
+    auto aSecond = session();
+    ASSERT_EQ(aSecond->signin(false), 1);
+    ASSERT_EQ(_sim->requests().size(), 1u);
+    EXPECT_EQ(_sim->requests()[0].body, CHECK_BODY);
+    EXPECT_EQ(_sim->contextsCreated(), 1);
+    // The reloaded cookie goes with the requests that follow.
+    EXPECT_NE(aSecond->request("DeviceInfo:get"), nullptr);
+}
+
+TEST_F(BvSessionSim, StaleStateGivesANewContextAndFile)
+{
+    auto aFirst = session();
+    ASSERT_EQ(aFirst->signin(false), 1);
+    const std::string aOldState = ReadFile(aFirst->stateFilePath());
+    _sim->invalidateContexts();
+
+    _sim->clearRequests();
+    auto aSecond = session();
+    ASSERT_EQ(aSecond->signin(false), 1);
+    EXPECT_EQ(_sim->requests().size(), 3u); // failed check, new context, check
+    EXPECT_EQ(_sim->contextsCreated(), 2);
+    const std::string aNewState = ReadFile(aSecond->stateFilePath());
+    EXPECT_FALSE(aNewState.empty());
+    EXPECT_NE(aNewState, aOldState);
+    EXPECT_NE(aSecond->request("DeviceInfo:get"), nullptr);
+}
+
+TEST_F(BvSessionSim, UnreadableStateIsTreatedAsStale)
+{
+    auto aSession = session();
+    {
+        std::ofstream aFile(aSession->stateFilePath());
+        aFile << "garbage";
+    }
+    ASSERT_EQ(aSession->signin(false), 1);
+    EXPECT_EQ(_sim->contextsCreated(), 1);
+}
+
+TEST_F(BvSessionSim, RefusedPasswordCostsOneRequestAndLeavesNoState)
+{
+    BvConf::LiveboxPassword = "wrong";
+    auto aSession = session();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(aSession->signin(true), 0);
+    const std::string aOutput = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(_sim->requests().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(aSession->stateFilePath()));
+    EXPECT_EQ(LinesStartingWith(aOutput, "Auth error "), 1) << aOutput;
+    EXPECT_TRUE(aOutput.ends_with("Authentification failed.\n")) << aOutput;
+    EXPECT_EQ(aOutput.find("wrong"), std::string::npos);
+    EXPECT_FALSE(aSession->isSignedIn());
+    EXPECT_TRUE(aSession->request("DeviceInfo:get").is_null());
+    EXPECT_EQ(_sim->requests().size(), 1u);
+}
+
+TEST_F(BvSessionSim, CheckFailures)
+{
+    _sim->injectReply("Time:getTime", 200, "", 1, 0ms);
+    auto aFirst = session();
+    // A check reply that is not JSON is a refusal; two passes, two new contexts.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(aFirst->signin(false), 1);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(_sim->contextsCreated(), 2);
+
+    // The check cannot reach the device: -1 and the state file goes.
+    const std::string aPath = aFirst->stateFilePath();
+    ASSERT_TRUE(std::filesystem::exists(aPath));
+    _sim->stop();
+    auto aSecond = session();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(aSecond->signin(false), -1);
+    const std::string aOutput = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(aOutput.ends_with("Authentification check query failed.\n")) << aOutput;
+    EXPECT_FALSE(std::filesystem::exists(aPath));
+    EXPECT_FALSE(aSecond->isSignedIn());
+}
+
+// Malformed replies give null and one "Error" line; wrong types that parse are handed back.
+TEST_F(BvSessionSim, MalformedReplies)
+{
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(true), 1);
+    struct Case
+    {
+        int _status;
+        std::string _body;
+        Json _expected;
+        int _errorLines;
+    };
+    const std::vector<Case> aCases = {
+        { 200, "not json", nullptr, 1 },
+        { 200, R"({"result": {"status": {"a": [1, 2)", nullptr, 1 },
+        { 200, "", nullptr, 1 },
+        { 500, "<html><body><h1>500 Internal Server Error</h1></body></html>", nullptr, 1 },
+        { 200, R"({"result": {"status": null, "errors": [{"error": 13, "description": "Permission denied"}]}})", nullptr, 1 },
+        { 200, "[1, 2]", Json::array({ 1, 2 }), 0 },
+        { 200, R"("text")", Json("text"), 0 },
+        { 200, R"({"result": 5})", Json(5), 0 },
+        { 200, R"({"status": true})", Json { { "status", true } }, 0 },
+    };
+    for (const auto& aCase : aCases)
+    {
+        _sim->injectReply("DeviceInfo:get", aCase._status, aCase._body, 1);
+        testing::internal::CaptureStderr();
+        const Json aReply = aSession->request("DeviceInfo:get");
+        const std::string aOutput = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(aReply, aCase._expected) << aCase._body;
+        EXPECT_EQ(LinesStartingWith(aOutput, "Error"), aCase._errorLines) << aCase._body << "\n" << aOutput;
+    }
+    // The session is still fine afterwards.
+    EXPECT_TRUE(JsonObject(aSession->request("DeviceInfo:get"), "status").is_object());
+}
+
+TEST_F(BvSessionSim, RequestsFromFourThreadsDuringALongPoll)
+{
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(true), 1);
+    auto aPoll = std::async(std::launch::async, [&] { return aSession->eventRequest(Json::array({ "Devices.Device" }), 0); });
+
+    std::atomic<int> aGood { 0 };
+    std::vector<std::thread> aThreads;
+    for (int aThread = 0; aThread < 4; ++aThread)
+        aThreads.emplace_back([&] {
+            for (int aRound = 0; aRound < 15; ++aRound)
+                if (JsonObject(aSession->request("DeviceInfo:get"), "status").is_object())
+                    ++aGood;
+        });
+    for (auto& aThread : aThreads)
+        aThread.join();
+    EXPECT_EQ(aGood.load(), 60);
+    EXPECT_EQ(aPoll.wait_for(0ms), std::future_status::timeout) << "the long poll should still be pending";
+
+    _sim->pushEvent(Json { { "data", { { "handler", "Devices.Device.AA:BB:CC:DD:EE:FF" } } } });
+    const Json aEvents = aPoll.get();
+    EXPECT_EQ(JsonArray(aEvents, "events").size(), 1u) << aEvents;
+}
+
+TEST_F(BvSessionSim, CloseReleasesOnlyWhatWasSignedIn)
+{
+    auto aNever = session();
+    aNever->close();
+    EXPECT_TRUE(_sim->requests().empty());
+
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(true), 1);
+    aSession->close();
+    EXPECT_EQ(_sim->contextsReleased(), 1);
+    EXPECT_EQ(_sim->requests().back().body,
+              R"({"parameters": {"applicationName": "so_sdkut"}, "service": "sysbus.sah.Device.Information", "method": "releaseContext"})");
+    EXPECT_FALSE(aSession->isSignedIn());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(aSession->request("DeviceInfo:get").is_null());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Request error: not signed in\n");
+}
+
+// A request the router holds gives up promptly when the session or the worker aborts it.
+TEST_F(BvSessionSim, AbortsPendingRequests)
+{
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(true), 1);
+
+    struct Case
+    {
+        std::string _what;
+        std::function<void(BvCancelToken&)> _abort;
+    };
+    const std::vector<Case> aCases = {
+        { "abortPending", [&](BvCancelToken&) { aSession->abortPending(); } },
+        { "worker token", [](BvCancelToken& iToken) { iToken.cancel(); } },
+    };
+    for (const auto& aCase : aCases)
+    {
+        _sim->injectDelay("DeviceInfo:get", 10s, 1);
+        BvCancelToken aToken;
+        auto aPending = std::async(std::launch::async, [&] {
+            BvCancelScope aScope(aToken);
+            testing::internal::CaptureStderr();
+            Json aReply = aSession->request("DeviceInfo:get");
+            return std::make_pair(aReply, testing::internal::GetCapturedStderr());
+        });
+        std::this_thread::sleep_for(300ms);
+        ASSERT_EQ(aPending.wait_for(0ms), std::future_status::timeout) << aCase._what;
+        const auto aStart = std::chrono::steady_clock::now();
+        aCase._abort(aToken);
+        const auto [aReply, aOutput] = aPending.get();
+        const auto aTaken = std::chrono::steady_clock::now() - aStart;
+        std::cout << aCase._what << " returned after "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(aTaken).count() << " ms\n";
+        EXPECT_LT(aTaken, 2s) << aCase._what;
+        EXPECT_TRUE(aReply.is_null()) << aCase._what;
+        EXPECT_EQ(aOutput, "Request error: aborted\n") << aCase._what;
+    }
+    // Requests made after an abort go through.
+    EXPECT_NE(aSession->request("DeviceInfo:get"), nullptr);
+}
+
+TEST_F(BvSessionSim, CloseEndsAPendingLongPollAndStillReleases)
+{
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(true), 1);
+    auto aPoll = std::async(std::launch::async, [&] { return aSession->eventRequest(Json::array({ "Devices.Device" }), 0); });
+    std::this_thread::sleep_for(300ms);
+    const auto aStart = std::chrono::steady_clock::now();
+    testing::internal::CaptureStderr();
+    aSession->close();
+    const Json aReply = aPoll.get();
+    const std::string aOutput = testing::internal::GetCapturedStderr();
+    EXPECT_LT(std::chrono::steady_clock::now() - aStart, 2s);
+    EXPECT_TRUE(aReply.is_null());
+    EXPECT_EQ(aOutput, "Event request error: aborted\n");
+    EXPECT_EQ(_sim->contextsReleased(), 1);
+}
+
+// Debug output at the highest level shows the traffic but never a password, context or cookie.
+TEST_F(BvSessionSim, DebugOutputHidesSecrets)
+{
+    const int aSaved = gVerbosity;
+    gVerbosity = 3;
+    auto aSession = session();
+    testing::internal::CaptureStderr();
+    const int aSignin = aSession->signin(false);
+    aSession->request("DeviceInfo:get");
+    _sim->pushEvent(Json { { "data", { { "handler", "Devices.Device.AA:BB:CC:DD:EE:FF" } } } });
+    aSession->eventRequest(Json::array({ "Devices.Device" }), 0);
+    aSession->close();
+    const std::string aOutput = testing::internal::GetCapturedStderr();
+    gVerbosity = aSaved;
+    ASSERT_EQ(aSignin, 1);
+
+    const SimRequest aCheck = _sim->requests()[1];
+    const std::string aContext = Header(aCheck, "X-Context");
+    const std::string aCookie = Header(aCheck, "Cookie");
+    const std::string aCookieValue = aCookie.substr(aCookie.find('=') + 1);
+    ASSERT_FALSE(aContext.empty());
+    ASSERT_FALSE(aCookieValue.empty());
+    for (const std::string& aSecret : { std::string(R"(pa\"ss\\w\u00f6rd)"), std::string(PASSWORD), aContext, aCookieValue })
+        EXPECT_EQ(aOutput.find(aSecret), std::string::npos) << aSecret << "\n" << aOutput;
+    for (const char* aLine : { "###DEBUG-L3: State file", "###DEBUG-L2: Auth with", "###DEBUG-L2: Auth return",
+                               "###DEBUG-L1: Setting cookies", "###DEBUG-L1: Request: ws with", "###DEBUG-L1: JSON DUMP:",
+                               "###DEBUG-L1: Reply:", "###DEBUG-L2: Request duration:" })
+        EXPECT_NE(aOutput.find(aLine), std::string::npos) << aLine << "\n" << aOutput;
+}

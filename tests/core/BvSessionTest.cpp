@@ -1,0 +1,181 @@
+// Request bodies, request paths and reply reading of the router session, on plain data.
+#include "BvConfig/BvConf.h"
+#include "BvSession/BvSession.h"
+#include "BvTools/BvLog.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+// Counts the lines of a captured error output that begin with iStart.
+int LinesStartingWith(const std::string& iOutput, const std::string& iStart)
+{
+    int aCount = 0;
+    std::size_t aPos = 0;
+    while (aPos < iOutput.size())
+    {
+        if (iOutput.compare(aPos, iStart.size(), iStart) == 0)
+            ++aCount;
+        const std::size_t aEnd = iOutput.find('\n', aPos);
+        if (aEnd == std::string::npos)
+            break;
+        aPos = aEnd + 1;
+    }
+    return aCount;
+}
+
+// A loopback port nobody listens on: bound once, then let go.
+int ClosedPort()
+{
+    const int aSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in aAddress {};
+    aAddress.sin_family = AF_INET;
+    aAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    aAddress.sin_port = 0;
+    ::bind(aSocket, reinterpret_cast<sockaddr*>(&aAddress), sizeof aAddress);
+    socklen_t aLength = sizeof aAddress;
+    ::getsockname(aSocket, reinterpret_cast<sockaddr*>(&aAddress), &aLength);
+    ::close(aSocket);
+    return ntohs(aAddress.sin_port);
+}
+}
+
+TEST(BvSessionPaths, ServiceAndMethod)
+{
+    struct Case
+    {
+        std::string _path, _service, _method;
+    };
+    const std::vector<Case> aCases = {
+        { "DeviceInfo:get", "sysbus.DeviceInfo", "get" },
+        { "NeMo.Intf.lan:getMIBs", "sysbus.NeMo.Intf.lan", "getMIBs" },
+        { "/DeviceInfo:get", "sysbus.DeviceInfo", "get" },
+        { "sysbus.DeviceInfo:get", "sysbus.DeviceInfo", "get" },
+        { "sysbus/DeviceInfo:get", "sysbus.DeviceInfo", "get" },
+        // The colons of a MAC address stay in the service: the cut is at the last colon.
+        { "Devices.Device.AA:BB:CC:DD:EE:FF:setName", "sysbus.Devices.Device.AA:BB:CC:DD:EE:FF", "setName" },
+        { "sah.Device.Information:releaseContext", "sysbus.sah.Device.Information", "releaseContext" },
+    };
+    for (const auto& aCase : aCases)
+    {
+        const auto [aService, aMethod] = ServiceAndMethod(aCase._path);
+        EXPECT_EQ(aService, aCase._service) << aCase._path;
+        EXPECT_EQ(aMethod, aCase._method) << aCase._path;
+    }
+}
+
+TEST(BvSessionBodies, ServiceRequestKeepsOrderAndEscapes)
+{
+    EXPECT_EQ(ServiceRequestBody("DeviceInfo:get"),
+              R"({"parameters": {}, "service": "sysbus.DeviceInfo", "method": "get"})");
+    Json aArgs = Json::object();
+    aArgs["mibs"] = "gpon";
+    aArgs["flag"] = Json::array({ 1, true });
+    aArgs["name"] = "Salle à manger";
+    EXPECT_EQ(ServiceRequestBody("NeMo.Intf.lan:getMIBs", aArgs),
+              R"({"parameters": {"mibs": "gpon", "flag": [1, true], "name": "Salle \u00e0 manger"}, )"
+              R"("service": "sysbus.NeMo.Intf.lan", "method": "getMIBs"})");
+}
+
+TEST(BvSessionBodies, EventRequestLeavesOutChannelZero)
+{
+    const Json aEvents = Json::array({ "Devices.Device" });
+    EXPECT_EQ(EventRequestBody(aEvents, 0), R"({"events": ["Devices.Device"]})");
+    EXPECT_EQ(EventRequestBody(aEvents, 12), R"({"events": ["Devices.Device"], "channelid": "12"})");
+}
+
+TEST(BvSessionBodies, CreateContextIsExactAndEscaped)
+{
+    EXPECT_EQ(CreateContextBody("admin", "pa\"ss\\w\xc3\xb6rd\n"),
+              R"({"service":"sah.Device.Information","method":"createContext","parameters":)"
+              R"({"applicationName":"so_sdkut","username":"admin","password":"pa\"ss\\w\u00f6rd\n"}})");
+    EXPECT_STREQ(CHECK_BODY, R"({"service":"Time", "method":"getTime", "parameters":{}})");
+}
+
+// What each reply body gives, and how many "Error" lines it writes.
+TEST(BvSessionReplies, DecodeTable)
+{
+    struct Case
+    {
+        std::string _body;
+        bool _event;
+        Json _expected;
+        int _errorLines;
+    };
+    const std::vector<Case> aCases = {
+        { R"({"result": {"status": true, "data": {"a": 1}}})", false, Json::parse(R"({"status": true, "data": {"a": 1}})"), 0 },
+        { R"({"status": 3})", false, Json::parse(R"({"status": 3})"), 0 },
+        // Wrong types that parse are handed back; callers check what they read.
+        { R"([1, 2])", false, Json::array({ 1, 2 }), 0 },
+        { R"("text")", false, Json("text"), 0 },
+        { R"({"result": 5})", false, Json(5), 0 },
+        { R"({"result": {"status": null, "errors": [{"error": 13}]}})", false, nullptr, 1 },
+        { "not json", false, nullptr, 1 },
+        { R"({"result": {"status": tr)", false, nullptr, 1 },
+        { "", false, nullptr, 1 },
+        { "<html><body>500 Internal Server Error</body></html>", false, nullptr, 1 },
+        { R"({"channelid": 12, "events": []}null)", true, Json::parse(R"({"channelid": 12, "events": []})"), 0 },
+        // Only event replies lose a trailing "null".
+        { R"({"a": 1}null)", false, nullptr, 1 },
+        // Invalid UTF-8 is read with replacement characters, not refused.
+        { "{\"name\": \"caf\xe9\"}", false, Json::parse("{\"name\": \"caf\xef\xbf\xbd\"}"), 0 },
+    };
+    for (const auto& aCase : aCases)
+    {
+        testing::internal::CaptureStderr();
+        const Json aReply = DecodeReply(aCase._body, aCase._event);
+        const std::string aOutput = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(aReply, aCase._expected) << aCase._body;
+        EXPECT_EQ(LinesStartingWith(aOutput, "Error"), aCase._errorLines) << aCase._body << "\n" << aOutput;
+    }
+}
+
+TEST(BvSessionReplies, BadJsonShowsKindAndBody)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(DecodeReply("oops", false).is_null());
+    const std::string aOutput = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(aOutput.starts_with("Error: ")) << aOutput;
+    EXPECT_NE(aOutput.find("\nBad json: oops\n"), std::string::npos) << aOutput;
+}
+
+TEST(BvSessionOffline, NotSignedInFailsWithoutContactingAnyone)
+{
+    BvSession aSession(std::string("http://127.0.0.1:1/"), "BvSessionTestOffline");
+    EXPECT_FALSE(aSession.isSignedIn());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(aSession.request("DeviceInfo:get").is_null());
+    EXPECT_TRUE(aSession.eventRequest(Json::array({ "Devices.Device" }), 0).is_null());
+    aSession.close();
+    const std::string aOutput = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(aOutput, "Request error: not signed in\nEvent request error: not signed in\n");
+}
+
+TEST(BvSessionOffline, UnreachableDeviceGivesMinusOne)
+{
+    BvConf::LiveboxUser = "admin";
+    BvConf::LiveboxPassword = "secret";
+    BvSession aSession("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", "BvSessionTestUnreachable");
+    ::unlink(aSession.stateFilePath().c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(aSession.signin(true), -1);
+    const std::string aOutput = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LinesStartingWith(aOutput, "Error: "), 1) << aOutput;
+    EXPECT_EQ(aOutput.find("secret"), std::string::npos);
+    EXPECT_FALSE(aSession.isSignedIn());
+}
+
+TEST(BvSessionOffline, DefaultsToTheConfiguredRouter)
+{
+    BvConf::LiveboxURL = "http://127.0.0.1:9/";
+    const BvSession aSession;
+    EXPECT_EQ(aSession.url(), "http://127.0.0.1:9/");
+    EXPECT_EQ(aSession.name(), "Belvane");
+    EXPECT_TRUE(aSession.stateFilePath().ends_with("/Belvane_state"));
+    BvConf::LiveboxURL = LIVEBOX_URL;
+}
