@@ -1,51 +1,21 @@
 // belvane-cli call, run as a program in a scratch folder against an in-process simulator.
 
+#include "BvCliRunner.h"
 #include "BvTools/BvJson.h"
 #include "SimServer.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-constexpr const char* KEY = "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4=";
 constexpr const char* PASSWORD = "s3cret\"pw";
-const fs::path BUILT_CLI = fs::path(BELVANE_BINARY_DIR) / "belvane-cli";
-
-std::string ReadFile(const fs::path& iPath)
-{
-    std::ifstream aFile(iPath, std::ios::binary);
-    std::ostringstream aText;
-    aText << aFile.rdbuf();
-    return aText.str();
-}
-
-std::string Quote(const std::string& iText)
-{
-    std::string aQuoted = "'";
-    for (char c : iText)
-        aQuoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return aQuoted + "'";
-}
-
-struct CliRun
-{
-    int _status = -1;
-    std::string _out;
-    std::string _err;
-};
 
 // A configured scratch folder (configuration and session state) and a simulator with a password.
 class CliCallTest : public testing::Test
@@ -53,36 +23,21 @@ class CliCallTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char aTemplate[] = "/tmp/bvcall-XXXXXX";
-        ASSERT_NE(::mkdtemp(aTemplate), nullptr);
-        _dir = aTemplate;
-        fs::create_directory(_dir / "work");
+        ASSERT_TRUE(_cli.isReady());
+        _dir = _cli.dir();
         _sim = std::make_unique<SimServer>(SimOptions { .listen = "127.0.0.1:0", .password = PASSWORD });
         ASSERT_TRUE(_sim->start());
-        const CliRun aConfig = run({ "config", "--url", _sim->baseUrl(), "--password-stdin" }, PASSWORD);
-        ASSERT_EQ(aConfig._status, 0) << aConfig._err;
+        const BvCliRun aConfig = run({ "config", "--url", _sim->baseUrl(), "--password-stdin" }, PASSWORD);
+        ASSERT_EQ(aConfig.Status, 0) << aConfig.Err;
     }
 
-    void TearDown() override { fs::remove_all(_dir); }
-
-    CliRun run(const std::vector<std::string>& iArgs, const std::string& iStdin = {})
+    // TMPDIR keeps the saved session state inside the scratch folder.
+    BvCliRun run(const std::vector<std::string>& iArgs, const std::string& iStdin = {})
     {
-        std::ofstream(_dir / "in", std::ios::binary) << iStdin;
-        // TMPDIR keeps the saved session state inside the scratch folder.
-        std::string aCommand = "cd " + Quote((_dir / "work").string()) + " && env BELVANE_SECRET=" + KEY
-                               + " TMPDIR=" + Quote(_dir.string()) + " " + Quote(BUILT_CLI.string());
-        for (const auto& aArg : iArgs)
-            aCommand += " " + Quote(aArg);
-        aCommand += " <" + Quote((_dir / "in").string()) + " >" + Quote((_dir / "out").string()) + " 2>"
-                    + Quote((_dir / "err").string());
-        const int aRaw = std::system(aCommand.c_str());
-        CliRun aRun;
-        aRun._status = WIFEXITED(aRaw) ? WEXITSTATUS(aRaw) : -1;
-        aRun._out = ReadFile(_dir / "out");
-        aRun._err = ReadFile(_dir / "err");
-        return aRun;
+        return _cli.run(iArgs, iStdin, { SECRET_ENV, "TMPDIR=" + _dir.string() });
     }
 
+    BvCliRunner _cli { "bvcall" };
     fs::path _dir;
     std::unique_ptr<SimServer> _sim;
 };
@@ -90,18 +45,18 @@ protected:
 
 TEST_F(CliCallTest, PrintsTheResultAndKeepsTheContextForTheNextCall)
 {
-    const CliRun aFirst = run({ "call", "DeviceInfo:get" });
-    ASSERT_EQ(aFirst._status, 0) << aFirst._err;
-    EXPECT_EQ(aFirst._err, "");
-    const auto aPrinted = ParseJson(aFirst._out);
-    ASSERT_TRUE(aPrinted && aPrinted->is_object()) << aFirst._out;
+    const BvCliRun aFirst = run({ "call", "DeviceInfo:get" });
+    ASSERT_EQ(aFirst.Status, 0) << aFirst.Err;
+    EXPECT_EQ(aFirst.Err, "");
+    const auto aPrinted = ParseJson(aFirst.Out);
+    ASSERT_TRUE(aPrinted && aPrinted->is_object()) << aFirst.Out;
     EXPECT_TRUE(JsonObject(*aPrinted, "status").is_object());
-    EXPECT_EQ(aFirst._out, DumpIndented(*aPrinted, 2) + "\n");
+    EXPECT_EQ(aFirst.Out, DumpIndented(*aPrinted, 2) + "\n");
     EXPECT_TRUE(fs::exists(_dir / "Belvane_state"));
 
     _sim->clearRequests();
-    const CliRun aSecond = run({ "call", "DeviceInfo:get" });
-    EXPECT_EQ(aSecond._status, 0) << aSecond._err;
+    const BvCliRun aSecond = run({ "call", "DeviceInfo:get" });
+    EXPECT_EQ(aSecond.Status, 0) << aSecond.Err;
     EXPECT_EQ(_sim->requests().size(), 2u); // the check, then the call
     EXPECT_EQ(_sim->contextsCreated(), 1);
     EXPECT_EQ(_sim->contextsReleased(), 0);
@@ -110,9 +65,9 @@ TEST_F(CliCallTest, PrintsTheResultAndKeepsTheContextForTheNextCall)
 TEST_F(CliCallTest, PassesArgumentsAndKeepsMemberOrder)
 {
     _sim->injectReply("NeMo.Intf.lan:getMIBs", 200, R"({"result": {"status": {"b": 1, "a": "é"}}})", 1);
-    const CliRun aRun = run({ "call", "NeMo.Intf.lan:getMIBs", R"({"mibs": "base", "flag": "lan"})" });
-    ASSERT_EQ(aRun._status, 0) << aRun._err;
-    EXPECT_EQ(aRun._out, "{\n  \"status\": {\n    \"b\": 1,\n    \"a\": \"\\u00e9\"\n  }\n}\n");
+    const BvCliRun aRun = run({ "call", "NeMo.Intf.lan:getMIBs", R"({"mibs": "base", "flag": "lan"})" });
+    ASSERT_EQ(aRun.Status, 0) << aRun.Err;
+    EXPECT_EQ(aRun.Out, "{\n  \"status\": {\n    \"b\": 1,\n    \"a\": \"\\u00e9\"\n  }\n}\n");
     EXPECT_EQ(_sim->requests().back().body,
               R"({"parameters": {"mibs": "base", "flag": "lan"}, "service": "sysbus.NeMo.Intf.lan", "method": "getMIBs"})");
 }
@@ -151,13 +106,13 @@ TEST_F(CliCallTest, Failures)
     {
         if (aCase._prepare)
             aCase._prepare(*_sim, _dir);
-        const CliRun aRun = run(aCase._args);
-        EXPECT_EQ(aRun._status, aCase._status) << aCase._what << "\n" << aRun._err;
-        EXPECT_EQ(aRun._out, "") << aCase._what;
-        ASSERT_FALSE(aRun._err.empty()) << aCase._what;
-        const std::string aLast = aRun._err.substr(aRun._err.rfind('\n', aRun._err.size() - 2) + 1);
+        const BvCliRun aRun = run(aCase._args);
+        EXPECT_EQ(aRun.Status, aCase._status) << aCase._what << "\n" << aRun.Err;
+        EXPECT_EQ(aRun.Out, "") << aCase._what;
+        ASSERT_FALSE(aRun.Err.empty()) << aCase._what;
+        const std::string aLast = aRun.Err.substr(aRun.Err.rfind('\n', aRun.Err.size() - 2) + 1);
         if (!aCase._lastLine.empty())
             EXPECT_EQ(aLast, aCase._lastLine + "\n") << aCase._what;
-        EXPECT_EQ(aRun._err.find(PASSWORD), std::string::npos) << aCase._what;
+        EXPECT_EQ(aRun.Err.find(PASSWORD), std::string::npos) << aCase._what;
     }
 }

@@ -1,47 +1,25 @@
 // belvane-cli config, run as a program: from the build tree (configuration folder ".") and from a copy
 // laid out like an installation (folder under HOME, key under share/belvane).
 
+#include "BvCliRunner.h"
 #include "BvConfig/BvFernet.h"
 #include "BvTools/BvJson.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-constexpr const char* KEY = "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4=";
-const fs::path BUILT_CLI = fs::path(BELVANE_BINARY_DIR) / "belvane-cli";
-
-std::string ReadFile(const fs::path& iPath)
-{
-    std::ifstream aFile(iPath, std::ios::binary);
-    std::ostringstream aText;
-    aText << aFile.rdbuf();
-    return aText.str();
-}
-
 void WriteFile(const fs::path& iPath, const std::string& iText)
 {
     std::ofstream(iPath, std::ios::binary) << iText;
-}
-
-std::string Quote(const std::string& iText)
-{
-    std::string aQuoted = "'";
-    for (char c : iText)
-        aQuoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return aQuoted + "'";
 }
 
 int CountOf(const std::string& iText, const std::string& iPart)
@@ -52,47 +30,23 @@ int CountOf(const std::string& iText, const std::string& iPart)
     return aCount;
 }
 
-struct CliRun
-{
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 class CliConfigTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        char aTemplate[] = "/tmp/bvcli-XXXXXX";
-        ASSERT_NE(::mkdtemp(aTemplate), nullptr);
-        _dir = aTemplate;
-        _work = _dir / "work";
-        fs::create_directory(_work);
+        ASSERT_TRUE(_cli.isReady());
+        _dir = _cli.dir();
+        _work = _cli.work();
     }
 
-    void TearDown() override { fs::remove_all(_dir); }
-
     // Runs iProgram config with iArgs in the work folder, iEnv prefixed ("NAME=value" or "-u NAME").
-    CliRun config(const std::vector<std::string>& iArgs, const std::string& iStdin = {},
-               const std::vector<std::string>& iEnv = {"BELVANE_SECRET=" + std::string(KEY)},
-               const fs::path& iProgram = BUILT_CLI)
+    BvCliRun config(const std::vector<std::string>& iArgs, const std::string& iStdin = {},
+                    const std::vector<std::string>& iEnv = { SECRET_ENV }, const fs::path& iProgram = BUILT_CLI)
     {
-        WriteFile(_dir / "in", iStdin);
-        std::string aCommand = "cd " + Quote(_work.string()) + " && env";
-        for (const auto& aEnv : iEnv)
-            aCommand += " " + Quote(aEnv);
-        aCommand += " " + Quote(iProgram.string()) + " config";
-        for (const auto& aArg : iArgs)
-            aCommand += " " + Quote(aArg);
-        aCommand += " <" + Quote((_dir / "in").string()) + " >" + Quote((_dir / "out").string()) + " 2>" +
-                    Quote((_dir / "err").string());
-        const int aRaw = std::system(aCommand.c_str());
-        CliRun aRun;
-        aRun.Status = WIFEXITED(aRaw) ? WEXITSTATUS(aRaw) : -1;
-        aRun.Out = ReadFile(_dir / "out");
-        aRun.Err = ReadFile(_dir / "err");
-        return aRun;
+        std::vector<std::string> aArgs = { "config" };
+        aArgs.insert(aArgs.end(), iArgs.begin(), iArgs.end());
+        return _cli.run(aArgs, iStdin, iEnv, iProgram);
     }
 
     static Json readConfig(const fs::path& iPath)
@@ -111,6 +65,7 @@ protected:
         return aProgram;
     }
 
+    BvCliRunner _cli { "bvcli" };
     fs::path _dir;
     fs::path _work;
 };
@@ -118,7 +73,7 @@ protected:
 
 TEST_F(CliConfigTest, ShowOnAFreshFolderCreatesTheFile)
 {
-    const CliRun aRun = config({"--show"});
+    const BvCliRun aRun = config({"--show"});
     EXPECT_EQ(aRun.Status, 0) << aRun.Err;
     EXPECT_EQ(aRun.Out, "Configuration folder: .\n"
                         "Livebox URL: http://livebox.home/\n"
@@ -134,8 +89,8 @@ TEST_F(CliConfigTest, ShowOnAFreshFolderCreatesTheFile)
 
 TEST_F(CliConfigTest, OptionsAndSecretsFromStandardInputAreSaved)
 {
-    CliRun aRun = config({"--url", "http://127.0.0.1:8080", "--user=bob", "--password-stdin", "--api-key-stdin", "--show"},
-                      "Pw-\xc3\xa9t\xc3\xa9\r\nApiKey-42\n");
+    BvCliRun aRun = config({"--url", "http://127.0.0.1:8080", "--user=bob", "--password-stdin", "--api-key-stdin", "--show"},
+                        "Pw-\xc3\xa9t\xc3\xa9\r\nApiKey-42\n");
     EXPECT_EQ(aRun.Status, 0) << aRun.Err;
     EXPECT_NE(aRun.Out.find("Livebox URL: http://127.0.0.1:8080\n"), std::string::npos) << aRun.Out;
     EXPECT_NE(aRun.Out.find("Livebox User: bob\n"), std::string::npos) << aRun.Out;
@@ -175,13 +130,13 @@ TEST_F(CliConfigTest, BadOptionsExit64WithoutTouchingTheFolder)
     };
     for (const auto& aArgs : aCases)
     {
-        const CliRun aRun = config(aArgs);
+        const BvCliRun aRun = config(aArgs);
         EXPECT_EQ(aRun.Status, 64) << aArgs.front();
         EXPECT_EQ(CountOf(aRun.Err, "\n"), 1) << aRun.Err;
         EXPECT_EQ(aRun.Err.rfind("belvane-cli config: ", 0), 0u) << aRun.Err;
         EXPECT_FALSE(fs::exists(_work / "Config.txt"));
     }
-    const CliRun aHelp = config({"--help"});
+    const BvCliRun aHelp = config({"--help"});
     EXPECT_EQ(aHelp.Status, 0);
     EXPECT_NE(aHelp.Out.find("--api-key-stdin"), std::string::npos);
 }
@@ -194,8 +149,8 @@ TEST_F(CliConfigTest, InstalledLayoutUsesHomeAndTheInstalledKey)
     const std::string aKey = "AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=";
     WriteFile(_dir / "root" / "share" / "belvane" / "secret.key", aKey + "\n");
 
-    const CliRun aRun = config({"--password-stdin", "--show"}, "pw\n", {"-u", "BELVANE_SECRET", "HOME=" + aHome.string()},
-                            aProgram);
+    const BvCliRun aRun = config({"--password-stdin", "--show"}, "pw\n", {"-u", "BELVANE_SECRET", "HOME=" + aHome.string()},
+                              aProgram);
     EXPECT_EQ(aRun.Status, 0) << aRun.Err;
     const fs::path aFolder = aHome / ".config" / "Belvane";
     EXPECT_NE(aRun.Out.find("Configuration folder: " + aFolder.string() + "\n"), std::string::npos) << aRun.Out;
@@ -209,7 +164,7 @@ TEST_F(CliConfigTest, InstalledLayoutFailures)
     const fs::path aHome = _dir / "home";
 
     // No key anywhere: one line says so, and nothing is stored in the clear.
-    CliRun aRun = config({"--password-stdin"}, "pw\n", {"-u", "BELVANE_SECRET", "HOME=" + aHome.string()}, aProgram);
+    BvCliRun aRun = config({"--password-stdin"}, "pw\n", {"-u", "BELVANE_SECRET", "HOME=" + aHome.string()}, aProgram);
     EXPECT_EQ(CountOf(aRun.Err, "\nError: no installation key"), 1) << aRun.Err;
     EXPECT_EQ(CountOf(aRun.Err, "Cannot save configuration file. Error: no installation key"), 2) << aRun.Err;
     EXPECT_FALSE(fs::exists(aHome / ".config" / "Belvane" / "Config.txt"));

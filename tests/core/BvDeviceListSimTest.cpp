@@ -1,5 +1,6 @@
 // The device list against the router simulator: the Wi-Fi collection of one tick in-process, and
 // "belvane-cli devices" run as a program.
+#include "BvCliRunner.h"
 #include "BvConfig/BvConf.h"
 #include "BvConfig/BvModels.h"
 #include "BvDeviceListTab/BvWifiStats.h"
@@ -8,46 +9,17 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-constexpr const char* KEY = "cw_0x689RpI-jtRR7oE8h_eQsKImvJapLeSbXpwF4e4=";
-const fs::path BUILT_CLI = fs::path(BELVANE_BINARY_DIR) / "belvane-cli";
-
-std::string ReadFile(const fs::path& iPath)
-{
-    std::ifstream aFile(iPath, std::ios::binary);
-    std::ostringstream aText;
-    aText << aFile.rdbuf();
-    return aText.str();
-}
-
-std::string Quote(const std::string& iText)
-{
-    std::string aQuoted = "'";
-    for (char aChar : iText)
-        aQuoted += aChar == '\'' ? std::string("'\\''") : std::string(1, aChar);
-    return aQuoted + "'";
-}
-
-struct CliRun
-{
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
 // A scratch folder: the working folder of the program (its configuration folder, since it runs
 // from the build tree) and its temporary folder (the saved session state).
 class ScratchFolder
@@ -55,42 +27,26 @@ class ScratchFolder
 public:
     ScratchFolder()
     {
-        char aTemplate[] = "/tmp/bvdev-XXXXXX";
-        if (::mkdtemp(aTemplate))
-            _dir = aTemplate;
-        fs::create_directory(work());
-        fs::create_directory(_dir / "tmp");
+        if (_cli.isReady())
+            fs::create_directory(_cli.dir() / "tmp");
     }
-    ~ScratchFolder() { fs::remove_all(_dir); }
 
-    fs::path work() const { return _dir / "work"; }
+    fs::path work() const { return _cli.work(); }
 
-    CliRun run(const std::vector<std::string>& iArgs, const std::string& iStdin = {}) const
+    BvCliRun run(const std::vector<std::string>& iArgs, const std::string& iStdin = {}) const
     {
-        std::ofstream(_dir / "in", std::ios::binary) << iStdin;
-        std::string aCommand = "cd " + Quote(work().string()) + " && env BELVANE_SECRET=" + Quote(KEY) +
-                               " TMPDIR=" + Quote((_dir / "tmp").string()) + " " + Quote(BUILT_CLI.string());
-        for (const std::string& aArg : iArgs)
-            aCommand += " " + Quote(aArg);
-        aCommand += " <" + Quote((_dir / "in").string()) + " >" + Quote((_dir / "out").string()) + " 2>" +
-                    Quote((_dir / "err").string());
-        const int aRaw = std::system(aCommand.c_str());
-        CliRun aRun;
-        aRun.Status = WIFEXITED(aRaw) ? WEXITSTATUS(aRaw) : -1;
-        aRun.Out = ReadFile(_dir / "out");
-        aRun.Err = ReadFile(_dir / "err");
-        return aRun;
+        return _cli.run(iArgs, iStdin, { SECRET_ENV, "TMPDIR=" + (_cli.dir() / "tmp").string() });
     }
 
     // Points the configuration at iUrl with the simulator's password.
     void configure(const std::string& iUrl, const std::string& iPassword = "admin") const
     {
-        const CliRun aRun = run({ "config", "--url", iUrl, "--password-stdin" }, iPassword + "\n");
+        const BvCliRun aRun = run({ "config", "--url", iUrl, "--password-stdin" }, iPassword + "\n");
         EXPECT_EQ(aRun.Status, 0) << aRun.Err;
     }
 
 private:
-    fs::path _dir;
+    BvCliRunner _cli { "bvdev" };
 };
 
 // A simulator of iModel's default network on a free loopback port.
@@ -218,7 +174,7 @@ TEST(BvDeviceListSim, CliDevicesJsonForBothModels)
         const std::string aNamedKey = aNetwork.devices().at(1).key;
         std::ofstream(aFolder.work() / "MacAddrTable.txt") << Json { { aNamedKey, "Ordinateur d'Hélène" } }.dump();
 
-        const CliRun aRun = aFolder.run({ "devices", "--json" });
+        const BvCliRun aRun = aFolder.run({ "devices", "--json" });
         ASSERT_EQ(aRun.Status, 0) << aRun.Err;
         const auto aList = ParseJson(aRun.Out);
         ASSERT_TRUE(aList && aList->is_array()) << aRun.Out;
@@ -253,7 +209,7 @@ TEST(BvDeviceListSim, CliDevicesJsonForBothModels)
         EXPECT_LT(aLinkKinds["Livebox"] + aLinkKinds["Unknown"], static_cast<int>(aOrder.size()));
 
         // The text form: a header and one line per device.
-        const CliRun aText = aFolder.run({ "devices" });
+        const BvCliRun aText = aFolder.run({ "devices" });
         ASSERT_EQ(aText.Status, 0) << aText.Err;
         EXPECT_TRUE(aText.Out.starts_with("Name ")) << aText.Out;
         EXPECT_EQ(static_cast<std::size_t>(std::count(aText.Out.begin(), aText.Out.end(), '\n')), aOrder.size() + 1);
@@ -289,7 +245,7 @@ TEST(BvDeviceListSim, CliDevicesFailures)
             aSim.injectReply(aCase.InjectPath, 200, R"({"result":{"status":null,"errors":[{"error":1}]}})");
         ScratchFolder aFolder;
         aFolder.configure(aSim.baseUrl(), aCase.Password);
-        const CliRun aRun = aFolder.run({ "devices", "--json" });
+        const BvCliRun aRun = aFolder.run({ "devices", "--json" });
         EXPECT_EQ(aRun.Status, aCase.Status) << aRun.Err;
         EXPECT_NE(aRun.Err.find(aCase.ErrPart), std::string::npos) << aRun.Err;
         if (aCase.Status == 0)
@@ -308,7 +264,7 @@ TEST(BvDeviceListSim, CliDevicesFailures)
     ScratchFolder aFolder;
     aFolder.configure("http://127.0.0.1:" + std::to_string(aSim.port()) + "/");
     aSim.stop();
-    const CliRun aRun = aFolder.run({ "devices" });
+    const BvCliRun aRun = aFolder.run({ "devices" });
     EXPECT_EQ(aRun.Status, 3) << aRun.Err;
 
     EXPECT_EQ(aFolder.run({ "devices", "--bogus" }).Status, 64);
