@@ -194,9 +194,9 @@ void BelvaneUI::initWifiStatsLoop()
         [this] { return std::make_unique<LiveboxWifiStatsThread>(_session); },
         [this](LiveboxWifiStatsThread& iWorker) {
             connect(&iWorker, &LiveboxWifiStatsThread::_wifiStatsReceived, this,
-                    [this](const Json& iStats) { deviceList().processLiveboxWifiStats(iStats); });
+                    [this](const BvWifiSample& iSample) { deviceList().processLiveboxWifiStats(iSample); });
         });
-    deviceList()._liveboxWifiStatsMap = Json::object();
+    deviceList()._liveboxWifiStatsMap = BvWifiStatsMap();
 }
 
 void BelvaneUI::initStatsLoop()

@@ -1,11 +1,129 @@
 #include "BvDeviceListTab/BvDeviceList.h"
 
 #include "Belvane/BelvaneUI.h"
+#include "BvConfig/BvConf.h"
+#include "BvConfig/BvDeviceIcons.h"
+#include "BvConfig/BvModels.h"
+#include "BvConfig/BvStyle.h"
+#include "BvDeviceInfoTab/BvDeviceInfo.h"
+#include "BvDeviceListTab/BvDeviceColumns.h"
+#include "BvDeviceListTab/BvListItems.h"
+#include "BvIcons/BvIcon.h"
+#include "BvSession/BvSession.h"
+#include "BvTools/BvFormat.h"
+#include "BvTools/BvLog.h"
+#include "BvTools/BvMessages.h"
+#include "BvTools/TextDialog.h"
 
+#include <QAbstractItemView>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QVBoxLayout>
+
+#include <array>
+#include <exception>
+#include <initializer_list>
+#include <vector>
+
+namespace
+{
+// One column of the device list: header, resize mode and width (0 keeps the default).
+struct DevColumn
+{
+    const char* Header;
+    QHeaderView::ResizeMode Mode;
+    int Width;
+};
+
+// Indexed by DevCol. The stretched columns get a width too; the header's stretching decides what shows.
+const std::array<DevColumn, DevCol::Count> DEV_COLUMNS { {
+    { "Key", QHeaderView::Interactive, 0 },
+    { "T", QHeaderView::Fixed, 48 },
+    { "Name", QHeaderView::Stretch, 400 },
+    { "Livebox Name", QHeaderView::Stretch, 400 },
+    { "MAC", QHeaderView::Fixed, 120 },
+    { "IP", QHeaderView::Fixed, 105 },
+    { "Link", QHeaderView::Stretch, 150 },
+    { "A", QHeaderView::Fixed, 10 },
+    { "Wifi", QHeaderView::Fixed, 70 },
+    { "E", QHeaderView::Fixed, 10 },
+    { "Down", QHeaderView::Fixed, 75 },
+    { "Up", QHeaderView::Fixed, 75 },
+    { "DRate", QHeaderView::Fixed, 75 },
+    { "URate", QHeaderView::Fixed, 75 },
+} };
+
+// Suspends sorting of some lists while several cells of a line are written, so that row indexes
+// stay valid; each list gets back the sorting it had, which re-sorts it once.
+class SortingPause
+{
+public:
+    explicit SortingPause(std::initializer_list<QTableWidget*> iLists)
+    {
+        for (QTableWidget* aList : iLists)
+        {
+            if (!aList)
+                continue;
+            _lists.push_back({ aList, aList->isSortingEnabled() });
+            aList->setSortingEnabled(false);
+        }
+    }
+    ~SortingPause()
+    {
+        for (const auto& [aList, aWasSorting] : _lists)
+            aList->setSortingEnabled(aWasSorting);
+    }
+    SortingPause(const SortingPause&) = delete;
+    SortingPause& operator=(const SortingPause&) = delete;
+
+private:
+    std::vector<std::pair<QTableWidget*, bool>> _lists;
+};
+
+// The "status" member of a reply, or null when the request failed or the member is missing.
+Json RequestStatus(BvSession* iSession, const std::string& iPath, const Json& iArgs)
+{
+    if (!iSession)
+        return nullptr;
+    try
+    {
+        const Json aReply = iSession->request(iPath, iArgs);
+        if (const Json* aStatus = JsonMember(aReply, "status"))
+            return *aStatus;
+    }
+    catch (const std::exception& aError)
+    {
+        Error("Error:", aError.what());
+    }
+    return nullptr;
+}
+
+// An error box in the middle of a task: the normal cursor while the box is up.
+void DisplayTaskError(const QString& iText)
+{
+    MouseCursor_Normal();
+    DisplayError(iText);
+    MouseCursor_Busy();
+}
+
+QString ToQ(const std::string& iText)
+{
+    return QString::fromStdString(iText);
+}
+
+void ClearList(QTableWidget* iList)
+{
+    if (!iList)
+        return;
+    iList->clearContents();
+    iList->setRowCount(0);
+}
+}
 
 BvDeviceList::BvDeviceList(BelvaneUI& iApp)
     : _app(iApp)
@@ -15,27 +133,327 @@ BvDeviceList::BvDeviceList(BelvaneUI& iApp)
 void BvDeviceList::createDeviceListTab()
 {
     _deviceListTab = new QWidget(_app._tabWidget);
+
+    _deviceList = new QTableWidget(_deviceListTab);
+    _deviceList->setColumnCount(DevCol::Count);
+    QStringList aHeaders;
+    for (const DevColumn& aColumn : DEV_COLUMNS)
+        aHeaders << QString::fromLatin1(aColumn.Header);
+    _deviceList->setHorizontalHeaderLabels(aHeaders);
+    _deviceList->setColumnHidden(DevCol::Key, true);
+    QHeaderView* aHeader = _deviceList->horizontalHeader();
+    for (int aCol = DevCol::Type; aCol < DevCol::Count; ++aCol)
+    {
+        aHeader->setSectionResizeMode(aCol, DEV_COLUMNS[aCol].Mode);
+        _deviceList->setColumnWidth(aCol, DEV_COLUMNS[aCol].Width);
+    }
+
+    _deviceList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _deviceList->verticalHeader()->hide();
+    _deviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _deviceList->setSortingEnabled(true);
+    _deviceList->setGridStyle(Qt::SolidLine);
+    ApplyListLook(_deviceList);
+    _deviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _deviceList->setItemDelegate(new CenteredIconsDelegate(_deviceList));
+    // A MAC address that does not fit its fixed column is cut, not broken over two lines at a colon.
+    _deviceList->setWordWrap(false);
+
+    struct Button
+    {
+        const char* Text;
+        void (BvDeviceList::*Slot)();
+    };
+    static constexpr Button BUTTONS[] = {
+        { "Refresh", &BvDeviceList::refreshDeviceListButtonClick },
+        { "Device Infos", &BvDeviceList::deviceInfoButtonClick },
+        { "Device Events", &BvDeviceList::deviceEventsButtonClick },
+        { "Raw Device List", &BvDeviceList::showRawDeviceListButtonClick },
+        { "Raw Topology", &BvDeviceList::showRawTopologyButtonClick },
+    };
+    auto* aButtonBox = new QHBoxLayout();
+    aButtonBox->setSpacing(30);
+    for (const Button& aButton : BUTTONS)
+    {
+        auto* aPush = new QPushButton(QString::fromLatin1(aButton.Text), _deviceListTab);
+        QObject::connect(aPush, &QPushButton::clicked, &_app, [this, aSlot = aButton.Slot] { (this->*aSlot)(); });
+        aButtonBox->addWidget(aPush);
+    }
+
     auto* aLayout = new QVBoxLayout(_deviceListTab);
     aLayout->setSpacing(10);
+    aLayout->addWidget(_deviceList, 0);
+    aLayout->addLayout(aButtonBox, 1);
+
     _app._tabWidget->addTab(_deviceListTab, QStringLiteral("Device List"));
 }
 
 void BvDeviceList::loadDeviceList()
 {
     _app.startTask(QStringLiteral("Loading device list..."));
+
+    BvSession* aSession = _app._session.get();
+    _liveboxDevices = RequestStatus(aSession, "Devices:get", Json::object());
+    if (_liveboxDevices.is_null())
+        DisplayTaskError(QStringLiteral("Error getting device list."));
+
+    // The router wants the text "false" here, not a boolean.
+    Json aArgs = Json::object();
+    aArgs["SendXmlFile"] = "false";
+    _liveboxTopology = RequestStatus(aSession, "TopologyDiagnostics:buildTopology", aArgs);
+
+    _linkMaps.clear();
+    if (_liveboxTopology.is_null())
+        DisplayTaskError(QStringLiteral("Error getting device topology."));
+    else
+        _linkMaps.buildLinkMaps(_liveboxTopology, INTF_NAME_MAP);
+
+    {
+        SortingPause aPause { _deviceList, _app._infoDList, _app._eventDList };
+
+        int aRow = 0;
+        if (_liveboxDevices.is_array())
+        {
+            for (const Json& aRecord : _liveboxDevices)
+            {
+                if (!IsListedDevice(aRecord))
+                    continue;
+                _app.repeater().identifyRepeater(aRecord);
+                addDeviceLine(aRow, aRecord);
+                updateDeviceLine(aRow, aRecord);
+                ++aRow;
+            }
+        }
+
+        // Active devices first; the indicator makes the resumed sorting keep that order.
+        _deviceList->horizontalHeader()->setSortIndicator(DevCol::Active, Qt::DescendingOrder);
+        _deviceList->sortItems(DevCol::Active, Qt::DescendingOrder);
+
+        if (_app._eventDList)
+        {
+            addDeviceLineKey(_app._eventDList, aRow, QString::fromLatin1(NONE_DEVICE_KEY));
+            _app._eventDList->setItem(aRow, DSelCol::Name, new QTableWidgetItem(QString::fromLatin1(NONE_DEVICE_NAME)));
+        }
+
+        for (QTableWidget* aList : { _deviceList, _app._infoDList, _app._eventDList })
+            if (aList)
+                aList->setCurrentCell(-1, -1);
+        _app.deviceInfo().initDeviceContext();
+    }
+
     _app.endTask();
 }
 
-void BvDeviceList::updateDeviceName(const std::string&)
+void BvDeviceList::refreshDeviceListButtonClick()
 {
+    for (QTableWidget* aList : { _deviceList, _app._infoDList, _app._infoAList, _app._eventDList, _app._eventList })
+        ClearList(aList);
+    SortingPause aPause { _deviceList, _app._infoDList, _app._eventDList, _app._eventList };
+    BvConf::loadMacAddrTable();
+    loadDeviceList();
 }
 
-void BvDeviceList::processLiveboxWifiStats(const Json&)
+bool BvDeviceList::selectCurrentDevice(QTableWidget* iSelectionList)
 {
+    const int aRow = _deviceList->currentRow();
+    if (aRow < 0 || !iSelectionList)
+        return false;
+    const QTableWidgetItem* aKey = _deviceList->item(aRow, DevCol::Key);
+    const int aLine = aKey ? findDeviceLine(iSelectionList, aKey->text()) : -1;
+    if (aLine >= 0)
+    {
+        // The page is shown once, by the explicit call that follows, not also by the selection signal.
+        const QSignalBlocker aBlocker(iSelectionList);
+        iSelectionList->selectRow(aLine);
+    }
+    return true;
+}
+
+void BvDeviceList::deviceInfoButtonClick()
+{
+    if (selectCurrentDevice(_app._infoDList))
+        _app.deviceInfo().infoDeviceListClick();
+    _app.switchToDeviceInfosTab();
+}
+
+void BvDeviceList::deviceEventsButtonClick()
+{
+    if (selectCurrentDevice(_app._eventDList))
+        _app.events().eventDeviceListClick();
+    _app.switchToDeviceEventsTab();
+}
+
+QString BvDeviceList::rawDeviceListText() const
+{
+    return ToQ(DumpIndented(_liveboxDevices, 2));
+}
+
+QString BvDeviceList::rawTopologyText() const
+{
+    return ToQ(DumpIndented(_liveboxTopology, 2));
+}
+
+void BvDeviceList::showRawDeviceListButtonClick()
+{
+    DisplayInfos(QStringLiteral("Raw Device List"), rawDeviceListText());
+}
+
+void BvDeviceList::showRawTopologyButtonClick()
+{
+    DisplayInfos(QStringLiteral("Raw Topology"), rawTopologyText());
+}
+
+void BvDeviceList::addDeviceLine(int iRow, const Json& iRecord)
+{
+    const QString aKey = ToQ(JsonString(iRecord, "Key"));
+    const std::string aMac = JsonString(iRecord, "PhysAddress");
+
+    addDeviceLineKey(_deviceList, iRow, aKey);
+    formatNameWidget(_deviceList, iRow, aMac, DevCol::Name);
+    formatMacWidget(_deviceList, iRow, aMac, DevCol::MAC);
+    for (QTableWidget* aList : { _app._infoDList, _app._eventDList })
+    {
+        if (!aList)
+            continue;
+        addDeviceLineKey(aList, iRow, aKey);
+        formatNameWidget(aList, iRow, aMac, DSelCol::Name);
+        formatMacWidget(aList, iRow, aMac, DSelCol::MAC);
+    }
+}
+
+void BvDeviceList::updateDeviceLine(int iRow, const Json& iRecord)
+{
+    fillDeviceLine(iRow, MakeDeviceLine(iRecord, _linkMaps, BvConf::MacAddrTable));
+}
+
+void BvDeviceList::fillDeviceLine(int iRow, const BvDeviceLine& iLine)
+{
+    _deviceList->setItem(iRow, DevCol::Type, formatDeviceTypeTableWidget(iLine.TypeKey));
+    _deviceList->setItem(iRow, DevCol::LBName, new QTableWidgetItem(ToQ(iLine.LBName)));
+    _deviceList->setItem(iRow, DevCol::IP, formatIPv4TableWidget(iLine.IPv4, iLine.IPv4Status, iLine.IPv4Reserved));
+    _deviceList->setItem(iRow, DevCol::Link, new QTableWidgetItem(ToQ(iLine.Link)));
+    _deviceList->setItem(iRow, DevCol::Active, formatActiveTableWidget(iLine.Active));
+    // Only a device on Wi-Fi with a ratio gets a signal; otherwise the cell keeps what it held.
+    if (iLine.SignalNoiseRatio)
+    {
+        auto* aItem = new NumericSortItem();
+        aItem->setSortValue(*iLine.SignalNoiseRatio);
+        aItem->setIcon(QIcon(BvIcon::WifiSignalPixmap(iLine.WifiLevel)));
+        _deviceList->setItem(iRow, DevCol::Wifi, aItem);
+    }
+}
+
+void BvDeviceList::updateDeviceName(const std::string& iKey)
+{
+    const QString aKey = ToQ(iKey);
+    const std::pair<QTableWidget*, int> LISTS[] = {
+        { _deviceList, DevCol::Name }, { _app._infoDList, DSelCol::Name }, { _app._eventDList, DSelCol::Name }
+    };
+    for (const auto& [aList, aColumn] : LISTS)
+    {
+        if (!aList)
+            continue;
+        const int aRow = findDeviceLine(aList, aKey);
+        if (aRow >= 0)
+            formatNameWidget(aList, aRow, iKey, aColumn);
+    }
+    _app.repeater().repeaterUpdateDeviceName(iKey);
+}
+
+void BvDeviceList::updateInterfaceMap(const std::string& iKey, const std::string& iNewName)
+{
+    for (const BvLinkChange& aChange : _linkMaps.updateInterfaceMap(iKey, iNewName))
+    {
+        const int aRow = findDeviceLine(_deviceList, ToQ(aChange.DeviceKey));
+        if (aRow >= 0)
+            _deviceList->setItem(aRow, DevCol::Link, new QTableWidgetItem(ToQ(aChange.LinkName)));
+    }
+}
+
+void BvDeviceList::processLiveboxWifiStats(const BvWifiSample& iSample)
+{
+    // The first sample of a station and band only primes the map.
+    const std::optional<BvTrafficRates> aRates = _liveboxWifiStatsMap.add(iSample);
+    if (!aRates || !_deviceList)
+        return;
+    const int aRow = findDeviceLine(_deviceList, ToQ(iSample.DeviceKey));
+    if (aRow < 0)
+        return;
+    // Blue tells these rates from those of statistics events, which keep the list's colour.
+    SortingPause aPause { _deviceList };
+    _deviceList->setItem(aRow, DevCol::DownRate, formatRateTableWidget(aRates->DownRate, aRates->DownErrorDelta, Qt::blue));
+    _deviceList->setItem(aRow, DevCol::UpRate, formatRateTableWidget(aRates->UpRate, aRates->UpErrorDelta, Qt::blue));
+}
+
+QTableWidgetItem* BvDeviceList::formatDeviceTypeTableWidget(const std::string& iTypeKey)
+{
+    // Types the table lacks sort after all known ones.
+    const std::size_t aIndex = DeviceTypeIndex(iTypeKey);
+    auto* aItem = new NumericSortItem();
+    aItem->setSortValue(static_cast<qulonglong>(aIndex));
+    if (aIndex < DEVICE_TYPES.size())
+    {
+        const QPixmap& aIcon = BvDeviceIcons::getDeviceIcon(aIndex);
+        if (!aIcon.isNull())
+            aItem->setIcon(QIcon(aIcon));
+    }
+    return aItem;
+}
+
+void BvDeviceList::formatNameWidget(QTableWidget* iList, int iRow, const std::string& iMacAddr, int iColumn)
+{
+    const std::optional<std::string> aName = LocalDeviceName(BvConf::MacAddrTable, iMacAddr);
+    auto* aItem = new QTableWidgetItem(aName ? ToQ(*aName) : QString::fromLatin1(UNKNOWN_NAME));
+    if (!aName)
+        aItem->setBackground(QColor(Qt::red));
+    iList->setItem(iRow, iColumn, aItem);
+}
+
+void BvDeviceList::formatMacWidget(QTableWidget* iList, int iRow, const std::string& iMacAddr, int iColumn)
+{
+    auto* aItem = new QTableWidgetItem(ToQ(iMacAddr));
+    aItem->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    iList->setItem(iRow, iColumn, aItem);
+}
+
+QTableWidgetItem* BvDeviceList::formatActiveTableWidget(bool iActive)
+{
+    auto* aItem = new NumericSortItem();
+    aItem->setIcon(QIcon(iActive ? BvIcon::TickPixmap() : BvIcon::CrossPixmap()));
+    aItem->setSortValue(iActive ? 1 : 0);
+    return aItem;
+}
+
+QTableWidgetItem* BvDeviceList::formatIPv4TableWidget(const std::string& iAddress, const std::string& iStatus,
+                                                      bool iReserved)
+{
+    auto* aItem = new QTableWidgetItem(ToQ(iAddress));
+    if (iStatus != "reachable")
+        aItem->setForeground(QColor(Qt::red));
+    if (iReserved)
+        aItem->setFont(BOLD_FONT());
+    return aItem;
+}
+
+QTableWidgetItem* BvDeviceList::formatRateTableWidget(std::int64_t iRate, std::int64_t iErrorDelta,
+                                                      const QColor& iColour)
+{
+    if (iRate == 0)
+        return new QTableWidgetItem();
+    auto* aItem = new NumericSortItem(ToQ(FmtBytes(static_cast<double>(iRate)) + "/s"));
+    aItem->setSortValue(static_cast<qlonglong>(iRate));
+    aItem->setTextAlignment(Qt::AlignRight | Qt::AlignVertical_Mask);
+    if (iErrorDelta != 0)
+        aItem->setForeground(QColor(Qt::red));
+    else if (iColour.isValid())
+        aItem->setForeground(iColour);
+    return aItem;
 }
 
 int BvDeviceList::findDeviceLine(const QTableWidget* iList, const QString& iKey)
 {
+    if (!iList || iKey.isEmpty())
+        return -1;
     const int aRows = iList->rowCount();
     for (int aRow = 0; aRow < aRows; ++aRow)
     {

@@ -1,14 +1,21 @@
 #pragma once
-// The device list tab: every device the router knows, kept live (first cut: the tab and its operations).
+// The device list tab: every device the router knows, one line each, with its links, activity,
+// Wi-Fi signal and traffic; it also fills the device selection lists of two other tabs.
 
+#include "BvDeviceListTab/BvDeviceLine.h"
+#include "BvDeviceListTab/BvTopology.h"
+#include "BvDeviceListTab/BvWifiStats.h"
 #include "BvTools/BvJson.h"
 
+#include <QColor>
 #include <QString>
 
+#include <cstdint>
 #include <string>
 
 class BelvaneUI;
 class QTableWidget;
+class QTableWidgetItem;
 class QWidget;
 
 class BvDeviceList
@@ -18,23 +25,63 @@ public:
 
     // Adds the tab "Device List" to the window's tab widget.
     void createDeviceListTab();
-    // Loads devices and topology from the router and fills the lists.
+    // Loads devices and topology from the router and fills the device list and both selection lists.
     void loadDeviceList();
-    // Rewrites the local-name cells of a device after the device-name table changed.
-    void updateDeviceName(const std::string& iKey);
-    // One station statistics record of the Wi-Fi station worker, on the main thread.
-    void processLiveboxWifiStats(const Json& iStats);
 
-    // Row of the device iKey in iList (the key is in column 0), or -1.
+    // The slots of the five buttons, in button order.
+    void refreshDeviceListButtonClick();
+    void deviceInfoButtonClick();
+    void deviceEventsButtonClick();
+    void showRawDeviceListButtonClick();
+    void showRawTopologyButtonClick();
+
+    // Inserts the line of a device record at iRow of the device list and of both selection lists
+    // (key, local name and MAC cells).
+    void addDeviceLine(int iRow, const Json& iRecord);
+    // Writes the type, router name, IPv4, link, activity and Wi-Fi cells of a device-list row.
+    void updateDeviceLine(int iRow, const Json& iRecord);
+    // Rewrites the local-name cells of a device in the three lists after the device-name table changed.
+    void updateDeviceName(const std::string& iKey);
+    // The router renamed a device: the links through its ports and bands take the new name.
+    void updateInterfaceMap(const std::string& iKey, const std::string& iNewName);
+    // One sample of the Wi-Fi station worker, on the main thread: the device's rate cells.
+    void processLiveboxWifiStats(const BvWifiSample& iSample);
+
+    // The texts of the two raw views: the replies of the last load, indented by 2, "null" when absent.
+    QString rawDeviceListText() const;
+    QString rawTopologyText() const;
+
+    // Cell builders, shared with the live updates.
+    static QTableWidgetItem* formatDeviceTypeTableWidget(const std::string& iTypeKey);
+    static void formatNameWidget(QTableWidget* iList, int iRow, const std::string& iMacAddr, int iColumn);
+    static void formatMacWidget(QTableWidget* iList, int iRow, const std::string& iMacAddr, int iColumn);
+    static QTableWidgetItem* formatActiveTableWidget(bool iActive);
+    static QTableWidgetItem* formatIPv4TableWidget(const std::string& iAddress, const std::string& iStatus,
+                                                   bool iReserved);
+    // A DownRate or UpRate cell: empty when the rate is 0, else the rate per second, red when errors
+    // grew, otherwise in iColour (an invalid colour keeps the list's own).
+    static QTableWidgetItem* formatRateTableWidget(std::int64_t iRate, std::int64_t iErrorDelta, const QColor& iColour);
+
+    // Row of the device iKey in iList (the key is in column 0), or -1; an empty key is never found.
     static int findDeviceLine(const QTableWidget* iList, const QString& iKey);
     // Inserts a row at iRow of iList and puts the key into column 0.
     static void addDeviceLineKey(QTableWidget* iList, int iRow, const QString& iKey);
 
     QWidget* _deviceListTab = nullptr;
     QTableWidget* _deviceList = nullptr;
-    // The last station statistics sample per device (emptied when the Wi-Fi station worker is initialised).
-    Json _liveboxWifiStatsMap = Json::object();
+    // The "status" arrays of the last load, or null when the request failed.
+    Json _liveboxDevices;
+    Json _liveboxTopology;
+    // The interface map and the device map, rebuilt at each load.
+    BvLinkMaps _linkMaps;
+    // The last station sample per station and band (emptied when the Wi-Fi station worker is initialised).
+    BvWifiStatsMap _liveboxWifiStatsMap;
 
 private:
+    // Writes the cells of a made line into row iRow of the device list.
+    void fillDeviceLine(int iRow, const BvDeviceLine& iLine);
+    // Selects the device of the device list's current row in iSelectionList; true when it was found.
+    bool selectCurrentDevice(QTableWidget* iSelectionList);
+
     BelvaneUI& _app;
 };

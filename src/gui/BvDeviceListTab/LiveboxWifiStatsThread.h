@@ -2,10 +2,16 @@
 // The Wi-Fi station traffic worker: every second, the traffic of every Wi-Fi station of the router.
 
 #include "Belvane/BvWorker.h"
+#include "BvDeviceListTab/BvWifiStats.h"
+
+#include <QMetaType>
 
 #include <memory>
 
 class BvSession;
+
+// The worker hands one station sample per signal to the main thread.
+Q_DECLARE_METATYPE(BvWifiSample)
 
 class LiveboxWifiStatsThread : public BvStatsWorker
 {
@@ -16,10 +22,11 @@ public:
                                     std::chrono::milliseconds iPeriod = STATS_PERIOD);
 
 signals:
-    // One station statistics record.
-    void _wifiStatsReceived(const Json& iStats);
+    // One station sample: one station on one private Wi-Fi band.
+    void _wifiStatsReceived(const BvWifiSample& iSample);
 
 protected:
+    // Asks each private Wi-Fi band of the router model for its stations and emits one sample each.
     void collectStats() override;
 
 private:

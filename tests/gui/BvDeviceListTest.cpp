@@ -1,0 +1,720 @@
+// The device list tab against an in-process simulated router, for both router models: the lines of
+// the three lists, the links, the signal icons, the failures of a load, refresh, the raw views, the
+// buttons, and the Wi-Fi station rates (from the worker and from hand-made samples).
+
+#include "ShellTestSupport.h"
+
+#include "Belvane/BelvaneUI.h"
+#include "BvConfig/BvDeviceIcons.h"
+#include "BvConfig/BvModels.h"
+#include "BvConfig/BvStyle.h"
+#include "BvDeviceListTab/BvDeviceColumns.h"
+#include "BvDeviceListTab/BvDeviceList.h"
+#include "BvDeviceListTab/BvListItems.h"
+#include "BvIcons/BvIcon.h"
+#include "BvTools/BvJson.h"
+#include "BvTools/BvMessages.h"
+#include "BvTools/TextDialog.h"
+#include "SimServer.h"
+
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+
+#include <map>
+#include <memory>
+
+// Readable failures for texts of cells.
+void PrintTo(const QString& iText, std::ostream* iOut)
+{
+    *iOut << '"' << iText.toStdString() << '"';
+}
+
+using namespace shelltest;
+using namespace std::chrono_literals;
+
+namespace
+{
+// Wired port labels of the router, by system name, as printed on each model's back.
+const std::map<std::string, std::map<std::string, std::string>> ROUTER_PORTS {
+    { "LB5", { { "eth0", "Eth1" }, { "eth1", "Eth2" }, { "eth2", "Eth3" }, { "eth3", "Eth4" } } },
+    { "LB6", { { "eth0", "Eth4" }, { "eth1", "Eth3" }, { "eth2", "Eth2" }, { "eth3", "Eth1" }, { "eth4", "Eth2.5G" } } },
+};
+const std::map<std::string, std::string> REPEATER_PORTS { { "eth0", "Eth1" }, { "eth1", "Eth2" } };
+
+bool SameIcon(const QTableWidgetItem* iItem, const QPixmap& iPixmap)
+{
+    return iItem && !iItem->icon().isNull() && iItem->icon().pixmap(iPixmap.size()).toImage() == iPixmap.toImage();
+}
+
+bool HasIcon(const QTableWidgetItem* iItem)
+{
+    return iItem && !iItem->icon().isNull();
+}
+
+QString Text(const QTableWidget* iList, int iRow, int iColumn)
+{
+    const QTableWidgetItem* aItem = iList->item(iRow, iColumn);
+    return aItem ? aItem->text() : QString();
+}
+
+QString Q(const std::string& iText)
+{
+    return QString::fromStdString(iText);
+}
+
+QPushButton* FindButton(QWidget* iParent, const QString& iText)
+{
+    for (QPushButton* aButton : iParent->findChildren<QPushButton*>())
+        if (aButton->text() == iText)
+            return aButton;
+    return nullptr;
+}
+
+// A router reply body carrying iStatus.
+std::string ReplyBody(const Json& iStatus)
+{
+    return Json { { "result", { { "status", iStatus } } } }.dump();
+}
+
+class DeviceListTestBase : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        SetApplicationStyle();
+        BvIcon::load();
+    }
+
+    void startRouter(const std::string& iModel)
+    {
+        _model = iModel;
+        _sim = std::make_unique<SimServer>(LoopbackSimOptions(iModel));
+        ASSERT_TRUE(StartSim(*_sim));
+        BvConf::LiveboxURL = _sim->baseUrl();
+        BvConf::LiveboxPassword = "admin";
+        BvDeviceIcons::reset();
+        // Every other device gets a local name, so that both name forms show.
+        bool aNamed = true;
+        for (const SimDevice& aDevice : _sim->network().devices())
+        {
+            if (aNamed)
+                BvConf::MacAddrTable[aDevice.key] = "Local " + aDevice.name;
+            aNamed = !aNamed;
+        }
+        BvConf::saveMacAddrTable();
+    }
+
+    void makeWindow()
+    {
+        _window = std::make_unique<BelvaneUI>();
+        ASSERT_TRUE(_window->isSigned());
+        _list = _window->deviceList()._deviceList;
+        ASSERT_NE(_list, nullptr);
+    }
+
+    BvDeviceList& tab() { return _window->deviceList(); }
+
+    // The link the device list should show for a device of the simulated network.
+    std::string expectedLink(const SimDevice& iDevice) const
+    {
+        // The router leaves disconnected devices out of its tree.
+        if (!iDevice.active)
+            return "Unknown";
+        const SimNetwork& aNet = _sim->network();
+        if (const SimDevice* aSwitch = aNet.switchDevice(); aSwitch && iDevice.parentKey == aSwitch->key)
+            return expectedLink(*aSwitch);
+        const bool aBehindRepeater = !iDevice.parentKey.empty();
+        const auto& aInterfaces = aBehindRepeater ? aNet.repeaterInterfaces() : aNet.routerInterfaces();
+        for (const SimInterface& aIntf : aInterfaces)
+        {
+            if (aIntf.key != iDevice.interfaceKey)
+                continue;
+            const std::string aOwner = aBehindRepeater ? aNet.repeater()->name : "Livebox";
+            if (aIntf.wifi)
+                return aOwner + " Wifi " + aIntf.band;
+            const auto& aPorts = aBehindRepeater ? REPEATER_PORTS : ROUTER_PORTS.at(_model);
+            return aOwner + " " + aPorts.at(aIntf.netDevName);
+        }
+        return "?";
+    }
+
+    int stationRequests(const std::string& iIntfKey) const
+    {
+        int aCount = 0;
+        for (const SimRequest& aRequest : _sim->requests())
+            if (aRequest.body.find("sysbus.NeMo.Intf." + iIntfKey + "\"") != std::string::npos
+                && aRequest.body.find("getStationStats") != std::string::npos)
+                ++aCount;
+        return aCount;
+    }
+
+    ScopedWorkFolder _folder;
+    std::string _model;
+    std::unique_ptr<SimServer> _sim;
+    std::unique_ptr<BelvaneUI> _window;
+    QTableWidget* _list = nullptr;
+};
+
+class DeviceListModelTest : public DeviceListTestBase, public testing::WithParamInterface<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        startRouter(GetParam());
+        makeWindow();
+    }
+};
+
+TEST_P(DeviceListModelTest, EveryListedDeviceHasOneLineInEachListInTheCellForms)
+{
+    const auto& aDevices = _sim->network().devices();
+    QTableWidget* aInfo = _window->_infoDList;
+    QTableWidget* aEvents = _window->_eventDList;
+    ASSERT_EQ(_list->rowCount(), static_cast<int>(aDevices.size()));
+    ASSERT_EQ(aInfo->rowCount(), static_cast<int>(aDevices.size()));
+    // One more line in the events list: the catch-all one.
+    ASSERT_EQ(aEvents->rowCount(), static_cast<int>(aDevices.size()) + 1);
+    const int aNone = BvDeviceList::findDeviceLine(aEvents, QStringLiteral("#NONE#"));
+    ASSERT_GE(aNone, 0);
+    EXPECT_EQ(Text(aEvents, aNone, DSelCol::Name), QStringLiteral("<None>"));
+    EXPECT_EQ(aEvents->item(aNone, DSelCol::MAC), nullptr);
+
+    for (const SimDevice& aDevice : aDevices)
+    {
+        SCOPED_TRACE(aDevice.name);
+        const QString aKey = Q(aDevice.key);
+        const int aRow = BvDeviceList::findDeviceLine(_list, aKey);
+        ASSERT_GE(aRow, 0);
+        const auto aLocal = BvConf::MacAddrTable.find(aDevice.key);
+        const QString aName = aLocal != BvConf::MacAddrTable.end() ? Q(aLocal->second) : QStringLiteral("UNKNOWN");
+        const bool aUnknown = aLocal == BvConf::MacAddrTable.end();
+
+        EXPECT_EQ(Text(_list, aRow, DevCol::Name), aName);
+        EXPECT_EQ(_list->item(aRow, DevCol::Name)->background().color() == QColor(Qt::red), aUnknown);
+        EXPECT_EQ(Text(_list, aRow, DevCol::LBName), Q(aDevice.name));
+        EXPECT_EQ(Text(_list, aRow, DevCol::MAC), aKey);
+        EXPECT_EQ(_list->item(aRow, DevCol::MAC)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+
+        const QTableWidgetItem* aIp = _list->item(aRow, DevCol::IP);
+        EXPECT_EQ(aIp->text(), Q(aDevice.ipv4));
+        EXPECT_EQ(aIp->foreground().color() == QColor(Qt::red), aDevice.ipStatus != "reachable");
+        EXPECT_EQ(aIp->font().bold(), aDevice.reserved);
+
+        EXPECT_EQ(Text(_list, aRow, DevCol::Link), Q(expectedLink(aDevice)));
+        const QTableWidgetItem* aActive = _list->item(aRow, DevCol::Active);
+        EXPECT_TRUE(SameIcon(aActive, aDevice.active ? BvIcon::TickPixmap() : BvIcon::CrossPixmap()));
+        EXPECT_EQ(aActive->data(Qt::UserRole).toInt(), aDevice.active ? 1 : 0);
+        EXPECT_EQ(_list->item(aRow, DevCol::Type)->data(Qt::UserRole).toULongLong(),
+                  DeviceTypeIndex(aDevice.deviceType));
+
+        // A signal only for a device seen on a Wi-Fi band.
+        const bool aOnWifi = aDevice.active && !aDevice.band.empty();
+        const QTableWidgetItem* aWifi = _list->item(aRow, DevCol::Wifi);
+        EXPECT_EQ(HasIcon(aWifi), aOnWifi);
+        if (aOnWifi)
+        {
+            EXPECT_EQ(aWifi->data(Qt::UserRole).toInt(), aDevice.signalNoiseRatio);
+        }
+
+        for (QTableWidget* aSelection : { aInfo, aEvents })
+        {
+            const int aLine = BvDeviceList::findDeviceLine(aSelection, aKey);
+            ASSERT_GE(aLine, 0);
+            EXPECT_EQ(Text(aSelection, aLine, DSelCol::Name), aName);
+            EXPECT_EQ(Text(aSelection, aLine, DSelCol::MAC), aKey);
+        }
+    }
+
+    // Active devices first, and no line current.
+    for (int aRow = 1; aRow < _list->rowCount(); ++aRow)
+        EXPECT_GE(_list->item(aRow - 1, DevCol::Active)->data(Qt::UserRole).toInt(),
+                  _list->item(aRow, DevCol::Active)->data(Qt::UserRole).toInt());
+    EXPECT_EQ(_list->horizontalHeader()->sortIndicatorSection(), DevCol::Active);
+    EXPECT_EQ(_list->currentRow(), -1);
+    EXPECT_EQ(aInfo->currentRow(), -1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_P(DeviceListModelTest, NamedLinksOfTheModel)
+{
+    const std::string aEth0 = GetParam() == "LB6" ? "Livebox Eth4" : "Livebox Eth1";
+    const SimNetwork& aNet = _sim->network();
+    int aChecked = 0;
+    for (const SimDevice& aDevice : aNet.devices())
+    {
+        const int aRow = BvDeviceList::findDeviceLine(_list, Q(aDevice.key));
+        const QString aLink = Text(_list, aRow, DevCol::Link);
+        for (const SimInterface& aIntf : aNet.routerInterfaces())
+        {
+            if (!aDevice.active || !aDevice.parentKey.empty() || aIntf.key != aDevice.interfaceKey)
+                continue;
+            if (aIntf.netDevName == "eth0")
+            {
+                EXPECT_EQ(aLink, Q(aEth0)) << aDevice.name;
+                ++aChecked;
+            }
+            if (aIntf.band == "5GHz" && !aIntf.guest)
+            {
+                EXPECT_EQ(aLink, QStringLiteral("Livebox Wifi 5GHz")) << aDevice.name;
+                ++aChecked;
+            }
+        }
+        if (aDevice.parentKey == aNet.repeater()->key && aDevice.active)
+        {
+            EXPECT_TRUE(aLink.startsWith(Q(aNet.repeater()->name + " "))) << aDevice.name;
+            ++aChecked;
+        }
+    }
+    EXPECT_GE(aChecked, 3) << "the network lacks the devices this case is about";
+}
+
+TEST_P(DeviceListModelTest, StationStatsArePolledPerPrivateBandAndShowBlueRates)
+{
+    // Only the bands of the router's own private Wi-Fi, about once a second each.
+    _sim->clearRequests();
+    Pump(3200ms);
+    for (const std::string& aKey : _sim->network().privateWifiKeys())
+    {
+        const int aCount = stationRequests(aKey);
+        EXPECT_GE(aCount, 1) << aKey;
+        EXPECT_LE(aCount, 6) << aKey;
+    }
+    for (const std::string& aKey : _sim->network().guestWifiKeys())
+        EXPECT_EQ(stationRequests(aKey), 0) << aKey;
+
+    // A station that downloads on the router's Wi-Fi shows its rate in blue.
+    const SimDevice* aStation = nullptr;
+    for (const SimDevice& aDevice : _sim->network().devices())
+        if (aDevice.parentKey.empty() && !aDevice.band.empty() && aDevice.active && aDevice.downRate > 10000)
+            aStation = &aDevice;
+    ASSERT_NE(aStation, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !Text(_list, BvDeviceList::findDeviceLine(_list, Q(aStation->key)),
+                                              DevCol::DownRate).isEmpty(); }, 6s));
+    const QTableWidgetItem* aRate = _list->item(BvDeviceList::findDeviceLine(_list, Q(aStation->key)), DevCol::DownRate);
+    EXPECT_TRUE(aRate->text().endsWith(QStringLiteral("/s")));
+    EXPECT_EQ(aRate->foreground().color(), QColor(Qt::blue));
+    EXPECT_GT(aRate->data(Qt::UserRole).toLongLong(), 0);
+}
+
+TEST_P(DeviceListModelTest, PictureOfTheDeviceList)
+{
+    // Until the Wi-Fi rates show (a pass whose samples came less than a whole second apart shows none).
+    WaitUntil([&] {
+        for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
+            if (!Text(_list, aRow, DevCol::DownRate).isEmpty())
+                return true;
+        return false;
+    }, 8s);
+    QDir().mkpath(QStringLiteral("/work/pictures"));
+    const QString aFile = QStringLiteral("/work/pictures/devicelist-") + Q(GetParam()) + QStringLiteral(".png");
+    EXPECT_TRUE(_window->grab().save(aFile));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DeviceListModelTest, testing::Values("LB5", "LB6"),
+                         [](const testing::TestParamInfo<std::string>& iInfo) { return iInfo.param; });
+
+class DeviceListTest : public DeviceListTestBase
+{
+protected:
+    void SetUp() override
+    {
+        startRouter("LB5");
+        makeWindow();
+        // Hand-made samples and refreshes below do not want the worker's samples in between.
+        _window->suspendWifiStatsLoop();
+    }
+};
+
+// A small network made by hand: signal thresholds, a device right below the router, types unknown
+// to the table, a device without source, and one without address.
+TEST_F(DeviceListTest, HandMadeNetworkShowsThresholdsUnknownLinksAndTypeOrder)
+{
+    auto aDevice = [](const std::string& iKey, const std::string& iType, Json iSnr, const char* iSource = "import") {
+        Json aRecord = Json::object();
+        aRecord["Key"] = iKey;
+        aRecord["PhysAddress"] = iKey;
+        if (iSource)
+            aRecord["DiscoverySource"] = iSource;
+        aRecord["DeviceType"] = iType;
+        aRecord["Name"] = "dev " + iKey;
+        aRecord["Active"] = true;
+        aRecord["IPv4Address"] = Json::array();
+        if (!iSnr.is_null())
+            aRecord["SignalNoiseRatio"] = iSnr;
+        return aRecord;
+    };
+    const Json aDevices = Json::array({ aDevice("S40", "Laptop", 40), aDevice("S39", "Nope", 39),
+                                        aDevice("S10", "Desktop", 10), aDevice("S9", "Unknown", 9),
+                                        aDevice("DIRECT", "Other Nope", 45), aDevice("NOSRC", "Laptop", 20, nullptr),
+                                        aDevice("SELF", "Laptop", 20, "selflan") });
+    auto aNode = [](const std::string& iKey, const char* iSource) {
+        return Json { { "Key", iKey }, { "DiscoverySource", iSource }, { "Name", "dev " + iKey } };
+    };
+    Json aWifi = { { "Key", "wl0" }, { "DiscoverySource", "selflan" }, { "InterfaceType", "802.11" },
+                   { "OperatingFrequencyBand", "5GHz" } };
+    aWifi["Children"] = Json::array({ aNode("S40", "import"), aNode("S39", "import"), aNode("S10", "import"),
+                                      aNode("S9", "import") });
+    Json aRouter = { { "Key", "R" }, { "DiscoverySource", "selfhgw" } };
+    // Context changes hold for the later nodes of an array, not for the caller: the device sits in
+    // a subtree of its own so that the band after it keeps the router's name.
+    Json aBranch = { { "Key", "branch" }, { "DiscoverySource", "other" } };
+    aBranch["Children"] = Json::array({ aNode("DIRECT", "import") });
+    aRouter["Children"] = Json::array({ aBranch, aWifi });
+
+    _sim->injectReply("Devices:get", 200, ReplyBody(aDevices), 1);
+    _sim->injectReply("TopologyDiagnostics:buildTopology", 200, ReplyBody(Json::array({ aRouter })), 1);
+    tab().refreshDeviceListButtonClick();
+
+    // Devices without a listed source are nowhere.
+    ASSERT_EQ(_list->rowCount(), 5);
+    EXPECT_EQ(BvDeviceList::findDeviceLine(_window->_infoDList, QStringLiteral("NOSRC")), -1);
+    EXPECT_EQ(BvDeviceList::findDeviceLine(_window->_eventDList, QStringLiteral("SELF")), -1);
+
+    const struct
+    {
+        const char* Key;
+        const QPixmap* Signal; // null: no signal icon
+        const char* Link;
+    } CASES[] = {
+        { "S40", &BvIcon::WifiSignal5Pixmap(), "Livebox Wifi 5GHz" },
+        { "S39", &BvIcon::WifiSignal4Pixmap(), "Livebox Wifi 5GHz" },
+        { "S10", &BvIcon::WifiSignal1Pixmap(), "Livebox Wifi 5GHz" },
+        { "S9", &BvIcon::WifiSignal0Pixmap(), "Livebox Wifi 5GHz" },
+        // Right below the router, no interface met: no link, so no signal either.
+        { "DIRECT", nullptr, "Unknown" },
+    };
+    for (const auto& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.Key);
+        const int aRow = BvDeviceList::findDeviceLine(_list, QString::fromLatin1(aCase.Key));
+        ASSERT_GE(aRow, 0);
+        EXPECT_EQ(Text(_list, aRow, DevCol::Link), QString::fromLatin1(aCase.Link));
+        if (aCase.Signal)
+        {
+            EXPECT_TRUE(SameIcon(_list->item(aRow, DevCol::Wifi), *aCase.Signal));
+        }
+        else
+        {
+            EXPECT_FALSE(HasIcon(_list->item(aRow, DevCol::Wifi)));
+        }
+        // No address: an empty cell, red since nothing says it is reachable.
+        EXPECT_EQ(Text(_list, aRow, DevCol::IP), QString());
+    }
+
+    // By type: table order, the types the table lacks last, without icon.
+    _list->sortByColumn(DevCol::Type, Qt::AscendingOrder);
+    QStringList aOrder;
+    for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
+        aOrder << Text(_list, aRow, DevCol::Key);
+    ASSERT_EQ(aOrder.size(), 5);
+    EXPECT_EQ(aOrder[0], QStringLiteral("S9"));                                     // "Unknown", first row of the table
+    EXPECT_EQ(aOrder.indexOf(QStringLiteral("S10")) < aOrder.indexOf(QStringLiteral("S40")),
+              DeviceTypeIndex("Desktop") < DeviceTypeIndex("Laptop"));
+    EXPECT_TRUE(aOrder.indexOf(QStringLiteral("S39")) >= 3 && aOrder.indexOf(QStringLiteral("DIRECT")) >= 3);
+    EXPECT_FALSE(HasIcon(_list->item(aOrder.indexOf(QStringLiteral("S39")), DevCol::Type)));
+    EXPECT_TRUE(HasIcon(_list->item(0, DevCol::Type))) << "the router's icon of a known type";
+}
+
+TEST_F(DeviceListTest, FailedDeviceRequestLeavesOnlyTheCatchAllLine)
+{
+    bool aCursorNormal = false;
+    QString aText;
+    ModalAnswerer aAnswerer({ [&](QWidget* iModal) {
+        auto* aBox = qobject_cast<QMessageBox*>(iModal);
+        ASSERT_NE(aBox, nullptr);
+        aText = aBox->text();
+        aCursorNormal = QApplication::overrideCursor() == nullptr;
+        aBox->accept();
+    } });
+    _sim->injectReply("Devices:get", 500, "", 1);
+    tab().refreshDeviceListButtonClick();
+
+    EXPECT_EQ(aText, QStringLiteral("Error getting device list."));
+    EXPECT_TRUE(aCursorNormal) << "the busy cursor stayed up over the box";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(_list->rowCount(), 0);
+    EXPECT_EQ(_window->_infoDList->rowCount(), 0);
+    ASSERT_EQ(_window->_eventDList->rowCount(), 1);
+    EXPECT_EQ(Text(_window->_eventDList, 0, DSelCol::Key), QStringLiteral("#NONE#"));
+    EXPECT_EQ(Text(_window->_eventDList, 0, DSelCol::Name), QStringLiteral("<None>"));
+    EXPECT_EQ(tab().rawDeviceListText(), QStringLiteral("null"));
+    // The topology is asked for all the same.
+    EXPECT_FALSE(tab()._linkMaps.interfaceMap().empty());
+}
+
+TEST_F(DeviceListTest, FailedTopologyGivesUnknownLinksAndNoSignal)
+{
+    QString aText;
+    ModalAnswerer aAnswerer({ [&](QWidget* iModal) {
+        aText = qobject_cast<QMessageBox*>(iModal) ? qobject_cast<QMessageBox*>(iModal)->text() : QString();
+        iModal->close();
+    } });
+    _sim->injectReply("TopologyDiagnostics:buildTopology", 500, "", 1);
+    tab().refreshDeviceListButtonClick();
+
+    EXPECT_EQ(aText, QStringLiteral("Error getting device topology."));
+    ASSERT_EQ(_list->rowCount(), static_cast<int>(_sim->network().devices().size()));
+    for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
+    {
+        EXPECT_EQ(Text(_list, aRow, DevCol::Link), QStringLiteral("Unknown"));
+        EXPECT_FALSE(HasIcon(_list->item(aRow, DevCol::Wifi)));
+    }
+    EXPECT_EQ(tab().rawTopologyText(), QStringLiteral("null"));
+}
+
+TEST_F(DeviceListTest, RefreshRebuildsTheListsWithTheNameTableReread)
+{
+    const SimDevice& aDevice = _sim->network().devices().front();
+    const int aRows = _list->rowCount();
+    // Leftovers that a refresh must clear.
+    BvDeviceList::addDeviceLineKey(_list, 0, QStringLiteral("STALE"));
+    _window->_infoAList->setRowCount(3);
+    _window->_eventList->setRowCount(2);
+    // The table changed on disk since the last load.
+    BvConf::MacAddrTable.clear();
+    BvConf::MacAddrTable[aDevice.key] = "Renamed";
+    BvConf::saveMacAddrTable();
+    BvConf::MacAddrTable.clear();
+
+    TitleRecorder aTitles;
+    tab().refreshDeviceListButtonClick();
+
+    EXPECT_EQ(_list->rowCount(), aRows);
+    EXPECT_EQ(_window->_eventDList->rowCount(), aRows + 1);
+    EXPECT_EQ(BvDeviceList::findDeviceLine(_list, QStringLiteral("STALE")), -1);
+    EXPECT_EQ(_window->_infoAList->rowCount(), 0);
+    EXPECT_EQ(_window->_eventList->rowCount(), 0);
+    for (QTableWidget* aList : { _list, _window->_infoDList, _window->_eventDList })
+    {
+        const int aRow = BvDeviceList::findDeviceLine(aList, Q(aDevice.key));
+        ASSERT_GE(aRow, 0);
+        EXPECT_EQ(Text(aList, aRow, aList == _list ? int(DevCol::Name) : int(DSelCol::Name)), QStringLiteral("Renamed"));
+    }
+    EXPECT_NE(std::find(aTitles._titles.begin(), aTitles._titles.end(), "Belvane v0.9.4 - Loading device list..."),
+              aTitles._titles.end());
+    EXPECT_EQ(_window->windowTitle(), QStringLiteral("Belvane v0.9.4"));
+}
+
+TEST_F(DeviceListTest, RawViewsShowTheRepliesIndentedAndAsciiOnly)
+{
+    const struct
+    {
+        const char* Button;
+        Json Expected;
+    } CASES[] = {
+        { "Raw Device List", _sim->network().devicesReply() },
+        { "Raw Topology", _sim->network().topology() },
+    };
+    for (const auto& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.Button);
+        QString aTitle, aText;
+        ModalAnswerer aAnswerer({ [&](QWidget* iModal) {
+            auto* aDialog = qobject_cast<TextDialog*>(iModal);
+            ASSERT_NE(aDialog, nullptr);
+            aTitle = aDialog->windowTitle();
+            aText = aDialog->textEdit()->toPlainText();
+            aDialog->accept();
+        } });
+        QPushButton* aButton = FindButton(tab()._deviceListTab, QString::fromLatin1(aCase.Button));
+        ASSERT_NE(aButton, nullptr);
+        aButton->click();
+        EXPECT_EQ(aTitle, QString::fromLatin1(aCase.Button));
+        EXPECT_EQ(aText.toStdString(), DumpIndented(aCase.Expected, 2));
+        EXPECT_TRUE(aText.startsWith(QStringLiteral("[\n  {\n    \"")));
+        // Accented names come as escapes.
+        EXPECT_TRUE(aText.contains(QStringLiteral("R\\u00e9p\\u00e9teur")));
+        EXPECT_FALSE(aText.contains(QChar(0xE9)));
+    }
+}
+
+TEST_F(DeviceListTest, InfoAndEventButtonsSelectTheCurrentDeviceAndSwitchTab)
+{
+    const SimDevice& aDevice = _sim->network().devices().at(3);
+    const struct
+    {
+        const char* Button;
+        QTableWidget* Selection;
+        int Tab;
+    } CASES[] = {
+        { "Device Infos", _window->_infoDList, MonitorTab::DeviceInfos },
+        { "Device Events", _window->_eventDList, MonitorTab::DeviceEvents },
+    };
+    for (const auto& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.Button);
+        _window->_tabWidget->setCurrentIndex(MonitorTab::DeviceList);
+        _list->setCurrentCell(BvDeviceList::findDeviceLine(_list, Q(aDevice.key)), DevCol::Name);
+        FindButton(tab()._deviceListTab, QString::fromLatin1(aCase.Button))->click();
+        EXPECT_EQ(_window->_tabWidget->currentIndex(), aCase.Tab);
+        const auto aSelected = aCase.Selection->selectedItems();
+        ASSERT_FALSE(aSelected.isEmpty());
+        EXPECT_EQ(Text(aCase.Selection, aSelected.front()->row(), DSelCol::Key), Q(aDevice.key));
+
+        // Without a current line the tab changes and the selection stays.
+        _window->_tabWidget->setCurrentIndex(MonitorTab::DeviceList);
+        _list->setCurrentCell(-1, -1);
+        aCase.Selection->clearSelection();
+        FindButton(tab()._deviceListTab, QString::fromLatin1(aCase.Button))->click();
+        EXPECT_EQ(_window->_tabWidget->currentIndex(), aCase.Tab);
+        EXPECT_TRUE(aCase.Selection->selectedItems().isEmpty());
+    }
+}
+
+TEST_F(DeviceListTest, NameAndLinkChangesReachEveryList)
+{
+    const SimNetwork& aNet = _sim->network();
+    const SimDevice& aDevice = aNet.devices().front();
+    BvConf::MacAddrTable[aDevice.key] = "Bureau";
+    tab().updateDeviceName(aDevice.key);
+    for (QTableWidget* aList : { _list, _window->_infoDList, _window->_eventDList })
+    {
+        const int aRow = BvDeviceList::findDeviceLine(aList, Q(aDevice.key));
+        const QTableWidgetItem* aName = aList->item(aRow, aList == _list ? int(DevCol::Name) : int(DSelCol::Name));
+        EXPECT_EQ(aName->text(), QStringLiteral("Bureau"));
+        EXPECT_NE(aName->background().color(), QColor(Qt::red));
+    }
+
+    // A new router name for the repeater: every device behind it follows, the others stay.
+    const SimDevice* aRepeater = aNet.repeater();
+    tab().updateInterfaceMap(aRepeater->key, "Ext");
+    for (const SimDevice& aOther : aNet.devices())
+    {
+        const QString aLink = Text(_list, BvDeviceList::findDeviceLine(_list, Q(aOther.key)), DevCol::Link);
+        const bool aBehind = aOther.parentKey == aRepeater->key && aOther.active;
+        EXPECT_EQ(aLink.startsWith(QStringLiteral("Ext ")), aBehind) << aOther.name;
+    }
+}
+
+TEST_F(DeviceListTest, WifiSamplesGiveRatesInTheRateColumns)
+{
+    // A wired device: the suspended worker never writes its line.
+    const std::string aKey = _sim->network().devices().front().key;
+    const QDateTime aStart = QDateTime::currentDateTime();
+    struct Case
+    {
+        const char* What;
+        std::int64_t Rx0, Rx1, RxErr1;
+        std::int64_t Ms;        // time between the two samples
+        const char* DownText;   // expected DownRate text
+        std::int64_t Rate;      // and the number it sorts by
+        Qt::GlobalColor Colour; // expected colour when the text is not empty
+    };
+    const Case CASES[] = {
+        { "grown in 1 s", 100, 612, 0, 1000, "512.0 B/s", 512, Qt::blue },
+        { "grown in 4.5 s", 100, 900, 0, 4500, "200.0 B/s", 200, Qt::blue },
+        { "errors grew", 100, 612, 3, 1000, "512.0 B/s", 512, Qt::red },
+        { "not grown", 612, 612, 0, 1000, "", 0, Qt::blue },
+        { "counter reset", 612, 100, 0, 1000, "", 0, Qt::blue },
+        { "under a second", 100, 612, 0, 900, "", 0, Qt::blue },
+    };
+    int aCaseNo = 0;
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.What);
+        BvWifiSample aSample;
+        aSample.DeviceKey = aKey;
+        aSample.Key = aKey + "_case" + std::to_string(aCaseNo++);
+        aSample.Timestamp = aStart;
+        aSample.RxBytes = aCase.Rx0;
+        aSample.TxBytes = 1000;
+        tab().processLiveboxWifiStats(aSample);
+        const int aRow = BvDeviceList::findDeviceLine(_list, Q(aKey));
+        // The first sample of a key only primes the map.
+        EXPECT_EQ(_list->item(aRow, DevCol::DownRate), nullptr);
+
+        aSample.Timestamp = aStart.addMSecs(aCase.Ms);
+        aSample.RxBytes = aCase.Rx1;
+        aSample.RxErrors = aCase.RxErr1;
+        aSample.TxBytes = 3000;
+        tab().processLiveboxWifiStats(aSample);
+        const int aNow = BvDeviceList::findDeviceLine(_list, Q(aKey));
+        const QTableWidgetItem* aDown = _list->item(aNow, DevCol::DownRate);
+        ASSERT_NE(aDown, nullptr);
+        EXPECT_EQ(aDown->text(), QString::fromLatin1(aCase.DownText));
+        if (!aDown->text().isEmpty())
+        {
+            EXPECT_EQ(aDown->foreground().color(), QColor(aCase.Colour));
+            EXPECT_EQ(aDown->textAlignment(), int(Qt::AlignRight | Qt::AlignVertical_Mask));
+            EXPECT_EQ(aDown->data(Qt::UserRole).toLongLong(), aCase.Rate);
+        }
+        // Up grew too, unless less than a second went by; the totals are not this sampler's.
+        EXPECT_EQ(Text(_list, aNow, DevCol::UpRate).isEmpty(), aCase.Ms < 1000);
+        EXPECT_EQ(_list->item(aNow, DevCol::Down), nullptr);
+        EXPECT_EQ(_list->item(aNow, DevCol::Up), nullptr);
+        _list->setItem(aNow, DevCol::DownRate, nullptr);
+        _list->setItem(aNow, DevCol::UpRate, nullptr);
+    }
+
+    // A station without a line is remembered and shows nothing.
+    BvWifiSample aStranger;
+    aStranger.DeviceKey = "00:00:00:00:00:01";
+    aStranger.Key = "00:00:00:00:00:01_wl0";
+    aStranger.Timestamp = aStart;
+    tab().processLiveboxWifiStats(aStranger);
+    EXPECT_NE(tab()._liveboxWifiStatsMap.find(aStranger.Key), nullptr);
+}
+
+// Cells alone, without a router.
+TEST(DeviceListCells, NumericItemsSortByTheirNumberNotTheirText)
+{
+    QTableWidget aList(4, 1);
+    const std::pair<const char*, QVariant> ROWS[] = {
+        { "2.0 KB/s", 2048 }, { "512.0 B/s", 512 }, { "", QVariant() }, { "1.0 MB/s", 1048576 }
+    };
+    for (int aRow = 0; aRow < 4; ++aRow)
+    {
+        auto* aItem = new NumericSortItem(QString::fromLatin1(ROWS[aRow].first));
+        if (ROWS[aRow].second.isValid())
+            aItem->setSortValue(ROWS[aRow].second);
+        aList.setItem(aRow, 0, aItem);
+    }
+    aList.sortItems(0, Qt::AscendingOrder);
+    QStringList aOrder;
+    for (int aRow = 0; aRow < 4; ++aRow)
+        aOrder << aList.item(aRow, 0)->text();
+    EXPECT_EQ(aOrder, QStringList({ "", "512.0 B/s", "2.0 KB/s", "1.0 MB/s" }));
+}
+
+TEST(DeviceListCells, IconColumnsPaintOnlyTheCentredIcon)
+{
+    BvIcon::load();
+    QTableWidget aList(1, DevCol::Count);
+    auto* aActive = new NumericSortItem(QStringLiteral("text that must not show"));
+    aActive->setIcon(QIcon(BvIcon::TickPixmap()));
+    aList.setItem(0, DevCol::Active, aActive);
+    aList.setItem(0, DevCol::Event, new NumericSortItem(QStringLiteral("no icon")));
+    aList.setItem(0, DevCol::Name, new QTableWidgetItem(QStringLiteral("Name")));
+    CenteredIconsDelegate aDelegate;
+
+    auto aPaint = [&](int iColumn) {
+        QImage aImage(60, 30, QImage::Format_ARGB32);
+        aImage.fill(Qt::white);
+        QPainter aPainter(&aImage);
+        QStyleOptionViewItem aOption;
+        aOption.initFrom(&aList);
+        aOption.rect = QRect(0, 0, 60, 30);
+        aOption.state |= QStyle::State_Selected | QStyle::State_Enabled;
+        aDelegate.paint(&aPainter, aOption, aList.model()->index(0, iColumn));
+        aPainter.end();
+        return aImage;
+    };
+    QImage aBlank(60, 30, QImage::Format_ARGB32);
+    aBlank.fill(Qt::white);
+
+    // No highlight nor text around the icon, nothing at all without one.
+    const QImage aIconCell = aPaint(DevCol::Active);
+    EXPECT_EQ(aIconCell.copy(0, 0, 60, 6), aBlank.copy(0, 0, 60, 6));
+    EXPECT_EQ(aIconCell.copy(0, 0, 20, 30), aBlank.copy(0, 0, 20, 30));
+    EXPECT_EQ(aIconCell.copy(38, 0, 22, 30), aBlank.copy(38, 0, 22, 30));
+    EXPECT_NE(aIconCell.copy(22, 7, 16, 16), aBlank.copy(22, 7, 16, 16));
+    EXPECT_EQ(aPaint(DevCol::Event), aBlank);
+    // Other columns are painted as usual, highlight included.
+    EXPECT_NE(aPaint(DevCol::Name), aBlank);
+}
+}
