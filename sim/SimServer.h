@@ -17,7 +17,7 @@ struct SimOptions
     std::string model = "LB5";               // "LB5" or "LB6"
     std::string user = "admin";
     std::string password = "admin";
-    std::string logFile;                     // empty = no log file
+    std::string logFile {};                  // empty = no log file
     int devices = 0;                         // 0 = the default home network; N = scaled network of N devices
     std::chrono::milliseconds eventHold { 30000 }; // how long an event long poll is held without events
 };

@@ -112,7 +112,9 @@ TEST_F(CliCallTest, Failures)
         ASSERT_FALSE(aRun.Err.empty()) << aCase._what;
         const std::string aLast = aRun.Err.substr(aRun.Err.rfind('\n', aRun.Err.size() - 2) + 1);
         if (!aCase._lastLine.empty())
+        {
             EXPECT_EQ(aLast, aCase._lastLine + "\n") << aCase._what;
+        }
         EXPECT_EQ(aRun.Err.find(PASSWORD), std::string::npos) << aCase._what;
     }
 }

@@ -41,6 +41,10 @@ std::vector<BvWifiSample> WifiSamplesFromReply(const Json& iReply, std::string_v
 void CollectWifiSamples(BvSession& iSession, std::span<const NetIntf> iInterfaces,
                         const std::function<void(const BvWifiSample&)>& iEmit)
 {
+    // One time for the whole tick, taken before the first request: the ticks are a second apart,
+    // and stamping after each reply would add the requests' varying latency to the elapsed time,
+    // which counts in whole seconds and so would drop to 0 whenever a reply came back faster.
+    const QDateTime aTickTime = QDateTime::currentDateTime();
     for (const NetIntf& aIntf : iInterfaces)
     {
         // Guest bands ("wig") and wired ports have no stations worth a rate.
@@ -50,7 +54,7 @@ void CollectWifiSamples(BvSession& iSession, std::span<const NetIntf> iInterface
             iSession.request("NeMo.Intf." + std::string(aIntf.Key) + ":getStationStats", Json::object());
         if (aReply.is_null())
             continue;
-        for (const BvWifiSample& aSample : WifiSamplesFromReply(aReply, aIntf.Key, QDateTime::currentDateTime()))
+        for (const BvWifiSample& aSample : WifiSamplesFromReply(aReply, aIntf.Key, aTickTime))
             iEmit(aSample);
     }
 }
