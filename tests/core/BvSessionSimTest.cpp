@@ -4,6 +4,7 @@
 #include "BvSession/BvCancel.h"
 #include "BvSession/BvSession.h"
 #include "BvTools/BvLog.h"
+#include "BvTextLines.h"
 #include "SimServer.h"
 
 #include <gtest/gtest.h>
@@ -22,21 +23,6 @@ using namespace std::chrono_literals;
 namespace
 {
 constexpr const char* PASSWORD = "pa\"ss\\w\xc3\xb6rd";
-
-int LinesStartingWith(const std::string& iOutput, const std::string& iStart)
-{
-    int aCount = 0;
-    for (std::size_t aPos = 0; aPos < iOutput.size();)
-    {
-        if (iOutput.compare(aPos, iStart.size(), iStart) == 0)
-            ++aCount;
-        const std::size_t aEnd = iOutput.find('\n', aPos);
-        if (aEnd == std::string::npos)
-            break;
-        aPos = aEnd + 1;
-    }
-    return aCount;
-}
 
 std::string ReadFile(const std::string& iPath)
 {

@@ -2,6 +2,7 @@
 #include "BvConfig/BvConf.h"
 #include "BvSession/BvSession.h"
 #include "BvTools/BvLog.h"
+#include "BvTextLines.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,6 @@
 
 namespace
 {
-// Counts the lines of a captured error output that begin with iStart.
-int LinesStartingWith(const std::string& iOutput, const std::string& iStart)
-{
-    int aCount = 0;
-    std::size_t aPos = 0;
-    while (aPos < iOutput.size())
-    {
-        if (iOutput.compare(aPos, iStart.size(), iStart) == 0)
-            ++aCount;
-        const std::size_t aEnd = iOutput.find('\n', aPos);
-        if (aEnd == std::string::npos)
-            break;
-        aPos = aEnd + 1;
-    }
-    return aCount;
-}
-
 // A loopback port nobody listens on: bound once, then let go.
 int ClosedPort()
 {
