@@ -135,6 +135,7 @@ bool BelvaneUI::signin()
 void BelvaneUI::adjustToLiveboxModel()
 {
     Json aReply;
+    MouseCursor_Busy();
     try
     {
         aReply = _session->request("DeviceInfo:get");
@@ -143,6 +144,7 @@ void BelvaneUI::adjustToLiveboxModel()
     {
         Error("Error:", aError.what());
     }
+    MouseCursor_Normal();
 
     const Json* aStatus = aReply.is_object() ? JsonMember(aReply, "status") : nullptr;
     if (!aStatus)

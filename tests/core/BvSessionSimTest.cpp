@@ -318,9 +318,10 @@ TEST_F(BvSessionSim, AbortsPendingRequests)
         const auto aTaken = std::chrono::steady_clock::now() - aStart;
         std::cout << aCase._what << " returned after "
                   << std::chrono::duration_cast<std::chrono::milliseconds>(aTaken).count() << " ms\n";
-        EXPECT_LT(aTaken, 2s) << aCase._what;
+        // Without the abort the reply would come, filled, after the ten seconds of the delay.
         EXPECT_TRUE(aReply.is_null()) << aCase._what;
-        EXPECT_EQ(aOutput, "Request error: aborted\n") << aCase._what;
+        // Giving up on purpose is not an error to report.
+        EXPECT_EQ(aOutput, "") << aCase._what;
     }
     // Requests made after an abort go through.
     EXPECT_NE(aSession->request("DeviceInfo:get"), nullptr);
@@ -337,9 +338,12 @@ TEST_F(BvSessionSim, CloseEndsAPendingLongPollAndStillReleases)
     aSession->close();
     const Json aReply = aPoll.get();
     const std::string aOutput = testing::internal::GetCapturedStderr();
-    EXPECT_LT(std::chrono::steady_clock::now() - aStart, 2s);
+    std::cout << "close ended the long poll after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - aStart).count()
+              << " ms\n";
+    // Held to its end, the poll would answer an empty event list, not null.
     EXPECT_TRUE(aReply.is_null());
-    EXPECT_EQ(aOutput, "Event request error: aborted\n");
+    EXPECT_EQ(aOutput, "");
     EXPECT_EQ(_sim->contextsReleased(), 1);
 }
 

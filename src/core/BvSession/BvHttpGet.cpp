@@ -40,6 +40,8 @@ std::optional<std::string> HttpGet(const std::string& iUrl, std::chrono::millise
     curl_easy_setopt(aHandle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(iTimeout.count()));
     // Called from a program with other threads: no signals for time-outs.
     curl_easy_setopt(aHandle, CURLOPT_NOSIGNAL, 1L);
+    // The icons come from the router on the home network, never through a proxy of the environment.
+    curl_easy_setopt(aHandle, CURLOPT_NOPROXY, "*");
     // Only the web schemes; an icon never needs another protocol.
     curl_easy_setopt(aHandle, CURLOPT_PROTOCOLS_STR, "http,https");
 

@@ -110,6 +110,7 @@ struct Transferer
 struct Outcome
 {
     bool _ok = false;
+    bool _aborted = false; // given up on purpose (close, abortPending, a stopped worker): not a failure
     std::string _body;
     std::string _error;
 };
@@ -179,6 +180,7 @@ public:
         if (iWatch.aborted())
         {
             aOutcome._error = "aborted";
+            aOutcome._aborted = true;
             return aOutcome;
         }
         std::unique_ptr<Transferer> aHandle = take();
@@ -221,6 +223,7 @@ public:
             if (iWatch.aborted())
             {
                 aOutcome._error = "aborted";
+                aOutcome._aborted = true;
                 break;
             }
             // Wait in short slices so that an abort is seen promptly even while the router holds
@@ -229,6 +232,7 @@ public:
             if (iWatch.aborted())
             {
                 aOutcome._error = "aborted";
+                aOutcome._aborted = true;
                 break;
             }
         }
@@ -654,7 +658,11 @@ Json BvSession::request(const std::string& iPath, const Json& iArgs)
              std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - aStart).count()) + " s");
     if (!aOutcome._ok)
     {
-        Error("Request error:", aOutcome._error);
+        // A request given up on purpose (the program closes or stops the worker) is no error to report.
+        if (aOutcome._aborted)
+            LogDebug(1, "Request aborted");
+        else
+            Error("Request error:", aOutcome._error);
         return nullptr;
     }
     return DecodeReply(aOutcome._body, false);
@@ -679,7 +687,10 @@ Json BvSession::eventRequest(const Json& iEvents, long long iChannelID)
              std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - aStart).count()) + " s");
     if (!aOutcome._ok)
     {
-        Error("Event request error:", aOutcome._error);
+        if (aOutcome._aborted)
+            LogDebug(1, "Event request aborted");
+        else
+            Error("Event request error:", aOutcome._error);
         return nullptr;
     }
     return DecodeReply(aOutcome._body, true);
