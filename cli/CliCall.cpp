@@ -62,6 +62,7 @@ int RunCall(const std::vector<std::string>& iArgs)
         aArgs = *aGiven;
     }
 
+    CliErrors aErrors;
     const CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)
         return aSignedIn.Exit;

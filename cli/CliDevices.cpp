@@ -65,6 +65,7 @@ int RunDevices(const std::vector<std::string>& iArgs)
         }
     }
 
+    CliErrors aErrors;
     CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)
         return aSignedIn.Exit;

@@ -5,6 +5,29 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+// Collects the error lines of the core while a command talks to the router, so that a failure is
+// told in one line (the command's own message with the first reason the core gave); on success the
+// collected lines (warnings such as a missing topology) are written out as they came.
+class CliErrors
+{
+public:
+    CliErrors();
+    ~CliErrors();
+    CliErrors(const CliErrors&) = delete;
+    CliErrors& operator=(const CliErrors&) = delete;
+
+    // The collector of the running command, or null.
+    static CliErrors* current();
+    // " (first reason)" or the empty text.
+    std::string reason() const;
+    // Forgets the collected lines (the failure was told).
+    void clear() { _lines.clear(); }
+
+private:
+    std::vector<std::string> _lines;
+};
 
 // A session signed in to the configured router, or the exit status that says why there is none.
 struct CliSignedIn

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -93,7 +94,7 @@ TEST_F(CliCallTest, Failures)
           [](SimServer& ioSim, const fs::path&) {
               ioSim.injectReply("DeviceInfo:get", 200, R"({"result": {"status": null, "errors": [{"error": 1}]}})", 1);
           },
-          1, "belvane-cli: the request DeviceInfo:get failed." },
+          1, "belvane-cli: the request DeviceInfo:get failed ({\"result\": {\"status\": null, \"errors\": [{\"error\": 1}]}})." },
         { "password refused", { "call", "DeviceInfo:get" },
           [](SimServer& ioSim, const fs::path& iDir) {
               fs::remove(iDir / "Belvane_state");
@@ -116,5 +117,7 @@ TEST_F(CliCallTest, Failures)
             EXPECT_EQ(aLast, aCase._lastLine + "\n") << aCase._what;
         }
         EXPECT_EQ(aRun.Err.find(PASSWORD), std::string::npos) << aCase._what;
+        // Each failure is told in one line.
+        EXPECT_EQ(std::count(aRun.Err.begin(), aRun.Err.end(), '\n'), 1) << aCase._what << "\n" << aRun.Err;
     }
 }

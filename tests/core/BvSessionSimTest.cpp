@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -207,7 +208,8 @@ TEST_F(BvSessionSim, CheckFailures)
     EXPECT_FALSE(aSecond->isSignedIn());
 }
 
-// Malformed replies give null and one "Error" line; wrong types that parse are handed back.
+// Malformed replies give null and one error report ("Error: ..." and, for a body that is not JSON, the
+// "Bad json: ..." line that shows it); wrong types that parse are handed back for the caller to check.
 TEST_F(BvSessionSim, MalformedReplies)
 {
     auto aSession = session();
@@ -217,18 +219,20 @@ TEST_F(BvSessionSim, MalformedReplies)
         int _status;
         std::string _body;
         Json _expected;
-        int _errorLines;
+        std::string _firstLine; // how the error output begins, empty when there is none
+        int _lines;
     };
     const std::vector<Case> aCases = {
-        { 200, "not json", nullptr, 1 },
-        { 200, R"({"result": {"status": {"a": [1, 2)", nullptr, 1 },
-        { 200, "", nullptr, 1 },
-        { 500, "<html><body><h1>500 Internal Server Error</h1></body></html>", nullptr, 1 },
-        { 200, R"({"result": {"status": null, "errors": [{"error": 13, "description": "Permission denied"}]}})", nullptr, 1 },
-        { 200, "[1, 2]", Json::array({ 1, 2 }), 0 },
-        { 200, R"("text")", Json("text"), 0 },
-        { 200, R"({"result": 5})", Json(5), 0 },
-        { 200, R"({"status": true})", Json { { "status", true } }, 0 },
+        { 200, "not json", nullptr, "Error: ", 2 },
+        { 200, R"({"result": {"status": {"a": [1, 2)", nullptr, "Error: ", 2 },
+        { 200, "", nullptr, "Error: ", 2 },
+        { 500, "<html><body><h1>500 Internal Server Error</h1></body></html>", nullptr, "Request error: HTTP status 500", 1 },
+        { 500, R"({"result": {"status": {"ProductClass": "Livebox Fibre"}}})", nullptr, "Request error: HTTP status 500", 1 },
+        { 200, R"({"result": {"status": null, "errors": [{"error": 13, "description": "Permission denied"}]}})", nullptr, "Error: ", 1 },
+        { 200, "[1, 2]", Json::array({ 1, 2 }), "", 0 },
+        { 200, R"("text")", Json("text"), "", 0 },
+        { 200, R"({"result": 5})", Json(5), "", 0 },
+        { 200, R"({"status": true})", Json { { "status", true } }, "", 0 },
     };
     for (const auto& aCase : aCases)
     {
@@ -237,7 +241,8 @@ TEST_F(BvSessionSim, MalformedReplies)
         const Json aReply = aSession->request("DeviceInfo:get");
         const std::string aOutput = testing::internal::GetCapturedStderr();
         EXPECT_EQ(aReply, aCase._expected) << aCase._body;
-        EXPECT_EQ(LinesStartingWith(aOutput, "Error"), aCase._errorLines) << aCase._body << "\n" << aOutput;
+        EXPECT_TRUE(aOutput.starts_with(aCase._firstLine)) << aCase._body << "\n" << aOutput;
+        EXPECT_EQ(std::count(aOutput.begin(), aOutput.end(), '\n'), aCase._lines) << aCase._body << "\n" << aOutput;
     }
     // The session is still fine afterwards.
     EXPECT_TRUE(JsonObject(aSession->request("DeviceInfo:get"), "status").is_object());

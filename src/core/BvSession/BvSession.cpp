@@ -111,6 +111,7 @@ struct Outcome
 {
     bool _ok = false;
     bool _aborted = false; // given up on purpose (close, abortPending, a stopped worker): not a failure
+    long _status = 0;      // the HTTP status of the reply
     std::string _body;
     std::string _error;
 };
@@ -240,7 +241,10 @@ public:
         curl_easy_setopt(aEasy, CURLOPT_WRITEDATA, nullptr);
 
         if (aDone && aResult == CURLE_OK)
+        {
             aOutcome._ok = true;
+            curl_easy_getinfo(aEasy, CURLINFO_RESPONSE_CODE, &aOutcome._status);
+        }
         else if (aDone)
             aOutcome._error = aHandle->_error[0] ? std::string(aHandle->_error.data()) : curl_easy_strerror(aResult);
         if (!aOutcome._ok)
@@ -665,6 +669,12 @@ Json BvSession::request(const std::string& iPath, const Json& iArgs)
             Error("Request error:", aOutcome._error);
         return nullptr;
     }
+    // The router answers its own errors with status 200; any other status means the reply is not its.
+    if (aOutcome._status < 200 || aOutcome._status > 299)
+    {
+        Error("Request error:", "HTTP status " + std::to_string(aOutcome._status));
+        return nullptr;
+    }
     return DecodeReply(aOutcome._body, false);
 }
 
@@ -691,6 +701,12 @@ Json BvSession::eventRequest(const Json& iEvents, long long iChannelID)
             LogDebug(1, "Event request aborted");
         else
             Error("Event request error:", aOutcome._error);
+        return nullptr;
+    }
+    // The router answers its own errors with status 200; any other status means the reply is not its.
+    if (aOutcome._status < 200 || aOutcome._status > 299)
+    {
+        Error("Event request error:", "HTTP status " + std::to_string(aOutcome._status));
         return nullptr;
     }
     return DecodeReply(aOutcome._body, true);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -17,7 +18,10 @@ inline void append(std::ostringstream& iOut, const std::string& iText) { iOut <<
 inline void append(std::ostringstream& iOut, std::string_view iText) { iOut << iText; }
 inline void append(std::ostringstream& iOut, const char* iText) { iOut << iText; }
 inline void append(std::ostringstream& iOut, const QString& iText) { iOut << iText.toStdString(); }
-inline void append(std::ostringstream& iOut, const nlohmann::ordered_json& iValue) { iOut << iValue.dump(); }
+inline void append(std::ostringstream& iOut, const nlohmann::ordered_json& iValue)
+{
+    iOut << iValue.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
 template <typename T>
 void append(std::ostringstream& iOut, const T& iValue) { iOut << iValue; }
 
@@ -32,13 +36,20 @@ std::string join(const Args&... iArgs)
 
 // Writes one whole line at once, so that lines of several threads never interleave.
 void writeLine(const std::string& iLine);
+// Writes an error line to the error sink, or to the error stream when none is set.
+void writeError(const std::string& iLine);
 }
+
+// Where the lines of Error go: a front end that tells failures its own way (the companion's one-line
+// messages) collects them; an empty sink gives them back to the error stream.
+using BvErrorSink = std::function<void(const std::string& iLine)>;
+void SetErrorSink(BvErrorSink iSink);
 
 // Writes the arguments as text, separated by one blank, as one line on the error stream.
 template <typename... Args>
 void Error(const Args&... iArgs)
 {
-    BvLogDetail::writeLine(BvLogDetail::join(iArgs...));
+    BvLogDetail::writeError(BvLogDetail::join(iArgs...));
 }
 
 // Writes "###DEBUG-L<level>: " and the arguments when gVerbosity is at least iLevel.
