@@ -44,6 +44,7 @@ public:
     void halt();
 
     bool isRunning() const { return _isRunning.load(); }
+    std::chrono::milliseconds period() const { return _period; }
 
 public slots:
     // Worker thread, once, when the thread starts: makes the timer and the inner loop, then resumes.

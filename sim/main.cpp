@@ -68,7 +68,7 @@ int main(int iArgc, char** iArgv)
         else if (aName == "--devices")
         {
             long aCount = 0;
-            if (!ParseCount(aValue, 100000, aCount))
+            if (!ParseCount(aValue, 60000, aCount))
                 return Refuse("bad device count " + aValue);
             aOptions.devices = static_cast<int>(aCount);
         }

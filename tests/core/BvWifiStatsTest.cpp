@@ -97,6 +97,27 @@ TEST(BvWifiStats, WholeSecondRates)
     EXPECT_EQ(WholeSecondRate(0, 100, 0), 0);
 }
 
+// Ticks are stamped with the time they were due, so that timer jitter never turns a second into 0 s.
+TEST(BvWifiStats, TicksAreStampedWithTheTimeTheyWereDue)
+{
+    const QDateTime aFirst = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123);
+    const struct
+    {
+        qint64 _now; // ms after the first tick
+        qint64 _due;
+    } aCases[] = {
+        { 0, 0 }, { 999, 1000 }, { 1003, 1000 }, { 1499, 1000 }, { 1500, 2000 }, { 2001, 2000 }, { 60'420, 60'000 },
+    };
+    for (const auto& aCase : aCases)
+        EXPECT_EQ(ScheduledTickTime(aFirst, aFirst.addMSecs(aCase._now), std::chrono::seconds(1)),
+                  aFirst.addMSecs(aCase._due))
+            << aCase._now;
+    // Two ticks that came 999 ms apart still count as one whole second.
+    const QDateTime aTick1 = ScheduledTickTime(aFirst, aFirst.addMSecs(1002), std::chrono::seconds(1));
+    const QDateTime aTick2 = ScheduledTickTime(aFirst, aFirst.addMSecs(2001), std::chrono::seconds(1));
+    EXPECT_EQ(WholeSecondsBetween(aTick1, aTick2), 1);
+}
+
 TEST(BvWifiStats, ErrorDeltasWhateverTheElapsedTime)
 {
     const BvWifiSample aPrevious = Sample(100, 100, 0, 5, 9);

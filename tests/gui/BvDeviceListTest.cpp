@@ -303,16 +303,22 @@ TEST_P(DeviceListModelTest, StationStatsArePolledPerPrivateBandAndShowBlueRates)
 
 TEST_P(DeviceListModelTest, PictureOfTheDeviceList)
 {
-    // Until the Wi-Fi rates show (a pass whose samples came less than a whole second apart shows none).
-    WaitUntil([&] {
+    // Until the Wi-Fi rates show.
+    EXPECT_TRUE(WaitUntil([&] {
         for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
             if (!Text(_list, aRow, DevCol::DownRate).isEmpty())
                 return true;
         return false;
-    }, 8s);
-    QDir().mkpath(QStringLiteral("/work/pictures"));
-    const QString aFile = QStringLiteral("/work/pictures/devicelist-") + Q(GetParam()) + QStringLiteral(".png");
-    EXPECT_TRUE(_window->grab().save(aFile));
+    }, 8s));
+    const QImage aPicture = _window->grab().toImage();
+    EXPECT_EQ(aPicture.size(), _window->size());
+    // Set BELVANE_PICTURES to a folder to keep the picture and look at it.
+    const QString aFolder = qEnvironmentVariable("BELVANE_PICTURES");
+    if (!aFolder.isEmpty())
+    {
+        QDir().mkpath(aFolder);
+        EXPECT_TRUE(aPicture.save(aFolder + QStringLiteral("/devicelist-") + Q(GetParam()) + QStringLiteral(".png")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, DeviceListModelTest, testing::Values("LB5", "LB6"),

@@ -38,13 +38,9 @@ std::vector<BvWifiSample> WifiSamplesFromReply(const Json& iReply, std::string_v
     return aSamples;
 }
 
-void CollectWifiSamples(BvSession& iSession, std::span<const NetIntf> iInterfaces,
+void CollectWifiSamples(BvSession& iSession, std::span<const NetIntf> iInterfaces, const QDateTime& iTickTime,
                         const std::function<void(const BvWifiSample&)>& iEmit)
 {
-    // One time for the whole tick, taken before the first request: the ticks are a second apart,
-    // and stamping after each reply would add the requests' varying latency to the elapsed time,
-    // which counts in whole seconds and so would drop to 0 whenever a reply came back faster.
-    const QDateTime aTickTime = QDateTime::currentDateTime();
     for (const NetIntf& aIntf : iInterfaces)
     {
         // Guest bands ("wig") and wired ports have no stations worth a rate.
@@ -54,9 +50,19 @@ void CollectWifiSamples(BvSession& iSession, std::span<const NetIntf> iInterface
             iSession.request("NeMo.Intf." + std::string(aIntf.Key) + ":getStationStats", Json::object());
         if (aReply.is_null())
             continue;
-        for (const BvWifiSample& aSample : WifiSamplesFromReply(aReply, aIntf.Key, aTickTime))
+        for (const BvWifiSample& aSample : WifiSamplesFromReply(aReply, aIntf.Key, iTickTime))
             iEmit(aSample);
     }
+}
+
+QDateTime ScheduledTickTime(const QDateTime& iFirstTick, const QDateTime& iNow, std::chrono::milliseconds iPeriod)
+{
+    if (!iFirstTick.isValid() || !iNow.isValid() || iPeriod.count() <= 0)
+        return iNow;
+    const qint64 aPeriod = iPeriod.count();
+    const qint64 aSince = iFirstTick.msecsTo(iNow);
+    const qint64 aPeriods = (aSince >= 0 ? aSince + aPeriod / 2 : aSince - aPeriod / 2) / aPeriod;
+    return iFirstTick.addMSecs(aPeriods * aPeriod);
 }
 
 std::optional<std::int64_t> WholeSecondsBetween(const QDateTime& iFrom, const QDateTime& iTo)

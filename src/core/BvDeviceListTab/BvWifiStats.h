@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 
+#include <chrono>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -44,10 +46,16 @@ struct BvTrafficRates
 std::vector<BvWifiSample> WifiSamplesFromReply(const Json& iReply, std::string_view iIntfKey, const QDateTime& iNow);
 
 // One tick of the Wi-Fi traffic worker: asks each private Wi-Fi interface ("wif") of iInterfaces,
-// in table order, for its station counters and hands each sample to iEmit. Failed requests give
-// nothing and are not repeated.
-void CollectWifiSamples(BvSession& iSession, std::span<const NetIntf> iInterfaces,
+// in table order, for its station counters and hands each sample, stamped iTickTime, to iEmit.
+// Failed requests give nothing and are not repeated.
+void CollectWifiSamples(BvSession& iSession, std::span<const NetIntf> iInterfaces, const QDateTime& iTickTime,
                         const std::function<void(const BvWifiSample&)>& iEmit);
+
+// The time a tick of a worker with period iPeriod was due: iFirstTick plus the whole number of
+// periods nearest to iNow. Rates count whole elapsed seconds, and ticks that really come 999 or
+// 1003 ms apart (timer and thread wake-up jitter) must count as the one second they stand for, not
+// as 0 s every few ticks, which would empty the rate cells.
+QDateTime ScheduledTickTime(const QDateTime& iFirstTick, const QDateTime& iNow, std::chrono::milliseconds iPeriod);
 
 // Whole seconds from iFrom to iTo, the fraction dropped; nullopt when either time is unknown.
 std::optional<std::int64_t> WholeSecondsBetween(const QDateTime& iFrom, const QDateTime& iTo);

@@ -19,9 +19,14 @@ void LiveboxWifiStatsThread::collectStats()
     if (!_session)
         return;
     // NET_INTF is set at sign-in, before any worker starts, and never changes afterwards.
+    // Every sample of this tick carries the time the tick was due, counted from the first tick.
+    const QDateTime aNow = QDateTime::currentDateTime();
+    if (!_firstTick.isValid())
+        _firstTick = aNow;
+    const QDateTime aTickTime = ScheduledTickTime(_firstTick, aNow, period());
     try
     {
-        CollectWifiSamples(*_session, NET_INTF,
+        CollectWifiSamples(*_session, NET_INTF, aTickTime,
                            [this](const BvWifiSample& iSample) { emit _wifiStatsReceived(iSample); });
     }
     catch (const std::exception& aError)

@@ -4,6 +4,7 @@
 #include "Belvane/BvWorker.h"
 #include "BvDeviceListTab/BvWifiStats.h"
 
+#include <QDateTime>
 #include <QMetaType>
 
 #include <memory>
@@ -31,4 +32,5 @@ protected:
 
 private:
     std::shared_ptr<BvSession> _session;
+    QDateTime _firstTick; // the time of the first collection; ticks are counted from it
 };
