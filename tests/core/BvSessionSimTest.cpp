@@ -98,6 +98,33 @@ TEST_F(BvSessionSim, WireFormOfSignInAndRequest)
     EXPECT_EQ(Header(aGet, "Cookie"), Header(aCheck, "Cookie"));
 }
 
+// What the simulator's --log file shows of the same exchange: the bodies exactly as they were sent.
+TEST_F(BvSessionSim, LogFileShowsTheBodiesByteForByte)
+{
+    const std::filesystem::path aLog = std::filesystem::temp_directory_path() / (_name + ".log");
+    std::filesystem::remove(aLog);
+    SimServer aSim(SimOptions { .listen = "127.0.0.1:0", .password = PASSWORD, .logFile = aLog.string() });
+    ASSERT_TRUE(aSim.start());
+    BvConf::LiveboxURL = aSim.baseUrl();
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(true), 1);
+    ASSERT_NE(aSession->request("DeviceInfo:get"), nullptr);
+    aSim.stop();
+
+    std::vector<std::string> aBodies;
+    std::ifstream aFile(aLog);
+    for (std::string aLine; std::getline(aFile, aLine);)
+        aBodies.push_back(JsonString(ParseJson(aLine).value_or(Json()), "body"));
+    std::filesystem::remove(aLog);
+    const std::vector<std::string> aExpected = {
+        R"({"service":"sah.Device.Information","method":"createContext","parameters":)"
+        R"({"applicationName":"so_sdkut","username":"admin","password":"pa\"ss\\w\u00f6rd"}})",
+        CHECK_BODY,
+        R"({"parameters": {}, "service": "sysbus.DeviceInfo", "method": "get"})",
+    };
+    EXPECT_EQ(aBodies, aExpected);
+}
+
 TEST_F(BvSessionSim, EventRequestsFollowTheChannel)
 {
     auto aSession = session();
