@@ -1,4 +1,4 @@
-#include "Belvane/BvWorker.h"
+#include "core/BvTools/BvStatsWorker.h"
 
 void RegisterWorkerTypes()
 {
