@@ -1,15 +1,18 @@
 #include "Belvane/BelvaneUI.h"
 
-#include "BvActionsTab/BvActions.h"
-#include "BvConfig/BvConf.h"
-#include "BvConfig/BvModels.h"
-#include "BvConfig/BvStyle.h"
-#include "BvDeviceInfoTab/BvDeviceInfo.h"
-#include "BvDeviceListTab/BvDeviceList.h"
-#include "BvIcons/BvIcon.h"
-#include "BvSession/BvSession.h"
-#include "BvTools/BvLog.h"
-#include "BvTools/BvMessages.h"
+#include "gui/BvActionsTab/BvActions.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvConfig/BvModels.h"
+#include "gui/BvConfig/BvStyle.h"
+#include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
+#include "gui/BvDeviceListTab/BvDeviceList.h"
+#include "gui/BvEventsTab/BvEvents.h"
+#include "gui/BvInfoTab/BvInfo.h"
+#include "gui/BvRepeaterTab/BvRepeater.h"
+#include "gui/BvIcons/BvIcon.h"
+#include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvLog.h"
+#include "gui/BvTools/BvMessages.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -215,7 +218,7 @@ void BelvaneUI::initStatsLoop()
 void BelvaneUI::initRepeaterStatsLoop()
 {
     _repeaterStatsWorker.init(
-        [this] { return std::make_unique<RepeaterStatsThread>(_repeaters); },
+        [this] { return std::make_unique<RepeaterStatsThread>(_repeaterRoster); },
         [this](RepeaterStatsThread& iWorker) {
             connect(&iWorker, &RepeaterStatsThread::_statsReceived, this,
                     [this](const Json& iStats) { repeater().processRepeaterStats(iStats); });

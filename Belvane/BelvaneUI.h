@@ -2,12 +2,13 @@
 // The program's one window: sign-in, router model, the tabs, the task indicator and the background workers.
 
 #include "Belvane/BvWorker.h"
-#include "BvDeviceListTab/LiveboxWifiStatsThread.h"
-#include "BvEventsTab/BvEvents.h"
-#include "BvInfoTab/BvInfo.h"
-#include "BvRepeaterTab/BvRepeater.h"
-#include "BvTools/BvJson.h"
-#include "BvVersion.h"
+#include "core/BvDeviceListTab/LiveboxWifiStatsThread.h"
+#include "core/BvEventsTab/LiveboxEventThread.h"
+#include "core/BvInfoTab/LiveboxStatsThread.h"
+#include "core/BvRepeaterTab/RepeaterStatsThread.h"
+#include "core/BvTools/BvJson.h"
+#include "core/BvVersion.h"
+#include "gui/BvShell.h"
 
 #include <QString>
 #include <QWidget>
@@ -18,28 +19,14 @@
 class BvActions;
 class BvDeviceInfo;
 class BvDeviceList;
-class BvSession;
-class QTabWidget;
-class QTableWidget;
+class BvEvents;
+class BvInfo;
+class BvRepeater;
 
 // "Belvane v" and the version, the title of the window while no task runs.
 inline const QString WINDOW_TITLE = QStringLiteral("Belvane v") + QString::fromLatin1(BELVANE_VERSION);
 
-// Positions of the fixed tabs; repeater tabs follow from Repeaters up.
-namespace MonitorTab
-{
-enum : int
-{
-    DeviceList = 0,
-    LiveboxInfos = 1,
-    DeviceInfos = 2,
-    DeviceEvents = 3,
-    Actions = 4,
-    Repeaters = 5,
-};
-}
-
-class BelvaneUI : public QWidget
+class BelvaneUI : public QWidget, public BvShell
 {
     Q_OBJECT
 
@@ -48,20 +35,22 @@ public:
     explicit BelvaneUI(QWidget* iParent = nullptr);
     ~BelvaneUI() override;
 
+    QObject* context() override { return this; }
+
     // The tab controllers.
-    BvDeviceList& deviceList() { return *_deviceListPart; }
-    BvInfo& info() { return *_infoPart; }
-    BvDeviceInfo& deviceInfo() { return *_deviceInfoPart; }
-    BvEvents& events() { return *_eventsPart; }
-    BvActions& actions() { return *_actionsPart; }
-    BvRepeater& repeater() { return *_repeaterPart; }
+    BvDeviceList& deviceList() override { return *_deviceListPart; }
+    BvInfo& info() override { return *_infoPart; }
+    BvDeviceInfo& deviceInfo() override { return *_deviceInfoPart; }
+    BvEvents& events() override { return *_eventsPart; }
+    BvActions& actions() override { return *_actionsPart; }
+    BvRepeater& repeater() override { return *_repeaterPart; }
 
     // Task indicator: the title names the task and the cursor is busy until the matching endTask.
-    void startTask(const QString& iTask);
-    void endTask();
+    void startTask(const QString& iTask) override;
+    void endTask() override;
 
-    void switchToDeviceInfosTab();
-    void switchToDeviceEventsTab();
+    void switchToDeviceInfosTab() override;
+    void switchToDeviceEventsTab() override;
     bool isSigned() const { return _session != nullptr; }
     // Releases the router context and forgets the session.
     void signout();
@@ -77,13 +66,13 @@ public:
     void resumeWifiStatsLoop() { _liveboxWifiStatsWorker.resume(); }
     void stopWifiStatsLoop() { _liveboxWifiStatsWorker.stop(); }
 
-    void initStatsLoop();
+    void initStatsLoop() override;
     void startStatsLoop() { _liveboxStatsWorker.start(); }
     void suspendStatsLoop() { _liveboxStatsWorker.suspend(); }
     void resumeStatsLoop() { _liveboxStatsWorker.resume(); }
     void stopStatsLoop() { _liveboxStatsWorker.stop(); }
 
-    void initRepeaterStatsLoop();
+    void initRepeaterStatsLoop() override;
     void startRepeaterStatsLoop() { _repeaterStatsWorker.start(); }
     void suspendRepeaterStatsLoop() { _repeaterStatsWorker.suspend(); }
     void resumeRepeaterStatsLoop() { _repeaterStatsWorker.resume(); }
@@ -96,19 +85,6 @@ public:
 
     // Starts and pauses the statistics workers for the tab now shown; nothing until start-up is done.
     void tabChangedEvent(int iNewTabIndex);
-
-    // Members that several tabs share.
-    std::shared_ptr<BvSession> _session;
-    QTabWidget* _tabWidget = nullptr;
-    std::string _liveboxModel;
-    BvRepHandlers _repeaters;
-    bool _appReady = false;
-    QTableWidget* _eventList = nullptr;
-    QTableWidget* _eventDList = nullptr;
-    QTableWidget* _infoAList = nullptr;
-    QTableWidget* _infoDList = nullptr;
-    std::string _lastEventDeviceKey;
-    Json _statsMap = Json::object();
 
 protected:
     void closeEvent(QCloseEvent* iEvent) override;

@@ -1,9 +1,9 @@
 // Belvane: watches and administers the home router and its Wi-Fi repeaters.
 
 #include "Belvane/BelvaneUI.h"
-#include "BvConfig/BvConf.h"
-#include "BvConfig/BvStyle.h"
-#include "BvIcons/BvIcon.h"
+#include "core/BvConfig/BvConf.h"
+#include "gui/BvConfig/BvStyle.h"
+#include "gui/BvIcons/BvIcon.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 // The device list's core load for a large home network: listing, link maps and lines, from the
 // replies a router gives for 250 devices.
-#include "BvConfig/BvModels.h"
-#include "BvDeviceListTab/BvDeviceLine.h"
-#include "BvDeviceListTab/BvTopology.h"
+#include "core/BvConfig/BvModels.h"
+#include "core/BvDeviceListTab/BvDeviceLine.h"
+#include "core/BvDeviceListTab/BvTopology.h"
 #include "SimNetwork.h"
 
 #include <benchmark/benchmark.h>

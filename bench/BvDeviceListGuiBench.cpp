@@ -2,13 +2,13 @@
 // simulated router of 250 devices: the two router requests alone, and the whole load with the
 // filling of the three lists (the difference is what the widgets cost).
 #include "Belvane/BelvaneUI.h"
-#include "BvConfig/BvConf.h"
-#include "BvConfig/BvFernet.h"
-#include "BvConfig/BvSecret.h"
-#include "BvConfig/BvStyle.h"
-#include "BvDeviceListTab/BvDeviceList.h"
-#include "BvIcons/BvIcon.h"
-#include "BvSession/BvSession.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvConfig/BvFernet.h"
+#include "core/BvConfig/BvSecret.h"
+#include "gui/BvConfig/BvStyle.h"
+#include "gui/BvDeviceListTab/BvDeviceList.h"
+#include "gui/BvIcons/BvIcon.h"
+#include "core/BvSession/BvSession.h"
 #include "SimServer.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // belvane-cli call: signs in as the window does and makes one service request, printing its result.
 
-#include "BvTools/BvJson.h"
+#include "core/BvTools/BvJson.h"
 #include "Cli.h"
 #include "CliSession.h"
 

@@ -1,7 +1,7 @@
 // belvane-cli config: edits the configuration file of the configuration folder, as the window
 // reads it, without ever printing a secret.
 
-#include "BvConfig/BvConf.h"
+#include "core/BvConfig/BvConf.h"
 #include "Cli.h"
 
 #include <iostream>

@@ -1,11 +1,11 @@
 // belvane-cli devices: the router's devices as the device list shows them after a load, from the
 // same core code as the window's tab.
 
-#include "BvConfig/BvConf.h"
-#include "BvConfig/BvModels.h"
-#include "BvDeviceListTab/BvDeviceLine.h"
-#include "BvDeviceListTab/BvTopology.h"
-#include "BvTools/BvLog.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvConfig/BvModels.h"
+#include "core/BvDeviceListTab/BvDeviceLine.h"
+#include "core/BvDeviceListTab/BvTopology.h"
+#include "core/BvTools/BvLog.h"
 #include "Cli.h"
 #include "CliSession.h"
 

@@ -1,9 +1,9 @@
 #include "CliSession.h"
 
-#include "BvConfig/BvConf.h"
+#include "core/BvConfig/BvConf.h"
 #include "Cli.h"
 
-#include "BvTools/BvLog.h"
+#include "core/BvTools/BvLog.h"
 
 #include <iostream>
 

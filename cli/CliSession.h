@@ -1,7 +1,7 @@
 #pragma once
 // Sign-in of the subcommands that talk to the router, with the exit statuses of Cli.h.
 
-#include "BvSession/BvSession.h"
+#include "core/BvSession/BvSession.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // belvane-cli: the command-line companion of Belvane, for people who script their router.
 // It shares the configuration folder, the saved session state and the core code with the window.
 
-#include "BvVersion.h"
+#include "core/BvVersion.h"
 #include "Cli.h"
 
 #include <QCoreApplication>

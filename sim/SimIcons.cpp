@@ -1,6 +1,6 @@
 #include "SimIcons.h"
 
-#include "BvConfig/BvModels.h"
+#include "core/BvConfig/BvModels.h"
 
 #include <QBuffer>
 #include <QByteArray>

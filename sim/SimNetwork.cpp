@@ -1,7 +1,7 @@
 #include "SimNetwork.h"
 
 #include "SimCapture.inc"
-#include "BvConfig/BvModels.h"
+#include "core/BvConfig/BvModels.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // The simulated home network behind the router: devices, interfaces, topology and station counters.
 
-#include "BvTools/BvJson.h"
+#include "core/BvTools/BvJson.h"
 
 #include <chrono>
 #include <cstdint>

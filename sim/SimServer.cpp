@@ -1,7 +1,7 @@
 #include "SimServer.h"
 
 #include "SimIcons.h"
-#include "BvTools/BvLog.h"
+#include "core/BvTools/BvLog.h"
 
 #include <httplib.h>
 #include <arpa/inet.h>

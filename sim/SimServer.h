@@ -2,7 +2,7 @@
 // The router simulator: the router's web service on a loopback port, run in-process or by belvane-sim.
 
 #include "SimNetwork.h"
-#include "BvTools/BvJson.h"
+#include "core/BvTools/BvJson.h"
 
 #include <chrono>
 #include <map>

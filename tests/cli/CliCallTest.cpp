@@ -1,7 +1,7 @@
 // belvane-cli call, run as a program in a scratch folder against an in-process simulator.
 
 #include "BvCliRunner.h"
-#include "BvTools/BvJson.h"
+#include "core/BvTools/BvJson.h"
 #include "SimServer.h"
 
 #include <gtest/gtest.h>

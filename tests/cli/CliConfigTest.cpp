@@ -2,8 +2,8 @@
 // laid out like an installation (folder under HOME, key under share/belvane).
 
 #include "BvCliRunner.h"
-#include "BvConfig/BvFernet.h"
-#include "BvTools/BvJson.h"
+#include "core/BvConfig/BvFernet.h"
+#include "core/BvTools/BvJson.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The configuration file and the device-name table in a scratch configuration folder: the tests run
 // from the build tree, so the folder is the working directory, and the key comes from BELVANE_SECRET.
 
-#include "BvConfig/BvConf.h"
-#include "BvConfig/BvFernet.h"
-#include "BvConfig/BvSecret.h"
-#include "BvTools/BvJson.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvConfig/BvFernet.h"
+#include "core/BvConfig/BvSecret.h"
+#include "core/BvTools/BvJson.h"
 
 #include <gtest/gtest.h>
 

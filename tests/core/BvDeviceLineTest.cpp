@@ -1,7 +1,7 @@
 // The cells of device lines, the choice of listed devices, the load order and the companion's forms.
-#include "BvDeviceListTab/BvDeviceLine.h"
+#include "core/BvDeviceListTab/BvDeviceLine.h"
 
-#include "BvConfig/BvModels.h"
+#include "core/BvConfig/BvModels.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

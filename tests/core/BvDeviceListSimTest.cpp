@@ -1,10 +1,10 @@
 // The device list against the router simulator: the Wi-Fi collection of one tick in-process, and
 // "belvane-cli devices" run as a program.
 #include "BvCliRunner.h"
-#include "BvConfig/BvConf.h"
-#include "BvConfig/BvModels.h"
-#include "BvDeviceListTab/BvWifiStats.h"
-#include "BvSession/BvSession.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvConfig/BvModels.h"
+#include "core/BvDeviceListTab/BvWifiStats.h"
+#include "core/BvSession/BvSession.h"
 #include "SimServer.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Fernet tokens against the format's published vectors, and the strict base64 beneath them.
 
-#include "BvConfig/BvFernet.h"
-#include "BvTools/BvJson.h"
+#include "core/BvConfig/BvFernet.h"
+#include "core/BvTools/BvJson.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Value formatters and text tests with the outputs every tab relies on.
-#include "BvTools/BvFormat.h"
+#include "core/BvTools/BvFormat.h"
 
 #include <gtest/gtest.h>
 

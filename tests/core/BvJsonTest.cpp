@@ -1,5 +1,5 @@
 // Request and file forms of JSON, UTF-8 repair, parsing and the lookups that never throw.
-#include "BvTools/BvJson.h"
+#include "core/BvTools/BvJson.h"
 
 #include <gtest/gtest.h>
 

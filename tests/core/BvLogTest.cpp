@@ -1,6 +1,6 @@
 // Error and debug lines on the error stream.
-#include "BvTools/BvJson.h"
-#include "BvTools/BvLog.h"
+#include "core/BvTools/BvJson.h"
+#include "core/BvTools/BvLog.h"
 
 #include <gtest/gtest.h>
 

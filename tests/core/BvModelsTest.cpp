@@ -1,5 +1,5 @@
 // The reference tables row by row, the model selection and the lookups.
-#include "BvConfig/BvModels.h"
+#include "core/BvConfig/BvModels.h"
 
 #include <gtest/gtest.h>
 

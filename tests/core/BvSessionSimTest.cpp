@@ -1,9 +1,9 @@
 // The router session against the simulator on a loopback port: sign-in and its saved state,
 // the exact wire form, reply reading, threads, close and abort.
-#include "BvConfig/BvConf.h"
-#include "BvSession/BvCancel.h"
-#include "BvSession/BvSession.h"
-#include "BvTools/BvLog.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvSession/BvCancel.h"
+#include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvLog.h"
 #include "BvTextLines.h"
 #include "SimServer.h"
 

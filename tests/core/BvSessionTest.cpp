@@ -1,7 +1,7 @@
 // Request bodies, request paths and reply reading of the router session, on plain data.
-#include "BvConfig/BvConf.h"
-#include "BvSession/BvSession.h"
-#include "BvTools/BvLog.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvLog.h"
 #include "BvTextLines.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The link maps: the walk of the topology tree, link lookups and the updates events make.
-#include "BvDeviceListTab/BvDeviceLine.h"
-#include "BvDeviceListTab/BvTopology.h"
+#include "core/BvDeviceListTab/BvDeviceLine.h"
+#include "core/BvDeviceListTab/BvTopology.h"
 
 #include <gtest/gtest.h>
 

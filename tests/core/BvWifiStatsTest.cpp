@@ -1,5 +1,5 @@
 // Wi-Fi station samples and the rate rule.
-#include "BvDeviceListTab/BvWifiStats.h"
+#include "core/BvDeviceListTab/BvWifiStats.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "ShellTestSupport.h"
 
 #include "Belvane/BelvaneUI.h"
-#include "BvConfig/BvModels.h"
-#include "BvConfig/BvStyle.h"
-#include "BvIcons/BvIcon.h"
-#include "BvSession/BvSession.h"
-#include "BvTools/BvJson.h"
+#include "core/BvConfig/BvModels.h"
+#include "gui/BvConfig/BvStyle.h"
+#include "gui/BvIcons/BvIcon.h"
+#include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvJson.h"
 #include "SimServer.h"
 
 #include <QFile>

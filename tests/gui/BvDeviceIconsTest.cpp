@@ -2,8 +2,8 @@
 
 #include "ShellTestSupport.h"
 
-#include "BvConfig/BvDeviceIcons.h"
-#include "BvConfig/BvModels.h"
+#include "gui/BvConfig/BvDeviceIcons.h"
+#include "core/BvConfig/BvModels.h"
 #include "SimServer.h"
 
 #include <algorithm>

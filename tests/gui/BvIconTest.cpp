@@ -1,4 +1,4 @@
-#include "BvIcons/BvIcon.h"
+#include "gui/BvIcons/BvIcon.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "BvConfig/BvStyle.h"
+#include "gui/BvConfig/BvStyle.h"
 
 #include <QApplication>
 #include <QHeaderView>

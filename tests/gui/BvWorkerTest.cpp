@@ -3,8 +3,9 @@
 #include "ShellTestSupport.h"
 
 #include "Belvane/BvWorker.h"
-#include "BvEventsTab/BvEvents.h"
-#include "BvSession/BvSession.h"
+#include "core/BvEventsTab/LiveboxEventThread.h"
+#include "gui/BvEventsTab/BvEvents.h"
+#include "core/BvSession/BvSession.h"
 #include "SimServer.h"
 
 #include <QSignalSpy>

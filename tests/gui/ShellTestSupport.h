@@ -2,10 +2,10 @@
 // Helpers of the window and worker tests: a private working folder, answers to modal boxes,
 // the titles a window went through, and waiting on the event loop.
 
-#include "BvConfig/BvConf.h"
-#include "BvConfig/BvFernet.h"
-#include "BvConfig/BvSecret.h"
-#include "BvSession/BvHttpGet.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvConfig/BvFernet.h"
+#include "core/BvConfig/BvSecret.h"
+#include "core/BvSession/BvHttpGet.h"
 #include "SimServer.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The simulated home network: device records, topology tree and station counters of both models.
 
 #include "SimNetwork.h"
-#include "BvConfig/BvModels.h"
+#include "core/BvConfig/BvModels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The simulated router's web service, seen from a plain HTTP client on loopback.
 
 #include "SimServer.h"
-#include "BvConfig/BvModels.h"
+#include "core/BvConfig/BvModels.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

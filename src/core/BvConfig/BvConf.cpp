@@ -1,9 +1,9 @@
-#include "BvConfig/BvConf.h"
+#include "core/BvConfig/BvConf.h"
 
-#include "BvConfig/BvFernet.h"
-#include "BvConfig/BvSecret.h"
-#include "BvTools/BvJson.h"
-#include "BvTools/BvLog.h"
+#include "core/BvConfig/BvFernet.h"
+#include "core/BvConfig/BvSecret.h"
+#include "core/BvTools/BvJson.h"
+#include "core/BvTools/BvLog.h"
 
 #include <QFile>
 #include <QSaveFile>

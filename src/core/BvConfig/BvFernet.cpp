@@ -1,4 +1,4 @@
-#include "BvConfig/BvFernet.h"
+#include "core/BvConfig/BvFernet.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

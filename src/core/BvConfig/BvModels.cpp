@@ -1,4 +1,4 @@
-#include "BvConfig/BvModels.h"
+#include "core/BvConfig/BvModels.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "BvConfig/BvSecret.h"
+#include "core/BvConfig/BvSecret.h"
 
-#include "BvConfig/BvFernet.h"
-#include "BvTools/BvLog.h"
+#include "core/BvConfig/BvFernet.h"
+#include "core/BvTools/BvLog.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "BvDeviceListTab/BvDeviceLine.h"
+#include "core/BvDeviceListTab/BvDeviceLine.h"
 
-#include "BvConfig/BvModels.h"
+#include "core/BvConfig/BvModels.h"
 
 #include <algorithm>
 #include <array>

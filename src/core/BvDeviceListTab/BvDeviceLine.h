@@ -2,8 +2,8 @@
 // What one line of the device list shows, worked out from a device record without any widget,
 // so that the tab, the command-line companion and the tests share it.
 
-#include "BvDeviceListTab/BvTopology.h"
-#include "BvTools/BvJson.h"
+#include "core/BvDeviceListTab/BvTopology.h"
+#include "core/BvTools/BvJson.h"
 
 #include <cstddef>
 #include <map>

@@ -1,6 +1,6 @@
-#include "BvDeviceListTab/BvTopology.h"
+#include "core/BvDeviceListTab/BvTopology.h"
 
-#include "BvDeviceListTab/BvDeviceColumns.h"
+#include "core/BvDeviceListTab/BvDeviceColumns.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The topology links of the device list: which router or repeater port or band each device hangs on.
 
-#include "BvConfig/BvModels.h"
-#include "BvTools/BvJson.h"
+#include "core/BvConfig/BvModels.h"
+#include "core/BvTools/BvJson.h"
 
 #include <optional>
 #include <string>

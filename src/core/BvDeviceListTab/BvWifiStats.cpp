@@ -1,6 +1,6 @@
-#include "BvDeviceListTab/BvWifiStats.h"
+#include "core/BvDeviceListTab/BvWifiStats.h"
 
-#include "BvSession/BvSession.h"
+#include "core/BvSession/BvSession.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,8 +2,8 @@
 // Wi-Fi station traffic: the samples built from the router's per-station counters, their collection
 // for one tick of the Wi-Fi traffic worker, and the rate rule shared with the other statistics.
 
-#include "BvConfig/BvModels.h"
-#include "BvTools/BvJson.h"
+#include "core/BvConfig/BvModels.h"
+#include "core/BvTools/BvJson.h"
 
 #include <QDateTime>
 

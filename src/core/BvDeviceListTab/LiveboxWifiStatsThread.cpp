@@ -1,8 +1,8 @@
-#include "BvDeviceListTab/LiveboxWifiStatsThread.h"
+#include "core/BvDeviceListTab/LiveboxWifiStatsThread.h"
 
-#include "BvConfig/BvModels.h"
-#include "BvSession/BvSession.h"
-#include "BvTools/BvLog.h"
+#include "core/BvConfig/BvModels.h"
+#include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvLog.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
 #pragma once
 // The Wi-Fi station traffic worker: every second, the traffic of every Wi-Fi station of the router.
 
-#include "Belvane/BvWorker.h"
-#include "BvDeviceListTab/BvWifiStats.h"
+#include "core/BvTools/BvStatsWorker.h"
+#include "core/BvDeviceListTab/BvWifiStats.h"
 
 #include <QDateTime>
 #include <QMetaType>

@@ -1,4 +1,4 @@
-#include "BvSession/BvCancel.h"
+#include "core/BvSession/BvCancel.h"
 
 namespace
 {

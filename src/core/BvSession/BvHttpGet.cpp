@@ -1,4 +1,4 @@
-#include "BvSession/BvHttpGet.h"
+#include "core/BvSession/BvHttpGet.h"
 
 #include <curl/curl.h>
 

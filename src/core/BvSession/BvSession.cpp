@@ -1,8 +1,8 @@
-#include "BvSession/BvSession.h"
+#include "core/BvSession/BvSession.h"
 
-#include "BvConfig/BvConf.h"
-#include "BvSession/BvCancel.h"
-#include "BvTools/BvLog.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvSession/BvCancel.h"
+#include "core/BvTools/BvLog.h"
 
 #include <QDir>
 

@@ -2,7 +2,7 @@
 // One signed-in connection to the router or to one Wi-Fi repeater: sign-in with a saved state,
 // service requests and event long polls, usable from several threads at once.
 
-#include "BvTools/BvJson.h"
+#include "core/BvTools/BvJson.h"
 
 #include <chrono>
 #include <memory>

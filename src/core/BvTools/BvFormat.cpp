@@ -1,4 +1,4 @@
-#include "BvTools/BvFormat.h"
+#include "core/BvTools/BvFormat.h"
 
 #include <QString>
 #include <QTimeZone>

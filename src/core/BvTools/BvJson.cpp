@@ -1,4 +1,4 @@
-#include "BvTools/BvJson.h"
+#include "core/BvTools/BvJson.h"
 
 namespace
 {

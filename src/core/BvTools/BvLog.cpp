@@ -1,4 +1,4 @@
-#include "BvTools/BvLog.h"
+#include "core/BvTools/BvLog.h"
 
 #include <cstdio>
 #include <mutex>

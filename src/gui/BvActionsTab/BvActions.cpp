@@ -1,11 +1,11 @@
-#include "BvActionsTab/BvActions.h"
+#include "gui/BvActionsTab/BvActions.h"
 
-#include "Belvane/BelvaneUI.h"
+#include "gui/BvShell.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-BvActions::BvActions(BelvaneUI& iApp)
+BvActions::BvActions(BvShell& iApp)
     : _app(iApp)
 {
 }

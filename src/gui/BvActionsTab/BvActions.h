@@ -1,13 +1,13 @@
 #pragma once
 // The actions tab: one-click commands on the router (first cut: the tab).
 
-class BelvaneUI;
+class BvShell;
 class QWidget;
 
 class BvActions
 {
 public:
-    explicit BvActions(BelvaneUI& iApp);
+    explicit BvActions(BvShell& iApp);
 
     // Adds the tab "Actions" to the window's tab widget.
     void createActionsTab();
@@ -15,5 +15,5 @@ public:
     QWidget* _actionsTab = nullptr;
 
 private:
-    BelvaneUI& _app;
+    BvShell& _app;
 };

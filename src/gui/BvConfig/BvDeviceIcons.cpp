@@ -1,9 +1,9 @@
-#include "BvConfig/BvDeviceIcons.h"
+#include "gui/BvConfig/BvDeviceIcons.h"
 
-#include "BvConfig/BvConf.h"
-#include "BvConfig/BvModels.h"
-#include "BvSession/BvHttpGet.h"
-#include "BvTools/BvLog.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvConfig/BvModels.h"
+#include "core/BvSession/BvHttpGet.h"
+#include "core/BvTools/BvLog.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "BvConfig/BvStyle.h"
+#include "gui/BvConfig/BvStyle.h"
 
-#include "BvTools/BvMessages.h"
+#include "gui/BvTools/BvMessages.h"
 
 #include <QApplication>
 #include <QHeaderView>

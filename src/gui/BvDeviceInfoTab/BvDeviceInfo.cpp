@@ -1,8 +1,8 @@
-#include "BvDeviceInfoTab/BvDeviceInfo.h"
+#include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
 
-#include "Belvane/BelvaneUI.h"
-#include "BvConfig/BvStyle.h"
-#include "BvDeviceListTab/BvDeviceSelection.h"
+#include "gui/BvShell.h"
+#include "gui/BvConfig/BvStyle.h"
+#include "gui/BvDeviceListTab/BvDeviceSelection.h"
 
 #include <QTabWidget>
 #include <QHBoxLayout>
@@ -10,7 +10,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-BvDeviceInfo::BvDeviceInfo(BelvaneUI& iApp)
+BvDeviceInfo::BvDeviceInfo(BvShell& iApp)
     : _app(iApp)
 {
 }
@@ -21,7 +21,7 @@ void BvDeviceInfo::createDeviceInfoTab()
 
     _app._infoDList = new QTableWidget(_deviceInfoTab);
     SetupDeviceSelectionList(_app._infoDList);
-    QObject::connect(_app._infoDList, &QTableWidget::itemSelectionChanged, &_app,
+    QObject::connect(_app._infoDList, &QTableWidget::itemSelectionChanged, _app.context(),
                      [this] { infoDeviceListClick(); });
 
     // The attribute list: two columns, filled line by line by the page loader.

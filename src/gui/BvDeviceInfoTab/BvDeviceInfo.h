@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-class BelvaneUI;
+class BvShell;
 class QWidget;
 
 class BvDeviceInfo
 {
 public:
-    explicit BvDeviceInfo(BelvaneUI& iApp);
+    explicit BvDeviceInfo(BvShell& iApp);
 
     // Adds the tab "Device Infos" with its device selection list and attribute list.
     void createDeviceInfoTab();
@@ -25,5 +25,5 @@ public:
     std::string _currentDeviceType;
 
 private:
-    BelvaneUI& _app;
+    BvShell& _app;
 };

@@ -1,19 +1,21 @@
-#include "BvDeviceListTab/BvDeviceList.h"
+#include "gui/BvDeviceListTab/BvDeviceList.h"
 
-#include "Belvane/BelvaneUI.h"
-#include "BvConfig/BvConf.h"
-#include "BvConfig/BvDeviceIcons.h"
-#include "BvConfig/BvModels.h"
-#include "BvConfig/BvStyle.h"
-#include "BvDeviceInfoTab/BvDeviceInfo.h"
-#include "BvDeviceListTab/BvDeviceColumns.h"
-#include "BvDeviceListTab/BvListItems.h"
-#include "BvIcons/BvIcon.h"
-#include "BvSession/BvSession.h"
-#include "BvTools/BvFormat.h"
-#include "BvTools/BvLog.h"
-#include "BvTools/BvMessages.h"
-#include "BvTools/TextDialog.h"
+#include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
+#include "gui/BvEventsTab/BvEvents.h"
+#include "gui/BvShell.h"
+#include "core/BvConfig/BvConf.h"
+#include "gui/BvConfig/BvDeviceIcons.h"
+#include "core/BvConfig/BvModels.h"
+#include "gui/BvConfig/BvStyle.h"
+#include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
+#include "core/BvDeviceListTab/BvDeviceColumns.h"
+#include "gui/BvDeviceListTab/BvListItems.h"
+#include "gui/BvIcons/BvIcon.h"
+#include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvFormat.h"
+#include "core/BvTools/BvLog.h"
+#include "gui/BvTools/BvMessages.h"
+#include "gui/BvTools/TextDialog.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -125,7 +127,7 @@ void ClearList(QTableWidget* iList)
 }
 }
 
-BvDeviceList::BvDeviceList(BelvaneUI& iApp)
+BvDeviceList::BvDeviceList(BvShell& iApp)
     : _app(iApp)
 {
 }
@@ -176,7 +178,7 @@ void BvDeviceList::createDeviceListTab()
     for (const Button& aButton : BUTTONS)
     {
         auto* aPush = new QPushButton(QString::fromLatin1(aButton.Text), _deviceListTab);
-        QObject::connect(aPush, &QPushButton::clicked, &_app, [this, aSlot = aButton.Slot] { (this->*aSlot)(); });
+        QObject::connect(aPush, &QPushButton::clicked, _app.context(), [this, aSlot = aButton.Slot] { (this->*aSlot)(); });
         aButtonBox->addWidget(aPush);
     }
 

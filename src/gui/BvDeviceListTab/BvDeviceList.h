@@ -2,10 +2,10 @@
 // The device list tab: every device the router knows, one line each, with its links, activity,
 // Wi-Fi signal and traffic; it also fills the device selection lists of two other tabs.
 
-#include "BvDeviceListTab/BvDeviceLine.h"
-#include "BvDeviceListTab/BvTopology.h"
-#include "BvDeviceListTab/BvWifiStats.h"
-#include "BvTools/BvJson.h"
+#include "core/BvDeviceListTab/BvDeviceLine.h"
+#include "core/BvDeviceListTab/BvTopology.h"
+#include "core/BvDeviceListTab/BvWifiStats.h"
+#include "core/BvTools/BvJson.h"
 
 #include <QColor>
 #include <QString>
@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-class BelvaneUI;
+class BvShell;
 class QTableWidget;
 class QTableWidgetItem;
 class QWidget;
@@ -21,7 +21,7 @@ class QWidget;
 class BvDeviceList
 {
 public:
-    explicit BvDeviceList(BelvaneUI& iApp);
+    explicit BvDeviceList(BvShell& iApp);
 
     // Adds the tab "Device List" to the window's tab widget.
     void createDeviceListTab();
@@ -83,5 +83,5 @@ private:
     // Selects the device of the device list's current row in iSelectionList; true when it was found.
     bool selectCurrentDevice(QTableWidget* iSelectionList);
 
-    BelvaneUI& _app;
+    BvShell& _app;
 };

@@ -1,7 +1,7 @@
-#include "BvDeviceListTab/BvDeviceSelection.h"
+#include "gui/BvDeviceListTab/BvDeviceSelection.h"
 
-#include "BvConfig/BvStyle.h"
-#include "BvDeviceListTab/BvDeviceColumns.h"
+#include "gui/BvConfig/BvStyle.h"
+#include "core/BvDeviceListTab/BvDeviceColumns.h"
 
 #include <QAbstractItemView>
 #include <QHeaderView>

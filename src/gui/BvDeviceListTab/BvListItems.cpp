@@ -1,6 +1,6 @@
-#include "BvDeviceListTab/BvListItems.h"
+#include "gui/BvDeviceListTab/BvListItems.h"
 
-#include "BvDeviceListTab/BvDeviceColumns.h"
+#include "core/BvDeviceListTab/BvDeviceColumns.h"
 
 #include <QIcon>
 #include <QPainter>

@@ -1,18 +1,15 @@
-#include "BvEventsTab/BvEvents.h"
+#include "gui/BvEventsTab/BvEvents.h"
 
-#include "Belvane/BelvaneUI.h"
-#include "Belvane/BvWorker.h"
-#include "BvConfig/BvStyle.h"
-#include "BvDeviceListTab/BvDeviceSelection.h"
-#include "BvSession/BvSession.h"
+#include "gui/BvShell.h"
+#include "gui/BvConfig/BvStyle.h"
+#include "gui/BvDeviceListTab/BvDeviceSelection.h"
 
 #include <QTabWidget>
 #include <QHBoxLayout>
 #include <QTableWidget>
-#include <QThread>
 #include <QVBoxLayout>
 
-BvEvents::BvEvents(BelvaneUI& iApp)
+BvEvents::BvEvents(BvShell& iApp)
     : _app(iApp)
 {
 }
@@ -23,7 +20,7 @@ void BvEvents::createEventsTab()
 
     _app._eventDList = new QTableWidget(_eventsTab);
     SetupDeviceSelectionList(_app._eventDList);
-    QObject::connect(_app._eventDList, &QTableWidget::itemSelectionChanged, &_app,
+    QObject::connect(_app._eventDList, &QTableWidget::itemSelectionChanged, _app.context(),
                      [this] { eventDeviceListClick(); });
 
     _app._eventList = new QTableWidget(_eventsTab);
@@ -47,74 +44,4 @@ void BvEvents::eventDeviceListClick()
 
 void BvEvents::processLiveboxEvent(const Json&)
 {
-}
-
-namespace
-{
-// The reply's channel id, a number or its decimal text; 0 when absent, so that the next request opens a channel.
-long long ChannelIdOf(const Json& iReply)
-{
-    const Json* aChannel = JsonMember(iReply, "channelid");
-    if (!aChannel)
-        return 0;
-    if (aChannel->is_number_integer())
-        return aChannel->get<long long>();
-    if (aChannel->is_string())
-    {
-        try
-        {
-            return std::stoll(aChannel->get<std::string>());
-        }
-        catch (const std::exception&)
-        {
-            return 0;
-        }
-    }
-    return 0;
-}
-}
-
-LiveboxEventThread::LiveboxEventThread(std::shared_ptr<BvSession> iSession)
-    : _session(std::move(iSession))
-{
-    RegisterWorkerTypes();
-}
-
-void LiveboxEventThread::run()
-{
-    BvCancelScope aScope(_cancel);
-    // A halt that came before the thread got here must not be undone.
-    if (_cancel.isCancelled())
-        return;
-    _isRunning.store(true);
-    const Json aEvents = Json::array({ "Devices.Device" });
-    while (_isRunning.load() && !_cancel.isCancelled())
-    {
-        const Json aReply = _session ? _session->eventRequest(aEvents, _channelID.load()) : Json();
-        if (aReply.is_null())
-        {
-            // Wait in short slices so that a stop is seen at once.
-            constexpr std::chrono::milliseconds aSlice { 50 };
-            for (auto aWaited = std::chrono::milliseconds::zero();
-                 aWaited < EVENT_RETRY_PAUSE && _isRunning.load() && !_cancel.isCancelled(); aWaited += aSlice)
-                QThread::msleep(aSlice.count());
-            continue;
-        }
-        _channelID.store(ChannelIdOf(aReply));
-        const Json* aList = JsonMember(aReply, "events");
-        if (aList && aList->is_array())
-            for (const Json& aEvent : *aList)
-                emit _eventReceived(aEvent);
-    }
-}
-
-void LiveboxEventThread::stop()
-{
-    _isRunning.store(false);
-}
-
-void LiveboxEventThread::halt()
-{
-    stop();
-    _cancel.cancel();
 }

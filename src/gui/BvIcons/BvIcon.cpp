@@ -1,7 +1,7 @@
-#include "BvIcons/BvIcon.h"
+#include "gui/BvIcons/BvIcon.h"
 
-#include "BvIcons/BvIconsData.h"
-#include "BvTools/BvLog.h"
+#include "gui/BvIcons/BvIconsData.h"
+#include "core/BvTools/BvLog.h"
 
 #include <QByteArray>
 

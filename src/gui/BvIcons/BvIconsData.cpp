@@ -1,5 +1,5 @@
 // Written by scripts/icons/bv-icongen: do not edit by hand, change the generator and run it again.
-#include "BvIcons/BvIconsData.h"
+#include "gui/BvIcons/BvIconsData.h"
 
 const char* const APP_ICON_PNG =
     "iVBORw0KGgoAAAANSUhEUgAAAEAAAABACAYAAACqaXHeAAAACXBIWXMAAA7EAAAOxAGVKw4bAAAQ+klEQVR4nO2aaYwlV3XHf/fW"

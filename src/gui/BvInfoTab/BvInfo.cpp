@@ -1,12 +1,12 @@
-#include "BvInfoTab/BvInfo.h"
+#include "gui/BvInfoTab/BvInfo.h"
 
-#include "Belvane/BelvaneUI.h"
-#include "BvSession/BvSession.h"
+#include "gui/BvShell.h"
+#include "core/BvSession/BvSession.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-BvInfo::BvInfo(BelvaneUI& iApp)
+BvInfo::BvInfo(BvShell& iApp)
     : _app(iApp)
 {
 }
@@ -20,15 +20,5 @@ void BvInfo::createLiveboxInfoTab()
 }
 
 void BvInfo::processLiveboxStats(const Json&)
-{
-}
-
-LiveboxStatsThread::LiveboxStatsThread(std::shared_ptr<BvSession> iSession, std::chrono::milliseconds iPeriod)
-    : BvStatsWorker(iPeriod)
-    , _session(std::move(iSession))
-{
-}
-
-void LiveboxStatsThread::collectStats()
 {
 }

@@ -1,18 +1,18 @@
 #pragma once
 // The router information tab: interface statistics and the information pages (first cut: the tab).
 
-#include "Belvane/BvWorker.h"
+#include "core/BvTools/BvJson.h"
 
 #include <memory>
 
-class BelvaneUI;
+class BvShell;
 class BvSession;
 class QWidget;
 
 class BvInfo
 {
 public:
-    explicit BvInfo(BelvaneUI& iApp);
+    explicit BvInfo(BvShell& iApp);
 
     // Adds the tab "Livebox Stats/Infos" to the window's tab widget.
     void createLiveboxInfoTab();
@@ -24,24 +24,5 @@ public:
     Json _liveboxStatsMap = Json::object();
 
 private:
-    BelvaneUI& _app;
-};
-
-// The interface statistics worker: every second, the traffic of every router interface.
-class LiveboxStatsThread : public BvStatsWorker
-{
-    Q_OBJECT
-
-public:
-    explicit LiveboxStatsThread(std::shared_ptr<BvSession> iSession, std::chrono::milliseconds iPeriod = STATS_PERIOD);
-
-signals:
-    // One interface statistics record.
-    void _statsReceived(const Json& iStats);
-
-protected:
-    void collectStats() override;
-
-private:
-    std::shared_ptr<BvSession> _session;
+    BvShell& _app;
 };

@@ -1,9 +1,9 @@
-#include "BvRepeaterTab/BvRepeater.h"
+#include "gui/BvRepeaterTab/BvRepeater.h"
 
-#include "Belvane/BelvaneUI.h"
-#include "BvSession/BvSession.h"
+#include "gui/BvShell.h"
+#include "core/BvSession/BvSession.h"
 
-BvRepHandler::BvRepHandler(BelvaneUI& iApp, std::string iKey)
+BvRepHandler::BvRepHandler(BvShell& iApp, std::string iKey)
     : _app(iApp)
     , _key(std::move(iKey))
 {
@@ -13,7 +13,7 @@ void SetRepeaterLiveboxModel(std::string_view)
 {
 }
 
-BvRepeater::BvRepeater(BelvaneUI& iApp)
+BvRepeater::BvRepeater(BvShell& iApp)
     : _app(iApp)
 {
 }
@@ -36,15 +36,5 @@ void BvRepeater::repeaterUpdateDeviceName(const std::string&)
 }
 
 void BvRepeater::processRepeaterStats(const Json&)
-{
-}
-
-RepeaterStatsThread::RepeaterStatsThread(const BvRepHandlers& iRepeaters, std::chrono::milliseconds iPeriod)
-    : BvStatsWorker(iPeriod)
-    , _repeaters(iRepeaters)
-{
-}
-
-void RepeaterStatsThread::collectStats()
 {
 }

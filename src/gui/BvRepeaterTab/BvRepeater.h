@@ -1,14 +1,15 @@
 #pragma once
 // The Wi-Fi repeaters: recognition, one handler and one tab per repeater (first cut: the operations and the worker).
 
-#include "Belvane/BvWorker.h"
+#include "core/BvRepeaterTab/RepeaterStatsThread.h"
+#include "core/BvTools/BvJson.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class BelvaneUI;
+class BvShell;
 class BvSession;
 class QTableWidget;
 class QWidget;
@@ -17,9 +18,9 @@ class QWidget;
 class BvRepHandler
 {
 public:
-    BvRepHandler(BelvaneUI& iApp, std::string iKey);
+    BvRepHandler(BvShell& iApp, std::string iKey);
 
-    BelvaneUI& _app;
+    BvShell& _app;
     std::string _key;
     std::string _name;
     std::string _ipAddr;
@@ -42,7 +43,7 @@ void SetRepeaterLiveboxModel(std::string_view iModel);
 class BvRepeater
 {
 public:
-    explicit BvRepeater(BelvaneUI& iApp);
+    explicit BvRepeater(BvShell& iApp);
 
     // The new handler when the device record is a repeater not known yet, else null.
     std::shared_ptr<BvRepHandler> identifyRepeater(const Json& iDevice);
@@ -56,25 +57,5 @@ public:
     void processRepeaterStats(const Json& iStats);
 
 private:
-    BelvaneUI& _app;
-};
-
-// The repeater statistics worker: every second, the traffic of every interface of every signed-in repeater.
-class RepeaterStatsThread : public BvStatsWorker
-{
-    Q_OBJECT
-
-public:
-    explicit RepeaterStatsThread(const BvRepHandlers& iRepeaters, std::chrono::milliseconds iPeriod = STATS_PERIOD);
-
-signals:
-    // One interface statistics record naming its repeater.
-    void _statsReceived(const Json& iStats);
-
-protected:
-    void collectStats() override;
-
-private:
-    // The window's array itself, not a copy.
-    const BvRepHandlers& _repeaters;
+    BvShell& _app;
 };

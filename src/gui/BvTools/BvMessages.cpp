@@ -1,4 +1,4 @@
-#include "BvTools/BvMessages.h"
+#include "gui/BvTools/BvMessages.h"
 
 #include <QApplication>
 #include <QMessageBox>

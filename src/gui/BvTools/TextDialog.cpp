@@ -1,4 +1,4 @@
-#include "BvTools/TextDialog.h"
+#include "gui/BvTools/TextDialog.h"
 
 #include <QFont>
 #include <QPushButton>
