@@ -269,8 +269,11 @@ void BelvaneUI::closeEvent(QCloseEvent* iEvent)
     stopWifiStatsLoop();
     stopRepeaterStatsLoop();
     endTask();
+    // A router that stopped answering makes the sign-out wait: the window shows what it waits for.
+    startTask(QStringLiteral("Signing out..."));
     repeater().signoutRepeaters();
     signout();
+    endTask();
     _appReady = false;
     iEvent->accept();
 }

@@ -97,25 +97,40 @@ TEST(BvWifiStats, WholeSecondRates)
     EXPECT_EQ(WholeSecondRate(0, 100, 0), 0);
 }
 
-// Ticks are stamped with the time they were due, so that timer jitter never turns a second into 0 s.
-TEST(BvWifiStats, TicksAreStampedWithTheTimeTheyWereDue)
+// Ticks are stamped whole periods apart, from the real gap since the previous tick, so that timer
+// jitter never turns a second into 0 s or 2 s, wherever the timer's phase sits.
+TEST(BvWifiStats, TicksAreStampedWholePeriodsFromTheRealGap)
 {
     const QDateTime aFirst = QDateTime::fromMSecsSinceEpoch(1'700'000'000'123);
     const struct
     {
-        qint64 _now; // ms after the first tick
-        qint64 _due;
+        const char* _what;
+        std::vector<qint64> _gaps;   // real ms between ticks, after the first
+        std::vector<qint64> _stamps; // expected stamps, ms after the first tick
     } aCases[] = {
-        { 0, 0 }, { 999, 1000 }, { 1003, 1000 }, { 1499, 1000 }, { 1500, 2000 }, { 2001, 2000 }, { 60'420, 60'000 },
+        { "steady with jitter", { 999, 1003, 994, 1007 }, { 1000, 2000, 3000, 4000 } },
+        // A timer whose phase sits near half a period: counted from the first tick these were 2000, 0.
+        { "phase near half a period", { 1500, 994, 1007, 994, 1007 }, { 2000, 3000, 4000, 5000, 6000 } },
+        { "overrun then back", { 2600, 1001, 999 }, { 3000, 4000, 5000 } },
+        { "resume after a pause", { 12'480, 1000 }, { 12'000, 13'000 } },
+        { "a tick that comes early still counts one", { 300, 1000 }, { 1000, 2000 } },
     };
     for (const auto& aCase : aCases)
-        EXPECT_EQ(ScheduledTickTime(aFirst, aFirst.addMSecs(aCase._now), std::chrono::seconds(1)),
-                  aFirst.addMSecs(aCase._due))
-            << aCase._now;
-    // Two ticks that came 999 ms apart still count as one whole second.
-    const QDateTime aTick1 = ScheduledTickTime(aFirst, aFirst.addMSecs(1002), std::chrono::seconds(1));
-    const QDateTime aTick2 = ScheduledTickTime(aFirst, aFirst.addMSecs(2001), std::chrono::seconds(1));
-    EXPECT_EQ(WholeSecondsBetween(aTick1, aTick2), 1);
+    {
+        SCOPED_TRACE(aCase._what);
+        BvTickClock aClock(std::chrono::seconds(1));
+        EXPECT_EQ(aClock.stamp(aFirst), aFirst);
+        QDateTime aReal = aFirst;
+        QDateTime aPrevious = aFirst;
+        for (std::size_t aTick = 0; aTick < aCase._gaps.size(); ++aTick)
+        {
+            aReal = aReal.addMSecs(aCase._gaps[aTick]);
+            const QDateTime aStamp = aClock.stamp(aReal);
+            EXPECT_EQ(aFirst.msecsTo(aStamp), aCase._stamps[aTick]) << "tick " << aTick + 1;
+            EXPECT_GE(WholeSecondsBetween(aPrevious, aStamp).value_or(0), 1) << "tick " << aTick + 1;
+            aPrevious = aStamp;
+        }
+    }
 }
 
 TEST(BvWifiStats, ErrorDeltasWhateverTheElapsedTime)

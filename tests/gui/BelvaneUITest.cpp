@@ -9,6 +9,7 @@
 #include "gui/BvIcons/BvIcon.h"
 #include "core/BvSession/BvSession.h"
 #include "core/BvTools/BvJson.h"
+#include "gui/BvTools/BvMessages.h"
 #include "SimServer.h"
 
 #include <QFile>
@@ -270,7 +271,8 @@ TEST_F(BelvaneUITest, EscapeRunsTheCloseSequence)
     EXPECT_EQ(aWindow.liveboxWifiStatsWorker().worker(), nullptr);
     EXPECT_EQ(aWindow.repeaterStatsWorker().worker(), nullptr);
     EXPECT_EQ(aTitles._titles,
-              (std::vector<std::string> { "Belvane v0.9.4 - Terminating threads...", "Belvane v0.9.4" }));
+              (std::vector<std::string> { "Belvane v0.9.4 - Terminating threads...", "Belvane v0.9.4",
+                                          "Belvane v0.9.4 - Signing out...", "Belvane v0.9.4" }));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The release is the last thing the router hears.
     EXPECT_NE(_sim->requests().back().body.find("releaseContext"), std::string::npos);
@@ -348,4 +350,31 @@ TEST_F(BelvaneUITest, SwitchingTabsSuspendsAndResumesWithoutNewThreads)
     EXPECT_EQ(aWindow.liveboxWifiStatsWorker().threadsMade(), 1);
     EXPECT_EQ(aWindow.repeaterStatsWorker().threadsMade(), 1);
     EXPECT_EQ(aWindow.liveboxEventWorker().threadsMade(), 1);
+}
+
+// Names and replies come from the router and its devices: markup in them shows as typed.
+TEST(MessageBoxes, ShowTheirTextAsPlainText)
+{
+    const QString aName = QStringLiteral("<b>Kid's</b> <img src=x> & <a href='http://a'>phone</a>");
+    const std::pair<const char*, std::function<void()>> BOXES[] = {
+        { "Error", [&] { DisplayError(aName); } },
+        { "Status", [&] { DisplayStatus(aName); } },
+        { "Please confirm", [&] { AskQuestion(aName); } },
+    };
+    for (const auto& [aTitle, aShow] : BOXES)
+    {
+        SCOPED_TRACE(aTitle);
+        bool aSeen = false;
+        ModalAnswerer aAnswerer({ [&](QWidget* iModal) {
+            auto* aBox = qobject_cast<QMessageBox*>(iModal);
+            ASSERT_NE(aBox, nullptr);
+            aSeen = true;
+            EXPECT_EQ(aBox->windowTitle(), QString::fromLatin1(aTitle));
+            EXPECT_EQ(aBox->textFormat(), Qt::PlainText);
+            EXPECT_EQ(aBox->text(), aName);
+            aBox->done(QMessageBox::Ok);
+        } });
+        aShow();
+        EXPECT_TRUE(aSeen);
+    }
 }

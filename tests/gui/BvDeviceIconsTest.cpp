@@ -121,3 +121,88 @@ TEST_F(BvDeviceIconsTest, AfterLoadingAllNoMoreRequests)
     BvDeviceIcons::loadDeviceIcons();
     EXPECT_TRUE(_sim.requests().empty());
 }
+
+namespace
+{
+// A loopback port whose connections are taken by the system and never answered (a router that drops
+// what it gets); counts the connections made to it.
+class SilentLoopbackPort
+{
+public:
+    SilentLoopbackPort()
+    {
+        _socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in aAddress {};
+        aAddress.sin_family = AF_INET;
+        aAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t aLength = sizeof(aAddress);
+        if (_socket >= 0 && ::bind(_socket, reinterpret_cast<sockaddr*>(&aAddress), sizeof(aAddress)) == 0
+            && ::listen(_socket, 128) == 0
+            && ::getsockname(_socket, reinterpret_cast<sockaddr*>(&aAddress), &aLength) == 0)
+            _port = ntohs(aAddress.sin_port);
+    }
+    ~SilentLoopbackPort()
+    {
+        if (_socket >= 0)
+            ::close(_socket);
+    }
+    SilentLoopbackPort(const SilentLoopbackPort&) = delete;
+    SilentLoopbackPort& operator=(const SilentLoopbackPort&) = delete;
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+
+    // The connections made since the last call.
+    int takeConnections()
+    {
+        int aCount = 0;
+        for (int aPeer; (aPeer = ::accept(_socket, nullptr, nullptr)) >= 0; ++aCount)
+            ::close(aPeer);
+        return aCount;
+    }
+
+private:
+    int _socket = -1;
+    int _port = 0;
+};
+}
+
+TEST_F(BvDeviceIconsTest, ARouterThatStopsAnsweringCostsOneFetchNotOnePerIcon)
+{
+    SilentLoopbackPort aSilent;
+    DeadLoopbackPort aDead;
+    struct Case
+    {
+        const char* _name;
+        std::string _url;
+    };
+    const Case aCases[] = { { "packets dropped", aSilent.url() }, { "connection refused", aDead.url() } };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase._name);
+        BvDeviceIcons::reset();
+        BvConf::LiveboxURL = aCase._url;
+        aSilent.takeConnections();
+
+        testing::internal::CaptureStderr();
+        // The device list asks for a few types, then the type chooser for every one, twice.
+        EXPECT_TRUE(BvDeviceIcons::getDeviceIcon(RowOf("Desktop Linux")).isNull());
+        EXPECT_TRUE(BvDeviceIcons::getDeviceIcon(RowOf("TV")).isNull());
+        BvDeviceIcons::loadDeviceIcons();
+        BvDeviceIcons::loadDeviceIcons();
+        const std::string aErrors = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(aErrors, "Cannot request device icon e_ordibureau_Linux.png.\n");
+        if (aCase._url == aSilent.url())
+        {
+            EXPECT_EQ(aSilent.takeConnections(), 1);
+        }
+        // The chooser goes on with what it has: the failed row is known empty, the others were never fetched.
+        ASSERT_NE(BvDeviceIcons::cachedDeviceIcon(RowOf("Desktop Linux")), nullptr);
+        EXPECT_EQ(BvDeviceIcons::cachedDeviceIcon(RowOf("TV")), nullptr);
+    }
+
+    // A new run (here: a reset) tries the router again.
+    BvDeviceIcons::reset();
+    BvConf::LiveboxURL = _sim.baseUrl();
+    EXPECT_FALSE(BvDeviceIcons::getDeviceIcon(RowOf("TV")).isNull());
+}

@@ -17,6 +17,7 @@
 #include "gui/BvTools/TextDialog.h"
 #include "SimServer.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPainter>
@@ -25,6 +26,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -664,6 +667,118 @@ TEST_F(DeviceListTest, WifiSamplesGiveRatesInTheRateColumns)
     aStranger.Timestamp = aStart;
     tab().processLiveboxWifiStats(aStranger);
     EXPECT_NE(tab()._liveboxWifiStatsMap.find(aStranger.Key), nullptr);
+}
+
+TEST_F(DeviceListTest, RateCellsOfATickMoveNoLineUnlessSortedByRateThenSortOnce)
+{
+    // A tick's samples: every line gets a second sample with its own download rate.
+    std::vector<std::string> aKeys;
+    for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
+        aKeys.push_back(Text(_list, aRow, DevCol::Key).toStdString());
+    const QDateTime aStart = QDateTime::currentDateTime();
+    auto aTick = [&](int iSecond) {
+        for (std::size_t aIndex = 0; aIndex < aKeys.size(); ++aIndex)
+        {
+            BvWifiSample aSample;
+            aSample.DeviceKey = aKeys[aIndex];
+            aSample.Key = aKeys[aIndex] + "_tick";
+            aSample.Timestamp = aStart.addSecs(iSecond);
+            aSample.RxBytes = iSecond * (1000 + static_cast<std::int64_t>((aIndex * 7919) % 5000));
+            tab().processLiveboxWifiStats(aSample);
+        }
+    };
+    int aLayouts = 0;
+    QObject::connect(_list->model(), &QAbstractItemModel::layoutChanged, [&] { ++aLayouts; });
+
+    struct Case
+    {
+        const char* What;
+        int SortColumn;
+        int Layouts; // re-sorts the tick costs, its queued end included
+    };
+    const Case CASES[] = {
+        { "sorted by activity", DevCol::Active, 0 },
+        { "sorted by download rate", DevCol::DownRate, 1 },
+    };
+    int aSecond = 0;
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.What);
+        _list->sortItems(aCase.SortColumn, Qt::DescendingOrder);
+        _list->horizontalHeader()->setSortIndicator(aCase.SortColumn, Qt::DescendingOrder);
+        aTick(++aSecond);
+        QCoreApplication::processEvents();
+        aLayouts = 0;
+        aTick(++aSecond);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(aLayouts, aCase.Layouts);
+        EXPECT_TRUE(_list->isSortingEnabled());
+        // The list is in order, and every line is found where it now is.
+        for (int aRow = 1; aRow < _list->rowCount(); ++aRow)
+        {
+            const QTableWidgetItem* aAbove = _list->item(aRow - 1, aCase.SortColumn);
+            const QTableWidgetItem* aBelow = _list->item(aRow, aCase.SortColumn);
+            if (aAbove && aBelow)
+            {
+                EXPECT_FALSE(*aAbove < *aBelow) << "row " << aRow;
+            }
+        }
+        for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
+            EXPECT_EQ(BvDeviceList::findDeviceLine(_list, Text(_list, aRow, DevCol::Key)), aRow);
+    }
+}
+
+TEST_F(DeviceListTest, MacColumnsShowAWholeAddress)
+{
+    const int aBold = QFontMetrics(BOLD_FONT()).horizontalAdvance(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+    for (auto [aList, aColumn] : { std::pair<QTableWidget*, int> { _list, DevCol::MAC },
+                                   { _window->_infoDList, DSelCol::MAC }, { _window->_eventDList, DSelCol::MAC } })
+    {
+        const int aText = QFontMetrics(aList->font()).horizontalAdvance(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+        EXPECT_GE(aList->columnWidth(aColumn), std::max(aBold, aText) + 8);
+    }
+}
+
+// The key-to-row index follows every change of the rows; a plain scan is the reference.
+TEST(DeviceListCells, LinesAreFoundAfterInsertsRemovalsSortsAndNewKeys)
+{
+    QTableWidget aList(0, 2);
+    for (int aRow = 0; aRow < 6; ++aRow)
+    {
+        BvDeviceList::addDeviceLineKey(&aList, aRow, QStringLiteral("K%1").arg(aRow));
+        aList.setItem(aRow, 1, new QTableWidgetItem(QString::number((aRow * 5) % 6)));
+    }
+    auto aScan = [&](const QString& iKey) {
+        for (int aRow = 0; aRow < aList.rowCount(); ++aRow)
+            if (aList.item(aRow, 0) && aList.item(aRow, 0)->text() == iKey)
+                return aRow;
+        return -1;
+    };
+    const std::pair<const char*, std::function<void()>> STEPS[] = {
+        { "as made", [] {} },
+        { "a line inserted at the top", [&] { BvDeviceList::addDeviceLineKey(&aList, 0, QStringLiteral("NEW")); } },
+        { "a line removed", [&] { aList.removeRow(3); } },
+        { "sorted", [&] { aList.sortItems(1, Qt::AscendingOrder); } },
+        { "sorting on, a cell of the sorted column moves its line",
+          [&] {
+              aList.setSortingEnabled(true);
+              aList.sortItems(1, Qt::AscendingOrder);
+              aList.setItem(aScan(QStringLiteral("K5")), 1, new QTableWidgetItem(QStringLiteral("0")));
+              aList.setSortingEnabled(false);
+          } },
+        { "a key changed", [&] { aList.item(2, 0)->setText(QStringLiteral("RENAMED")); } },
+        { "a key cell replaced", [&] { aList.setItem(1, 0, new QTableWidgetItem(QStringLiteral("OTHER"))); } },
+        { "emptied", [&] { aList.setRowCount(0); } },
+    };
+    const QStringList KEYS { "K0", "K1", "K2", "K3", "K4", "K5", "NEW", "RENAMED", "OTHER", "ABSENT" };
+    for (const auto& [aWhat, aStep] : STEPS)
+    {
+        SCOPED_TRACE(aWhat);
+        aStep();
+        for (const QString& aKey : KEYS)
+            EXPECT_EQ(BvDeviceList::findDeviceLine(&aList, aKey), aScan(aKey)) << aKey.toStdString();
+    }
+    EXPECT_EQ(BvDeviceList::findDeviceLine(&aList, QString()), -1);
 }
 
 // Cells alone, without a router.

@@ -33,10 +33,19 @@ public:
     std::atomic<int> _maxDepth { 0 };
     std::atomic<bool> _inRequest { false };
     std::atomic<bool> _gotNull { false };
+    // While set, a collection waits (a slow router); _held tells that one is waiting.
+    std::atomic<bool> _hold { false };
+    std::atomic<bool> _held { false };
 
 protected:
     void collectStats() override
     {
+        while (_hold.load())
+        {
+            _held = true;
+            QThread::msleep(1);
+        }
+        _held = false;
         const int aDepth = ++_depth;
         _maxDepth.store(std::max(_maxDepth.load(), aDepth));
         ++_collections;
@@ -126,6 +135,37 @@ TEST(BvWorker, RepeatedResumeAndSuspendChangeNothing)
     const int aResumedAt = aWorker->_collections;
     ASSERT_TRUE(WaitUntil([&] { return aWorker->_collections >= aResumedAt + 3; }));
     EXPECT_TRUE(aWorker->isRunning());
+    EXPECT_EQ(aSlot.threadsMade(), 1);
+}
+
+TEST(BvWorker, LeavingAndComingBackDuringACollectionKeepsCollecting)
+{
+    BvWorkerSlot<StubWorker> aSlot;
+    aSlot.init([] { return std::make_unique<StubWorker>(SHORT_PERIOD); }, nullptr);
+    aSlot.start();
+    StubWorker* aWorker = aSlot.worker();
+    ASSERT_TRUE(WaitUntil([&] { return aWorker->_collections >= 1; }));
+
+    // Suspend and resume both reach the worker while it is busy: the quit must see that a resume came after.
+    aWorker->_hold = true;
+    ASSERT_TRUE(WaitUntil([&] { return aWorker->_held.load(); }));
+    aSlot.suspend();
+    aSlot.resume();
+    const int aBefore = aWorker->_collections;
+    aWorker->_hold = false;
+    EXPECT_TRUE(WaitUntil([&] { return aWorker->_collections >= aBefore + 3; })) << "the worker froze";
+    EXPECT_TRUE(aWorker->isRunning());
+
+    // And the other way round: resume then suspend, the suspend being the last word.
+    aWorker->_hold = true;
+    ASSERT_TRUE(WaitUntil([&] { return aWorker->_held.load(); }));
+    aSlot.resume();
+    aSlot.suspend();
+    aWorker->_hold = false;
+    ASSERT_TRUE(WaitUntil([&] { return !aWorker->isRunning(); }));
+    const int aStoppedAt = aWorker->_collections;
+    Pump(10 * SHORT_PERIOD);
+    EXPECT_EQ(aWorker->_collections, aStoppedAt);
     EXPECT_EQ(aSlot.threadsMade(), 1);
 }
 

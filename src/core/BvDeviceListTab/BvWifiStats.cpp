@@ -55,14 +55,21 @@ void CollectWifiSamples(BvSession& iSession, std::span<const NetIntf> iInterface
     }
 }
 
-QDateTime ScheduledTickTime(const QDateTime& iFirstTick, const QDateTime& iNow, std::chrono::milliseconds iPeriod)
+QDateTime BvTickClock::stamp(const QDateTime& iNow)
 {
-    if (!iFirstTick.isValid() || !iNow.isValid() || iPeriod.count() <= 0)
+    const qint64 aPeriod = _period.count();
+    if (!_lastStamp.isValid() || !iNow.isValid() || aPeriod <= 0)
+    {
+        _lastReal = iNow;
+        _lastStamp = iNow;
         return iNow;
-    const qint64 aPeriod = iPeriod.count();
-    const qint64 aSince = iFirstTick.msecsTo(iNow);
-    const qint64 aPeriods = (aSince >= 0 ? aSince + aPeriod / 2 : aSince - aPeriod / 2) / aPeriod;
-    return iFirstTick.addMSecs(aPeriods * aPeriod);
+    }
+    const qint64 aGap = _lastReal.msecsTo(iNow);
+    // A tick never stands for less than one period: two ticks with one stamp would show no rate.
+    const qint64 aPeriods = std::max<qint64>(1, (aGap + aPeriod / 2) / aPeriod);
+    _lastReal = iNow;
+    _lastStamp = _lastStamp.addMSecs(aPeriods * aPeriod);
+    return _lastStamp;
 }
 
 std::optional<std::int64_t> WholeSecondsBetween(const QDateTime& iFrom, const QDateTime& iTo)

@@ -51,11 +51,25 @@ std::vector<BvWifiSample> WifiSamplesFromReply(const Json& iReply, std::string_v
 void CollectWifiSamples(BvSession& iSession, std::span<const NetIntf> iInterfaces, const QDateTime& iTickTime,
                         const std::function<void(const BvWifiSample&)>& iEmit);
 
-// The time a tick of a worker with period iPeriod was due: iFirstTick plus the whole number of
-// periods nearest to iNow. Rates count whole elapsed seconds, and ticks that really come 999 or
-// 1003 ms apart (timer and thread wake-up jitter) must count as the one second they stand for, not
-// as 0 s every few ticks, which would empty the rate cells.
-QDateTime ScheduledTickTime(const QDateTime& iFirstTick, const QDateTime& iNow, std::chrono::milliseconds iPeriod);
+// Stamps the ticks of a worker with period iPeriod. Rates count whole elapsed seconds, and ticks that
+// really come 994 or 1007 ms apart (timer and thread wake-up jitter) must count as the one second they
+// stand for. Each tick is stamped as the previous stamp plus the real gap since the previous tick
+// rounded to whole periods (at least one); the first tick is stamped with its real time. Counting
+// from a fixed first tick instead would misread a timer whose phase has drifted near half a period
+// (after a resume or an overrun) and stamp real 1 s gaps as 2, 0, 2, 0 periods.
+class BvTickClock
+{
+public:
+    explicit BvTickClock(std::chrono::milliseconds iPeriod) : _period(iPeriod) {}
+
+    // The stamp of a tick that really happened at iNow.
+    QDateTime stamp(const QDateTime& iNow);
+
+private:
+    std::chrono::milliseconds _period;
+    QDateTime _lastReal;
+    QDateTime _lastStamp;
+};
 
 // Whole seconds from iFrom to iTo, the fraction dropped; nullopt when either time is unknown.
 std::optional<std::int64_t> WholeSecondsBetween(const QDateTime& iFrom, const QDateTime& iTo);

@@ -10,6 +10,7 @@ LiveboxWifiStatsThread::LiveboxWifiStatsThread(std::shared_ptr<BvSession> iSessi
                                                std::chrono::milliseconds iPeriod)
     : BvStatsWorker(iPeriod)
     , _session(std::move(iSession))
+    , _tickClock(iPeriod)
 {
     qRegisterMetaType<BvWifiSample>("BvWifiSample");
 }
@@ -19,11 +20,8 @@ void LiveboxWifiStatsThread::collectStats()
     if (!_session)
         return;
     // NET_INTF is set at sign-in, before any worker starts, and never changes afterwards.
-    // Every sample of this tick carries the time the tick was due, counted from the first tick.
-    const QDateTime aNow = QDateTime::currentDateTime();
-    if (!_firstTick.isValid())
-        _firstTick = aNow;
-    const QDateTime aTickTime = ScheduledTickTime(_firstTick, aNow, period());
+    // Every sample of this tick carries the tick's stamp: whole periods after the previous tick.
+    const QDateTime aTickTime = _tickClock.stamp(QDateTime::currentDateTime());
     try
     {
         CollectWifiSamples(*_session, NET_INTF, aTickTime,

@@ -32,5 +32,5 @@ protected:
 
 private:
     std::shared_ptr<BvSession> _session;
-    QDateTime _firstTick; // the time of the first collection; ticks are counted from it
+    BvTickClock _tickClock; // the stamp of each tick, from the real gap since the previous one
 };

@@ -48,9 +48,17 @@ void BvStatsWorker::resume()
 void BvStatsWorker::stop()
 {
     _suspendRequested.store(true);
-    // The loop lives in the worker's thread: a queued quit is the safe way to end it from here.
+    // The loop lives in the worker's thread: a queued quit is the safe way to end it from here. The quit
+    // looks again when it runs: a resume asked for in between (leaving a tab and coming straight back)
+    // has cleared the request, and the loop must then go on.
     if (_isRunning.load() && _loop)
-        QMetaObject::invokeMethod(_loop, "quit", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { quitIfSuspended(); }, Qt::QueuedConnection);
+}
+
+void BvStatsWorker::quitIfSuspended()
+{
+    if (_suspendRequested.load() && _loop)
+        _loop->quit();
 }
 
 void BvStatsWorker::requestResume()

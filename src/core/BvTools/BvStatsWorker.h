@@ -64,6 +64,9 @@ protected:
     std::atomic<bool> _isRunning { false };
 
 private:
+    // Worker thread: ends the collection loop if a pause is still wanted.
+    void quitIfSuspended();
+
     std::chrono::milliseconds _period;
     // Set by stop(), cleared by requestResume(): a pause asked for while no loop runs yet still holds.
     std::atomic<bool> _suspendRequested { false };

@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <iterator>
 
 namespace
@@ -95,4 +98,15 @@ void ApplyListLook(QTableWidget* iTable)
     iTable->setStyleSheet(LIST_STYLESHEET);
     iTable->horizontalHeader()->setStyleSheet(LIST_HEADER_STYLESHEET);
     iTable->horizontalHeader()->setFont(BOLD_FONT());
+}
+
+int MacColumnWidth(QTableWidget* iTable)
+{
+    // A style sheet sets the font when the table is polished.
+    iTable->ensurePolished();
+    const int aText = std::max(QFontMetrics(iTable->font()).horizontalAdvance(WIDEST_MAC_ADDRESS),
+                               QFontMetrics(BOLD_FONT()).horizontalAdvance(WIDEST_MAC_ADDRESS));
+    // The item view's text margins on both sides, the grid line, and some air.
+    const int aMargin = 2 * (iTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, iTable) + 1) + 12;
+    return aText + aMargin;
 }

@@ -32,3 +32,10 @@ void SetApplicationStyle();
 
 // Gives a table the list style sheet, and its horizontal header the header style sheet and the bold font.
 void ApplyListLook(QTableWidget* iTable);
+
+// A MAC address as wide as they come, for sizing the MAC columns.
+inline const QString WIDEST_MAC_ADDRESS = QStringLiteral("AA:BB:CC:DD:EE:FF");
+
+// Width of a column that shows a whole MAC address in iTable's own font and in the bold font, with the
+// cell's margins.
+int MacColumnWidth(QTableWidget* iTable);

@@ -27,6 +27,7 @@
 #include <QTableWidgetItem>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <initializer_list>
@@ -156,6 +157,7 @@ void BvDeviceList::createDeviceListTab()
     _deviceList->setSortingEnabled(true);
     _deviceList->setGridStyle(Qt::SolidLine);
     ApplyListLook(_deviceList);
+    _deviceList->setColumnWidth(DevCol::MAC, std::max(DEV_COLUMNS[DevCol::MAC].Width, MacColumnWidth(_deviceList)));
     _deviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _deviceList->setItemDelegate(new CenteredIconsDelegate(_deviceList));
     // A MAC address that does not fit its fixed column is cut, not broken over two lines at a colon.
@@ -381,10 +383,30 @@ void BvDeviceList::processLiveboxWifiStats(const BvWifiSample& iSample)
     const int aRow = findDeviceLine(_deviceList, ToQ(iSample.DeviceKey));
     if (aRow < 0)
         return;
+    // Cells of a column the list is not sorted by are written as they are: nothing moves. A sorted rate
+    // column would move the line at each cell; sorting waits until the samples already queued are
+    // written, and the list is then sorted once.
+    if (_deviceList->isSortingEnabled())
+    {
+        const int aSorted = _deviceList->horizontalHeader()->sortIndicatorSection();
+        if (aSorted == DevCol::DownRate || aSorted == DevCol::UpRate)
+        {
+            _deviceList->setSortingEnabled(false);
+            _rateSortPending = true;
+            QMetaObject::invokeMethod(_app.context(), [this] { endRateBatch(); }, Qt::QueuedConnection);
+        }
+    }
     // Blue tells these rates from those of statistics events, which keep the list's colour.
-    SortingPause aPause { _deviceList };
     _deviceList->setItem(aRow, DevCol::DownRate, formatRateTableWidget(aRates->DownRate, aRates->DownErrorDelta, Qt::blue));
     _deviceList->setItem(aRow, DevCol::UpRate, formatRateTableWidget(aRates->UpRate, aRates->UpErrorDelta, Qt::blue));
+}
+
+void BvDeviceList::endRateBatch()
+{
+    if (!_rateSortPending || !_deviceList)
+        return;
+    _rateSortPending = false;
+    _deviceList->setSortingEnabled(true);
 }
 
 QTableWidgetItem* BvDeviceList::formatDeviceTypeTableWidget(const std::string& iTypeKey)
@@ -456,14 +478,7 @@ int BvDeviceList::findDeviceLine(const QTableWidget* iList, const QString& iKey)
 {
     if (!iList || iKey.isEmpty())
         return -1;
-    const int aRows = iList->rowCount();
-    for (int aRow = 0; aRow < aRows; ++aRow)
-    {
-        const QTableWidgetItem* aItem = iList->item(aRow, 0);
-        if (aItem && aItem->text() == iKey)
-            return aRow;
-    }
-    return -1;
+    return BvRowIndex::of(iList).row(iKey);
 }
 
 void BvDeviceList::addDeviceLineKey(QTableWidget* iList, int iRow, const QString& iKey)

@@ -78,10 +78,14 @@ public:
     BvWifiStatsMap _liveboxWifiStatsMap;
 
 private:
+    // The end of a batch of Wi-Fi samples written while the list was sorted by a rate: sorting back on.
+    void endRateBatch();
     // Writes the cells of a made line into row iRow of the device list.
     void fillDeviceLine(int iRow, const BvDeviceLine& iLine);
     // Selects the device of the device list's current row in iSelectionList; true when it was found.
     bool selectCurrentDevice(QTableWidget* iSelectionList);
 
     BvShell& _app;
+    // Sorting is off until the queued end of the current batch of Wi-Fi samples.
+    bool _rateSortPending = false;
 };

@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <algorithm>
+
 void SetupDeviceSelectionList(QTableWidget* iList)
 {
     iList->setColumnCount(DSelCol::Count);
@@ -25,6 +27,7 @@ void SetupDeviceSelectionList(QTableWidget* iList)
     iList->setSortingEnabled(true);
     iList->setGridStyle(Qt::SolidLine);
     ApplyListLook(iList);
+    iList->setColumnWidth(DSelCol::MAC, std::max(120 + DUAL_PANE_ADJUST, MacColumnWidth(iList)));
     iList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     iList->setMinimumWidth(350 + DUAL_PANE_ADJUST);
 }

@@ -3,8 +3,10 @@
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
 
 #include <QIcon>
+#include <QAbstractItemModel>
 #include <QPainter>
 #include <QPixmap>
+#include <QTableWidget>
 
 #include <algorithm>
 
@@ -28,4 +30,52 @@ void CenteredIconsDelegate::paint(QPainter* iPainter, const QStyleOptionViewItem
                                                                      : qvariant_cast<QIcon>(aDecoration);
     if (!aIcon.isNull())
         aIcon.paint(iPainter, iOption.rect, Qt::AlignCenter);
+}
+
+BvRowIndex& BvRowIndex::of(const QTableWidget* iList)
+{
+    auto* aList = const_cast<QTableWidget*>(iList);
+    if (auto* aIndex = aList->findChild<BvRowIndex*>(QString(), Qt::FindDirectChildrenOnly))
+        return *aIndex;
+    return *new BvRowIndex(aList);
+}
+
+BvRowIndex::BvRowIndex(QTableWidget* iList)
+    : QObject(iList)
+    , _list(iList)
+{
+    QAbstractItemModel* aModel = iList->model();
+    const auto aDrop = [this] { _valid = false; };
+    connect(aModel, &QAbstractItemModel::rowsInserted, this, aDrop);
+    connect(aModel, &QAbstractItemModel::rowsRemoved, this, aDrop);
+    connect(aModel, &QAbstractItemModel::rowsMoved, this, aDrop);
+    connect(aModel, &QAbstractItemModel::layoutChanged, this, aDrop);
+    connect(aModel, &QAbstractItemModel::modelReset, this, aDrop);
+    connect(aModel, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& iTopLeft, const QModelIndex&) {
+                // Only the key column matters; the other cells change every second.
+                if (iTopLeft.column() == 0)
+                    _valid = false;
+            });
+}
+
+int BvRowIndex::row(const QString& iKey)
+{
+    if (!_valid)
+        rebuild();
+    return _rows.value(iKey, -1);
+}
+
+void BvRowIndex::rebuild()
+{
+    _rows.clear();
+    const int aRows = _list->rowCount();
+    _rows.reserve(aRows);
+    for (int aRow = 0; aRow < aRows; ++aRow)
+    {
+        const QTableWidgetItem* aItem = _list->item(aRow, 0);
+        if (aItem && !_rows.contains(aItem->text()))
+            _rows.insert(aItem->text(), aRow);
+    }
+    _valid = true;
 }

@@ -1,8 +1,13 @@
 #pragma once
 // Table cells and painting shared by the device list and the other lists that sort by value.
 
+#include <QHash>
+#include <QObject>
+#include <QString>
 #include <QStyledItemDelegate>
 #include <QTableWidgetItem>
+
+class QTableWidget;
 
 // A table cell that sorts by the number under Qt::UserRole (a missing number counts as 0), so that
 // icon and byte columns sort by value and not by their text.
@@ -24,4 +29,27 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* iPainter, const QStyleOptionViewItem& iOption, const QModelIndex& iIndex) const override;
+};
+
+// The row of each key of a list (the key is in column 0), kept with the list so that a line is found
+// without reading every key. Whatever moves rows or changes a key (inserts, removals, sorting, a reset,
+// a new key cell) drops the index; the next lookup rebuilds it once.
+class BvRowIndex : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The index of iList, made and attached to the list on first use.
+    static BvRowIndex& of(const QTableWidget* iList);
+
+    // Row of iKey, or -1; with several lines of one key, the first.
+    int row(const QString& iKey);
+
+private:
+    explicit BvRowIndex(QTableWidget* iList);
+    void rebuild();
+
+    QTableWidget* _list;
+    QHash<QString, int> _rows;
+    bool _valid = false;
 };

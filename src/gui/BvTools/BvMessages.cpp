@@ -9,6 +9,8 @@ QMessageBox::StandardButton ShowBox(QMessageBox::Icon iIcon, const QString& iTit
                                     QMessageBox::StandardButtons iButtons)
 {
     QMessageBox aBox(iIcon, iTitle, iText, iButtons);
+    // The texts carry names and replies that come from the router and its devices: never read as markup.
+    aBox.setTextFormat(Qt::PlainText);
     aBox.setWindowModality(Qt::ApplicationModal);
     return static_cast<QMessageBox::StandardButton>(aBox.exec());
 }

@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+// The texts of the three boxes are shown as plain text, never as markup.
+
 // Title "Error", critical icon, one OK button; modal, no parent.
 void DisplayError(const QString& iText);
 // Title "Status", information icon, one OK button; modal, no parent.
