@@ -2,6 +2,7 @@
 
 #include "gui/BvActionsTab/BvActions.h"
 #include "core/BvConfig/BvConf.h"
+#include "core/BvConfig/BvModelDetect.h"
 #include "core/BvConfig/BvModels.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
@@ -137,28 +138,9 @@ bool BelvaneUI::signin()
 
 void BelvaneUI::adjustToLiveboxModel()
 {
-    Json aReply;
     MouseCursor_Busy();
-    try
-    {
-        aReply = _session->request("DeviceInfo:get");
-    }
-    catch (const std::exception& aError)
-    {
-        Error("Error:", aError.what());
-    }
+    _liveboxModel = DetectLiveboxModel(_session.get());
     MouseCursor_Normal();
-
-    const Json* aStatus = aReply.is_object() ? JsonMember(aReply, "status") : nullptr;
-    if (!aStatus)
-    {
-        Error("Error: cannot determine Livebox model");
-        _liveboxModel = "LBx";
-    }
-    else
-    {
-        _liveboxModel = LiveboxModelOf(aStatus->is_object() ? JsonString(*aStatus, "ProductClass") : std::string());
-    }
 
     SetLiveboxModel(_liveboxModel);
     SetRepeaterLiveboxModel(_liveboxModel);

@@ -1,10 +1,19 @@
 #pragma once
-// The subcommands of belvane-cli; each takes the arguments after its own name.
+// The commands of belvane-cli and what they share: the exit statuses, the table entry of a command,
+// and the parser every command reads its arguments with, which also writes the command's --help.
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Exit statuses shared by the subcommands that talk to the router.
+// Exit statuses shared by the commands.
 enum CliExit
 {
     CLI_OK = 0,
@@ -14,6 +23,59 @@ enum CliExit
     CLI_USAGE = 64,
 };
 
-int RunConfig(const std::vector<std::string>& iArgs);
-int RunCall(const std::vector<std::string>& iArgs);
-int RunDevices(const std::vector<std::string>& iArgs);
+// The exit statuses of the commands that talk to the router, as their --help tells them.
+inline constexpr const char* CLI_ROUTER_EXITS =
+    "Exit status: 0 success, 1 request failed, 2 password refused, 3 router unreachable, 64 bad usage.";
+
+// One row of the command table: the command's name, its line in belvane-cli --help, and its
+// handler, which gets the arguments after the command's name and gives the exit status.
+struct CliCommand
+{
+    const char* Name;
+    const char* Summary;
+    int (*Run)(const QStringList& iArgs);
+};
+
+// What a command accepts and how its --help reads.
+struct CliSyntax
+{
+    QString Command;                                 // "call"
+    QString Arguments;                               // shown after [OPTIONS]: "PATH [JSON-OBJECT]"
+    QString Description;                             // between the usage line and the lists
+    QList<std::pair<QString, QString>> Positionals;  // name and help of each positional argument
+    QList<QCommandLineOption> Options;               // -h, --help is added to them
+    QString Epilogue;                                // after the lists: exit statuses and the like
+    qsizetype MaxArguments = 0;                      // more positional arguments are bad usage
+};
+
+// Reads a command's arguments by its syntax.
+class CliParser
+{
+public:
+    explicit CliParser(CliSyntax iSyntax);
+
+    // Parses the arguments after the command's name. Gives nothing when the command goes on, or the
+    // status to exit with: CLI_OK after printing the help, CLI_USAGE after one line of bad usage.
+    std::optional<int> parse(const QStringList& iArgs);
+
+    bool isSet(const QString& iOption) const { return _parser.isSet(iOption); }
+    // The option's value (its last one when given twice), or nothing when it was not given.
+    std::optional<std::string> value(const QString& iOption) const;
+    // The positional arguments, in order.
+    std::vector<std::string> arguments() const;
+
+    // Writes "belvane-cli COMMAND: TEXT (see belvane-cli COMMAND --help)" as one line on the error
+    // stream and gives CLI_USAGE.
+    int badUsage(const std::string& iText) const;
+
+    // The command's help: usage line, description, arguments, options, epilogue.
+    std::string helpText() const;
+
+private:
+    CliSyntax _syntax;
+    QCommandLineParser _parser;
+};
+
+// Two-column lines of a help text: "  NAME   help", the help aligned, continuation lines of a help
+// with line ends indented to its column.
+std::string CliHelpColumns(const QList<std::pair<QString, QString>>& iRows);

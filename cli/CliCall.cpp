@@ -1,6 +1,8 @@
 // belvane-cli call: signs in as the window does and makes one service request, printing its result.
 
+#include "core/BvSession/BvReplies.h"
 #include "core/BvTools/BvJson.h"
+#include "core/BvTools/BvLog.h"
 #include "Cli.h"
 #include "CliSession.h"
 
@@ -10,56 +12,54 @@
 
 namespace
 {
-constexpr const char* CALL_USAGE =
-    "Usage: belvane-cli call PATH [JSON-OBJECT]\n"
-    "\n"
-    "Signs in to the router of the configuration file (reusing the saved session state, as the window\n"
-    "does), makes one service request and prints its result as JSON indented by 2, members in the\n"
-    "order the router sent them.\n"
-    "\n"
-    "  PATH          the service, a colon and the method, e.g. DeviceInfo:get or NeMo.Intf.lan:getMIBs\n"
-    "  JSON-OBJECT   the call's arguments, e.g. '{\"mibs\": \"gpon\"}'; none when left out\n"
-    "  --help        show this help\n"
-    "\n"
-    "The router context is not released at the end: the saved session state stays valid, so the next\n"
-    "call costs one check request instead of a new sign-in.\n"
-    "\n"
-    "Exit status: 0 success, 1 request failed, 2 password refused, 3 router unreachable, 64 bad usage.\n";
-
-int BadUsage(const std::string& iText)
+CliSyntax CallSyntax()
 {
-    std::cerr << "belvane-cli call: " << iText << " (see belvane-cli call --help)\n";
-    return CLI_USAGE;
+    return {
+        .Command = QStringLiteral("call"),
+        .Arguments = QStringLiteral("PATH [JSON-OBJECT]"),
+        .Description = QStringLiteral(
+            "Signs in to the router of the configuration file (reusing the saved session state, as the window\n"
+            "does), makes one service request and prints its result as JSON indented by 2, members in the\n"
+            "order the router sent them."),
+        .Positionals = {
+            { QStringLiteral("PATH"), QStringLiteral("the service, a colon and the method, e.g. DeviceInfo:get or NeMo.Intf.lan:getMIBs") },
+            { QStringLiteral("JSON-OBJECT"), QStringLiteral("the call's arguments, e.g. '{\"mibs\": \"gpon\"}'; none when left out") },
+        },
+        .Options = {},
+        .Epilogue = QStringLiteral(
+                        "The router context is not released at the end: the saved session state stays valid, so the next\n"
+                        "call costs one check request instead of a new sign-in. A reply that carries the router's \"errors\"\n"
+                        "is a failed request.\n"
+                        "\n")
+            + QString::fromLatin1(CLI_ROUTER_EXITS),
+        .MaxArguments = 2,
+    };
 }
 }
 
-int RunCall(const std::vector<std::string>& iArgs)
+int RunCall(const QStringList& iArgs)
 {
-    for (const auto& aArg : iArgs)
-        if (aArg == "--help" || aArg == "-h")
-        {
-            std::cout << CALL_USAGE;
-            return CLI_OK;
-        }
-    if (iArgs.empty())
-        return BadUsage("a PATH is needed");
-    if (iArgs.size() > 2)
-        return BadUsage("too many arguments");
+    CliParser aParser(CallSyntax());
+    if (const std::optional<int> aExit = aParser.parse(iArgs))
+        return *aExit;
+    const std::vector<std::string> aArgs = aParser.arguments();
+    if (aArgs.empty())
+        return aParser.badUsage("a PATH is needed");
 
-    const std::string& aPath = iArgs[0];
+    const std::string& aPath = aArgs[0];
     if (aPath.find(':') == std::string::npos || aPath.back() == ':')
-        return BadUsage("the path \"" + aPath + "\" names no method (expected SERVICE:METHOD)");
+        return aParser.badUsage("the path \"" + aPath + "\" names no method (expected SERVICE:METHOD)");
 
-    Json aArgs = Json::object();
-    if (iArgs.size() == 2)
+    Json aCallArgs = Json::object();
+    if (aArgs.size() == 2)
     {
         std::string aError;
-        const std::optional<Json> aGiven = ParseJson(iArgs[1], &aError);
+        const std::optional<Json> aGiven = ParseJson(aArgs[1], &aError);
         if (!aGiven)
-            return BadUsage("the arguments are not valid JSON: " + aError);
+            return aParser.badUsage("the arguments are not valid JSON: " + aError);
         if (!aGiven->is_object())
-            return BadUsage("the arguments must be a JSON object, such as {\"name\": \"value\"}");
-        aArgs = *aGiven;
+            return aParser.badUsage("the arguments must be a JSON object, such as {\"name\": \"value\"}");
+        aCallArgs = *aGiven;
     }
 
     CliErrors aErrors;
@@ -67,9 +67,15 @@ int RunCall(const std::vector<std::string>& iArgs)
     if (!aSignedIn.Session)
         return aSignedIn.Exit;
 
-    const Json aReply = aSignedIn.Session->request(aPath, aArgs);
+    const Json aReply = RequestReply(aSignedIn.Session.get(), aPath, aCallArgs);
     if (aReply.is_null())
         return CliRequestFailed(aPath);
+    // The session hands over a refusal at the top of the reply whole: it is a failure all the same.
+    if (const std::string aRefusal = ReplyErrors(aReply); !aRefusal.empty())
+    {
+        Error("Error:", aRefusal);
+        return CliRequestFailed(aPath);
+    }
     std::cout << DumpIndented(aReply, 2) << '\n';
     // No close(): releasing the context would make the saved state useless for the next call.
     return CLI_OK;

@@ -2,6 +2,7 @@
 // reads it, without ever printing a secret.
 
 #include "core/BvConfig/BvConf.h"
+#include "core/BvTools/BvEscape.h"
 #include "Cli.h"
 
 #include <iostream>
@@ -10,21 +11,32 @@
 
 namespace
 {
-constexpr const char* CONFIG_USAGE =
-    "Usage: belvane-cli config [--url URL] [--user NAME] [--password-stdin] [--api-key-stdin] [--show]\n"
-    "\n"
-    "Loads the configuration file of the configuration folder (creating it when missing), applies\n"
-    "the options and saves the file when anything changed.\n"
-    "\n"
-    "  --url URL          the router's base URL; it should end with \"/\"\n"
-    "  --user NAME        the router's administrator user name\n"
-    "  --password-stdin   read the password as one line from standard input\n"
-    "  --api-key-stdin    read the vendor-lookup key as one line from standard input; with\n"
-    "                     --password-stdin too, the password is the first line and the key the second\n"
-    "  --show             print the settings; the password and the key show only as (set) or (empty)\n"
-    "  --help             show this help\n"
-    "\n"
-    "Exit status: 0 success, 1 the file could not be saved, 64 a bad option.\n";
+const QString URL_OPTION = QStringLiteral("url");
+const QString USER_OPTION = QStringLiteral("user");
+const QString PASSWORD_STDIN_OPTION = QStringLiteral("password-stdin");
+const QString API_KEY_STDIN_OPTION = QStringLiteral("api-key-stdin");
+const QString SHOW_OPTION = QStringLiteral("show");
+
+CliSyntax ConfigSyntax()
+{
+    return {
+        .Command = QStringLiteral("config"),
+        .Arguments = {},
+        .Description = QStringLiteral("Loads the configuration file of the configuration folder (creating it when missing), applies\n"
+                                      "the options and saves the file when anything changed."),
+        .Positionals = {},
+        .Options = {
+            { URL_OPTION, QStringLiteral("the router's base URL; it should end with \"/\""), QStringLiteral("URL") },
+            { USER_OPTION, QStringLiteral("the router's administrator user name"), QStringLiteral("NAME") },
+            { PASSWORD_STDIN_OPTION, QStringLiteral("read the password as one line from standard input") },
+            { API_KEY_STDIN_OPTION, QStringLiteral("read the vendor-lookup key as one line from standard input; with\n"
+                                                   "--password-stdin too, the password is the first line and the key the second") },
+            { SHOW_OPTION, QStringLiteral("print the settings; the password and the key show only as (set) or (empty)") },
+        },
+        .Epilogue = QStringLiteral("Exit status: 0 success, 1 the file could not be saved, 64 bad usage."),
+        .MaxArguments = 0,
+    };
+}
 
 // One line of standard input without its line end; an empty line when the input has ended.
 std::string ReadSecretLine()
@@ -41,67 +53,25 @@ const char* SetOrEmpty(const std::string& iSecret)
 {
     return iSecret.empty() ? "(empty)" : "(set)";
 }
-
-int BadOption(const std::string& iText)
-{
-    std::cerr << "belvane-cli config: " << iText << " (see belvane-cli config --help)\n";
-    return CLI_USAGE;
-}
 }
 
-int RunConfig(const std::vector<std::string>& iArgs)
+int RunConfig(const QStringList& iArgs)
 {
-    std::optional<std::string> aUrl;
-    std::optional<std::string> aUser;
-    bool aPasswordStdin = false;
-    bool aApiKeyStdin = false;
-    bool aShow = false;
+    CliParser aParser(ConfigSyntax());
+    if (const std::optional<int> aExit = aParser.parse(iArgs))
+        return *aExit;
 
-    for (std::size_t i = 0; i < iArgs.size(); ++i)
-    {
-        const std::string& aArg = iArgs[i];
-        // Options with a value take it as the next argument or after "=".
-        auto aValueOf = [&](const std::string& iName, std::optional<std::string>& oValue) -> std::optional<int> {
-            if (aArg == iName)
-            {
-                if (i + 1 >= iArgs.size())
-                    return BadOption("option " + iName + " needs a value");
-                oValue = iArgs[++i];
-                return std::nullopt;
-            }
-            oValue = aArg.substr(iName.size() + 1);
-            return std::nullopt;
-        };
-        std::optional<int> aFailure;
-        if (aArg == "--url" || aArg.starts_with("--url="))
-            aFailure = aValueOf("--url", aUrl);
-        else if (aArg == "--user" || aArg.starts_with("--user="))
-            aFailure = aValueOf("--user", aUser);
-        else if (aArg == "--password-stdin")
-            aPasswordStdin = true;
-        else if (aArg == "--api-key-stdin")
-            aApiKeyStdin = true;
-        else if (aArg == "--show")
-            aShow = true;
-        else if (aArg == "--help" || aArg == "-h")
-        {
-            std::cout << CONFIG_USAGE;
-            return CLI_OK;
-        }
-        else
-            aFailure = BadOption("unknown option \"" + aArg + "\"");
-        if (aFailure)
-            return *aFailure;
-    }
+    const std::optional<std::string> aUrl = aParser.value(URL_OPTION);
+    const std::optional<std::string> aUser = aParser.value(USER_OPTION);
     if (aUser && aUser->empty())
-        return BadOption("the user name may not be empty");
+        return aParser.badUsage("the user name may not be empty");
 
     // Secrets are read before anything is written, so a failing pipe leaves the file as it was.
     std::optional<std::string> aPassword;
     std::optional<std::string> aApiKey;
-    if (aPasswordStdin)
+    if (aParser.isSet(PASSWORD_STDIN_OPTION))
         aPassword = ReadSecretLine();
-    if (aApiKeyStdin)
+    if (aParser.isSet(API_KEY_STDIN_OPTION))
         aApiKey = ReadSecretLine();
 
     BvConf::load();
@@ -121,20 +91,21 @@ int RunConfig(const std::vector<std::string>& iArgs)
 
     // The program appends paths to the URL as it stands, so one without "/" reaches wrong addresses.
     if (!BvConf::LiveboxURL.empty() && BvConf::LiveboxURL.back() != '/')
-        std::cerr << "Warning: the Livebox URL \"" << BvConf::LiveboxURL
+        std::cerr << "Warning: the Livebox URL \"" << EscapeControls(BvConf::LiveboxURL)
                   << "\" does not end with \"/\"; requests will go to wrong addresses.\n";
 
     int aStatus = CLI_OK;
     if (aChanged && !BvConf::save())
         aStatus = CLI_REQUEST_FAILED;
 
-    if (aShow)
+    // The file may have been edited by hand: what it holds is shown, never played to the terminal.
+    if (aParser.isSet(SHOW_OPTION))
     {
-        std::cout << "Configuration folder: " << BvConf::getConfigDirectory() << '\n'
-                  << "Livebox URL: " << BvConf::LiveboxURL << '\n'
-                  << "Livebox User: " << BvConf::LiveboxUser << '\n'
+        std::cout << "Configuration folder: " << EscapeControls(BvConf::getConfigDirectory()) << '\n'
+                  << "Livebox URL: " << EscapeControls(BvConf::LiveboxURL) << '\n'
+                  << "Livebox User: " << EscapeControls(BvConf::LiveboxUser) << '\n'
                   << "Livebox Password: " << SetOrEmpty(BvConf::LiveboxPassword) << '\n'
-                  << "MacAddr Table File: " << BvConf::MacAddrTableFile << '\n'
+                  << "MacAddr Table File: " << EscapeControls(BvConf::MacAddrTableFile) << '\n'
                   << "MacAddr API Key: " << SetOrEmpty(BvConf::MacAddrApiKey) << '\n';
     }
     return aStatus;

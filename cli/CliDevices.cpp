@@ -2,9 +2,12 @@
 // same core code as the window's tab.
 
 #include "core/BvConfig/BvConf.h"
+#include "core/BvConfig/BvModelDetect.h"
 #include "core/BvConfig/BvModels.h"
 #include "core/BvDeviceListTab/BvDeviceLine.h"
+#include "core/BvDeviceListTab/BvDeviceListRequests.h"
 #include "core/BvDeviceListTab/BvTopology.h"
+#include "core/BvTools/BvEscape.h"
 #include "core/BvTools/BvLog.h"
 #include "Cli.h"
 #include "CliSession.h"
@@ -13,74 +16,64 @@
 
 namespace
 {
-constexpr const char* DEVICES_USAGE =
-    "Usage: belvane-cli devices [--json]\n"
-    "\n"
-    "Signs in to the configured router and lists its devices as the device list shows them after\n"
-    "a load, active devices first: local name (UNKNOWN when the device-name table lacks it), the\n"
-    "router's name, MAC, IPv4 address, link, activity and type.\n"
-    "\n"
-    "  --json   print an array of objects with \"Key\", \"Name\" (null without a local name), \"LBName\",\n"
-    "           \"MAC\", \"IP\", \"Link\", \"Active\" and \"Type\"\n"
-    "  --help   show this help\n";
+const QString JSON_OPTION = QStringLiteral("json");
 
-// The window's model detection: the interface tables and port labels follow the router's model.
-void DetectModel(BvSession& iSession)
+CliSyntax DevicesSyntax()
 {
-    const Json aReply = iSession.request("DeviceInfo:get");
-    const Json* aStatus = JsonMember(aReply, "status");
-    if (!aStatus)
+    return {
+        .Command = QStringLiteral("devices"),
+        .Arguments = {},
+        .Description = QStringLiteral(
+            "Signs in to the configured router and lists its devices as the device list shows them after\n"
+            "a load, active devices first: local name (UNKNOWN when the device-name table lacks it), the\n"
+            "router's name, MAC, IPv4 address, link, activity and type. Control characters in names are\n"
+            "shown as escapes such as \\x1b."),
+        .Positionals = {},
+        .Options = {
+            { JSON_OPTION, QStringLiteral("print an array of objects with \"Key\", \"Name\" (null without a local name), \"LBName\",\n"
+                                          "\"MAC\", \"IP\", \"Link\", \"Active\" and \"Type\"") },
+        },
+        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
+        .MaxArguments = 0,
+    };
+}
+
+// Names come from the devices themselves and from a file edited by hand: no control character of
+// theirs reaches the terminal. Escaped before the columns are measured, so they stay aligned.
+void EscapeForTerminal(std::vector<BvDeviceLine>& ioLines)
+{
+    for (BvDeviceLine& aLine : ioLines)
     {
-        Error("Error: cannot determine Livebox model");
-        SetLiveboxModel("LBx");
-        return;
+        if (aLine.LocalName)
+            aLine.LocalName = EscapeControls(*aLine.LocalName);
+        for (std::string* aCell : { &aLine.LBName, &aLine.MAC, &aLine.IPv4, &aLine.Link, &aLine.TypeKey })
+            *aCell = EscapeControls(*aCell);
     }
-    SetLiveboxModel(LiveboxModelOf(JsonString(*aStatus, "ProductClass")));
-}
-
-// The "status" array of a reply, or null.
-Json StatusOf(const Json& iReply)
-{
-    const Json* aStatus = JsonMember(iReply, "status");
-    return aStatus ? *aStatus : Json();
 }
 }
 
-int RunDevices(const std::vector<std::string>& iArgs)
+int RunDevices(const QStringList& iArgs)
 {
-    bool aJson = false;
-    for (const std::string& aArg : iArgs)
-    {
-        if (aArg == "--json")
-            aJson = true;
-        else if (aArg == "--help" || aArg == "-h")
-        {
-            std::cout << DEVICES_USAGE;
-            return CLI_OK;
-        }
-        else
-        {
-            std::cerr << "belvane-cli devices: unknown option \"" << aArg << "\"\n" << DEVICES_USAGE;
-            return CLI_USAGE;
-        }
-    }
+    CliParser aParser(DevicesSyntax());
+    if (const std::optional<int> aExit = aParser.parse(iArgs))
+        return *aExit;
 
     CliErrors aErrors;
     CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)
         return aSignedIn.Exit;
-    BvSession& aSession = *aSignedIn.Session;
+    BvSession* aSession = aSignedIn.Session.get();
 
-    DetectModel(aSession);
+    // The interface tables and port labels follow the router's model, as in the window.
+    SetLiveboxModel(DetectLiveboxModel(aSession));
     BvConf::loadMacAddrTable();
 
     // Like the tab, a device list without a topology is still shown (every link "Unknown"), but a
     // missing device list fails the command.
-    const Json aDevices = StatusOf(aSession.request("Devices:get"));
+    const Json aDevices = RequestDevices(aSession);
     if (aDevices.is_null())
         return CliRequestFailed("Devices:get");
-    const Json aTopology =
-        StatusOf(aSession.request("TopologyDiagnostics:buildTopology", Json { { "SendXmlFile", "false" } }));
+    const Json aTopology = RequestTopology(aSession);
 
     BvLinkMaps aLinks;
     if (aTopology.is_null())
@@ -90,9 +83,15 @@ int RunDevices(const std::vector<std::string>& iArgs)
 
     std::vector<BvDeviceLine> aLines = MakeDeviceLines(aDevices, aLinks, BvConf::MacAddrTable);
     SortDeviceLinesForLoad(aLines);
-    if (aJson)
+    if (aParser.isSet(JSON_OPTION))
+    {
+        // The JSON text is ASCII with every control character escaped already.
         std::cout << DumpIndented(DeviceLinesToJson(aLines), 2) << '\n';
+    }
     else
+    {
+        EscapeForTerminal(aLines);
         std::cout << DeviceLinesToText(aLines);
+    }
     return CLI_OK;
 }

@@ -1,67 +1,110 @@
 // belvane-cli: the command-line companion of Belvane, for people who script their router.
 // It shares the configuration folder, the saved session state and the core code with the window.
 
+#include "core/BvTools/BvEscape.h"
 #include "core/BvVersion.h"
 #include "Cli.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <iostream>
 #include <string>
-#include <vector>
+
+// The commands, each in its own file cli/Cli<Command>.cpp; a new command is one file and one row.
+int RunConfig(const QStringList& iArgs);
+int RunCall(const QStringList& iArgs);
+int RunDevices(const QStringList& iArgs);
 
 namespace
 {
-constexpr const char* USAGE =
-    "Usage: belvane-cli COMMAND [OPTIONS]\n"
-    "\n"
-    "Commands:\n"
-    "  config [--url URL] [--user NAME] [--password-stdin] [--api-key-stdin] [--show]\n"
-    "                         edit the configuration file of the configuration folder\n"
-    "  call PATH [JSON-OBJECT]\n"
-    "                         sign in and make one service request, e.g. call DeviceInfo:get\n"
-    "  devices [--json]       list the router's devices as the device list shows them\n"
-    "\n"
-    "Options:\n"
-    "  --help                 show this help\n"
-    "  --version              show the version\n"
-    "\n"
-    "Exit status of call and devices: 0 success, 1 request failed, 2 password refused,\n"
-    "3 router unreachable.\n";
+const CliCommand COMMANDS[] = {
+    { "config", "edit the configuration file of the configuration folder", RunConfig },
+    { "call", "sign in and make one service request, e.g. call DeviceInfo:get", RunCall },
+    { "devices", "list the router's devices as the device list shows them", RunDevices },
+};
+
+const CliCommand* FindCommand(const QString& iName)
+{
+    for (const CliCommand& aCommand : COMMANDS)
+        if (iName == QLatin1String(aCommand.Name))
+            return &aCommand;
+    return nullptr;
+}
+
+std::string UsageText()
+{
+    QList<std::pair<QString, QString>> aCommands;
+    for (const CliCommand& aCommand : COMMANDS)
+        aCommands.append({ QString::fromLatin1(aCommand.Name), QString::fromUtf8(aCommand.Summary) });
+    return "Usage: belvane-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
+           "       belvane-cli COMMAND --help\n"
+           "\n"
+           "Commands:\n"
+        + CliHelpColumns(aCommands)
+        + "\n"
+          "Options:\n"
+        + CliHelpColumns({ { QStringLiteral("-h, --help"), QStringLiteral("show this help") },
+                           { QStringLiteral("--version"), QStringLiteral("show the version") } })
+        + "\n"
+          "Exit status of call and devices: 0 success, 1 request failed, 2 password refused,\n"
+          "3 router unreachable; 64 bad usage.\n";
+}
+
+int BadUsage(const std::string& iText)
+{
+    std::cerr << "belvane-cli: " << EscapeControls(iText) << " (see belvane-cli --help)\n";
+    return CLI_USAGE;
+}
 }
 
 int main(int argc, char** argv)
 {
-    // Qt's core classes (files, time zones) want an application object; no event loop runs.
+    // Qt's core classes (files, time zones, the parser) want an application object; no event loop runs.
     QCoreApplication aApp(argc, argv);
 
-    std::vector<std::string> aArgs(argv + 1, argv + argc);
-    if (aArgs.empty())
+    // The program's own options come before the command; everything after the command is its own.
+    QCommandLineParser aParser;
+    aParser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption aHelp(QStringList { QStringLiteral("h"), QStringLiteral("help") });
+    const QCommandLineOption aVersion(QStringLiteral("version"));
+    aParser.addOptions({ aHelp, aVersion });
+    if (!aParser.parse(QCoreApplication::arguments()))
     {
-        std::cerr << USAGE;
+        const QStringList aUnknown = aParser.unknownOptionNames();
+        const QString aName = aUnknown.isEmpty() ? QString() : aUnknown.front();
+        return BadUsage("unknown option \"" + std::string(aName.size() == 1 ? "-" : "--") + aName.toStdString() + "\"");
+    }
+    if (aParser.isSet(aHelp))
+    {
+        std::cout << UsageText();
+        return CLI_OK;
+    }
+    if (aParser.isSet(aVersion))
+    {
+        std::cout << "belvane-cli " << BELVANE_VERSION << " (build " << BELVANE_BUILD << ")\n";
+        return CLI_OK;
+    }
+
+    QStringList aArgs = aParser.positionalArguments();
+    if (aArgs.isEmpty())
+    {
+        std::cerr << UsageText();
         return CLI_USAGE;
     }
-    const std::string aCommand = aArgs.front();
-    const std::vector<std::string> aRest(aArgs.begin() + 1, aArgs.end());
-
-    if (aCommand == "--help" || aCommand == "-h" || aCommand == "help")
+    const QString aName = aArgs.takeFirst();
+    // "help" alone is the usage; "help COMMAND" is the command's own help.
+    if (aName == QLatin1String("help"))
     {
-        std::cout << USAGE;
-        return CLI_OK;
+        if (aArgs.isEmpty())
+        {
+            std::cout << UsageText();
+            return CLI_OK;
+        }
+        if (const CliCommand* aCommand = FindCommand(aArgs.front()))
+            return aCommand->Run({ QStringLiteral("--help") });
+        return BadUsage("unknown command \"" + aArgs.front().toStdString() + "\"");
     }
-    if (aCommand == "--version")
-    {
-        std::cout << "belvane-cli " << BELVANE_VERSION << '\n';
-        return CLI_OK;
-    }
-    if (aCommand == "config")
-        return RunConfig(aRest);
-    if (aCommand == "call")
-        return RunCall(aRest);
-    if (aCommand == "devices")
-        return RunDevices(aRest);
-
-    std::cerr << "belvane-cli: unknown command \"" << aCommand << "\" (see belvane-cli --help)\n";
-    return CLI_USAGE;
+    if (const CliCommand* aCommand = FindCommand(aName))
+        return aCommand->Run(aArgs);
+    return BadUsage("unknown command \"" + aName.toStdString() + "\"");
 }

@@ -95,6 +95,13 @@ TEST_F(CliCallTest, Failures)
               ioSim.injectReply("DeviceInfo:get", 200, R"({"result": {"status": null, "errors": [{"error": 1}]}})", 1);
           },
           1, "belvane-cli: the request DeviceInfo:get failed ({\"result\": {\"status\": null, \"errors\": [{\"error\": 1}]}})." },
+        // The session hands a refusal at the top of the reply over whole: still a failed request.
+        { "refused at the top", { "call", "DeviceInfo:get" },
+          [](SimServer& ioSim, const fs::path&) {
+              ioSim.injectReply("DeviceInfo:get", 200, R"({"errors": [{"error": 196618, "description": "Function execution failed"}]})", 1);
+          },
+          1, "belvane-cli: the request DeviceInfo:get failed "
+             "({\"errors\": [{\"error\": 196618, \"description\": \"Function execution failed\"}]})." },
         { "password refused", { "call", "DeviceInfo:get" },
           [](SimServer& ioSim, const fs::path& iDir) {
               fs::remove(iDir / "Belvane_state");

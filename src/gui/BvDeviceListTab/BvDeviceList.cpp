@@ -9,6 +9,7 @@
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
+#include "core/BvDeviceListTab/BvDeviceListRequests.h"
 #include "gui/BvDeviceListTab/BvListItems.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "core/BvSession/BvSession.h"
@@ -87,24 +88,6 @@ public:
 private:
     std::vector<std::pair<QTableWidget*, bool>> _lists;
 };
-
-// The "status" member of a reply, or null when the request failed or the member is missing.
-Json RequestStatus(BvSession* iSession, const std::string& iPath, const Json& iArgs)
-{
-    if (!iSession)
-        return nullptr;
-    try
-    {
-        const Json aReply = iSession->request(iPath, iArgs);
-        if (const Json* aStatus = JsonMember(aReply, "status"))
-            return *aStatus;
-    }
-    catch (const std::exception& aError)
-    {
-        Error("Error:", aError.what());
-    }
-    return nullptr;
-}
 
 // An error box in the middle of a task: the normal cursor while the box is up.
 void DisplayTaskError(const QString& iText)
@@ -197,14 +180,11 @@ void BvDeviceList::loadDeviceList()
     _app.startTask(QStringLiteral("Loading device list..."));
 
     BvSession* aSession = _app._session.get();
-    _liveboxDevices = RequestStatus(aSession, "Devices:get", Json::object());
+    _liveboxDevices = RequestDevices(aSession);
     if (_liveboxDevices.is_null())
         DisplayTaskError(QStringLiteral("Error getting device list."));
 
-    // The router wants the text "false" here, not a boolean.
-    Json aArgs = Json::object();
-    aArgs["SendXmlFile"] = "false";
-    _liveboxTopology = RequestStatus(aSession, "TopologyDiagnostics:buildTopology", aArgs);
+    _liveboxTopology = RequestTopology(aSession);
 
     _linkMaps.clear();
     if (_liveboxTopology.is_null())

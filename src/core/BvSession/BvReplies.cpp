@@ -1,0 +1,51 @@
+#include "core/BvSession/BvReplies.h"
+
+#include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvLog.h"
+
+#include <exception>
+
+Json RequestReply(BvSession* iSession, const std::string& iPath, const Json& iArgs)
+{
+    if (!iSession)
+        return nullptr;
+    try
+    {
+        return iSession->request(iPath, iArgs);
+    }
+    catch (const std::exception& aError)
+    {
+        Error("Error:", aError.what());
+    }
+    return nullptr;
+}
+
+Json RequestStatus(BvSession* iSession, const std::string& iPath, const Json& iArgs)
+{
+    const Json aReply = RequestReply(iSession, iPath, iArgs);
+    if (aReply.is_null())
+        return nullptr;
+    if (const Json* aStatus = JsonMember(aReply, "status"))
+        return *aStatus;
+    if (const std::string aErrors = ReplyErrors(aReply); !aErrors.empty())
+        Error("Error:", aErrors);
+    else
+        Error("Error: no \"status\" in the reply to", iPath);
+    return nullptr;
+}
+
+Json RequestStatusArray(BvSession* iSession, const std::string& iPath, const Json& iArgs)
+{
+    Json aStatus = RequestStatus(iSession, iPath, iArgs);
+    if (aStatus.is_null() || aStatus.is_array())
+        return aStatus;
+    Error("Error: the \"status\" of the reply to", iPath, "is not a list");
+    return nullptr;
+}
+
+std::string ReplyErrors(const Json& iReply)
+{
+    if (!iReply.is_object() || !iReply.contains("errors"))
+        return {};
+    return DumpRequest(iReply);
+}
