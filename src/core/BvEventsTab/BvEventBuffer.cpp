@@ -1,0 +1,51 @@
+#include "core/BvEventsTab/BvEventBuffer.h"
+
+#include "core/BvDeviceListTab/BvDeviceColumns.h"
+
+#include <utility>
+
+namespace
+{
+std::string_view BufferKey(std::string_view iKey)
+{
+    return iKey.empty() ? std::string_view(NONE_DEVICE_KEY) : iKey;
+}
+}
+
+const BvEventEntry* BvEventRecord::findEntry(std::int64_t iNumber) const
+{
+    // Entries are numbered without gaps, newest first: the front is Sequence - 1.
+    if (Events.empty() || iNumber > Events.front().Key || iNumber < Events.back().Key)
+        return nullptr;
+    const BvEventEntry& aEntry = Events[static_cast<std::size_t>(Events.front().Key - iNumber)];
+    return aEntry.Key == iNumber ? &aEntry : nullptr;
+}
+
+const BvEventEntry& BvEventBuffer::bufferizeEvent(std::string_view iKey, std::string iHandler, std::string iReason,
+                                                  Json iAttributes, const QDateTime& iNow)
+{
+    const std::string_view aKey = BufferKey(iKey);
+    auto aIt = _records.find(aKey);
+    if (aIt == _records.end())
+        aIt = _records.emplace(std::string(aKey), BvEventRecord {}).first;
+    BvEventRecord& aRecord = aIt->second;
+
+    if (aRecord.Events.size() >= MAX_EVENT_BUFFER_PER_DEVICE)
+        aRecord.Events.pop_back();
+    aRecord.Events.push_front(
+        BvEventEntry { aRecord.Sequence, iNow, std::move(iHandler), std::move(iReason), std::move(iAttributes) });
+    ++aRecord.Sequence;
+    return aRecord.Events.front();
+}
+
+const BvEventRecord* BvEventBuffer::find(std::string_view iKey) const
+{
+    const auto aIt = _records.find(BufferKey(iKey));
+    return aIt == _records.end() ? nullptr : &aIt->second;
+}
+
+const BvEventEntry* BvEventBuffer::findEntry(std::string_view iKey, std::int64_t iNumber) const
+{
+    const BvEventRecord* aRecord = find(iKey);
+    return aRecord ? aRecord->findEntry(iNumber) : nullptr;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The per-device event buffer: the latest events of each device, newest first, numbered per device.
+
+#include "core/BvTools/BvJson.h"
+
+#include <QDateTime>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// The most entries kept per buffer key.
+inline constexpr std::size_t MAX_EVENT_BUFFER_PER_DEVICE = 100;
+
+// One buffered event.
+struct BvEventEntry
+{
+    std::int64_t Key = 0; // sequence number within its buffer key: 1, 2, 3, ...; never reused
+    QDateTime Timestamp;  // local time at which the event was buffered
+    std::string Handler;
+    std::string Reason;   // empty when the event had no "object"
+    Json Attributes;      // what was buffered (null when the event had none)
+};
+
+// The buffer of one key.
+struct BvEventRecord
+{
+    std::int64_t Sequence = 1;       // the number the next entry will get
+    std::deque<BvEventEntry> Events; // newest first, at most MAX_EVENT_BUFFER_PER_DEVICE
+
+    // The entry numbered iNumber, or nullptr when it was dropped or never existed.
+    const BvEventEntry* findEntry(std::int64_t iNumber) const;
+};
+
+// Buffer key to its record. Keys are device keys or NONE_DEVICE_KEY; they are never removed.
+class BvEventBuffer
+{
+public:
+    // Stores an event under iKey (empty: NONE_DEVICE_KEY) and returns the new entry, valid until
+    // the next call. The oldest entry of the key goes when it holds more than the maximum.
+    const BvEventEntry& bufferizeEvent(std::string_view iKey, std::string iHandler, std::string iReason,
+                                       Json iAttributes, const QDateTime& iNow);
+
+    // The record of iKey (empty: NONE_DEVICE_KEY), or nullptr when nothing was buffered under it.
+    const BvEventRecord* find(std::string_view iKey) const;
+    // The entry numbered iNumber of iKey, or nullptr.
+    const BvEventEntry* findEntry(std::string_view iKey, std::int64_t iNumber) const;
+
+    std::size_t size() const { return _records.size(); }
+
+private:
+    // Lookups by string_view without building a std::string.
+    struct KeyHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view iKey) const { return std::hash<std::string_view> {}(iKey); }
+    };
+    std::unordered_map<std::string, BvEventRecord, KeyHash, std::equal_to<>> _records;
+};
