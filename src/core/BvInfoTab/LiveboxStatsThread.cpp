@@ -1,6 +1,12 @@
 #include "core/BvInfoTab/LiveboxStatsThread.h"
 
+#include "core/BvConfig/BvModels.h"
+#include "core/BvDeviceListTab/BvWifiStats.h"
+#include "core/BvInfoTab/BvInfoStats.h"
 #include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvLog.h"
+
+#include <exception>
 
 LiveboxStatsThread::LiveboxStatsThread(std::shared_ptr<BvSession> iSession, std::chrono::milliseconds iPeriod)
     : BvStatsWorker(iPeriod)
@@ -10,4 +16,25 @@ LiveboxStatsThread::LiveboxStatsThread(std::shared_ptr<BvSession> iSession, std:
 
 void LiveboxStatsThread::collectStats()
 {
+    if (!_session)
+        return;
+    // Every sample of a tick carries the time the tick was due, counted from the first tick: rates count
+    // whole seconds, and samples really read 990 or 1010 ms apart must count as the one second they
+    // stand for, not as 0 s now and then, which would empty the rate cells.
+    const QDateTime aNow = QDateTime::currentDateTime();
+    if (!_firstTick.isValid())
+        _firstTick = aNow;
+    const QDateTime aTickTime = ScheduledTickTime(_firstTick, aNow, period());
+    try
+    {
+        // NET_INTF is set at sign-in, before any worker starts, and never changes afterwards.
+        CollectInterfaceStats([this](const std::string& iPath, const Json& iArgs) { return _session->request(iPath, iArgs); },
+                              NET_INTF, aTickTime,
+                              [this](const BvStatsSample& iSample) { emit _statsReceived(StatsSampleToJson(iSample)); });
+    }
+    catch (const std::exception& aError)
+    {
+        // Nothing may leave the worker's thread as an exception; the next tick tries again.
+        Error("Error:", aError.what());
+    }
 }

@@ -3,6 +3,8 @@
 
 #include "core/BvTools/BvStatsWorker.h"
 
+#include <QDateTime>
+
 #include <memory>
 
 class BvSession;
@@ -15,7 +17,7 @@ public:
     explicit LiveboxStatsThread(std::shared_ptr<BvSession> iSession, std::chrono::milliseconds iPeriod = STATS_PERIOD);
 
 signals:
-    // One interface statistics record.
+    // One interface statistics record (StatsSampleToJson of core/BvInfoTab/BvInfoStats.h).
     void _statsReceived(const Json& iStats);
 
 protected:
@@ -23,4 +25,5 @@ protected:
 
 private:
     std::shared_ptr<BvSession> _session;
+    QDateTime _firstTick; // the time of the first collection; ticks are counted from it
 };
