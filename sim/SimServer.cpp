@@ -95,6 +95,7 @@ struct SimServer::Impl
     {
         std::string cookie;
         bool live = true;
+        std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
     };
     struct Injection
     {
@@ -139,6 +140,9 @@ struct SimServer::Impl
     std::map<std::string, Context> contexts;
     int created = 0;
     int released = 0;
+    int refusedInARow = 0;
+    std::chrono::steady_clock::time_point lockedUntil {};
+    int lockedOut = 0;
     std::vector<Injection> injections;
     std::map<long, Channel> channels;
     std::deque<Json> backlog;       // events pushed before any channel existed
@@ -221,13 +225,22 @@ struct SimServer::Impl
         oResponse.set_content(Dump(iBody), WS_CONTENT_TYPE);
     }
 
+    // A context works until released, invalidated, or expired (--expire-contexts). Call with the mutex held.
+    bool usable(const Context& iContext) const
+    {
+        if (!iContext.live)
+            return false;
+        return options.expireContexts.count() <= 0
+               || std::chrono::steady_clock::now() - iContext.created < options.expireContexts;
+    }
+
     bool authorised(const httplib::Request& iRequest)
     {
         std::string aContext = iRequest.get_header_value("X-Context");
         auto aCookies = ParseCookies(iRequest.get_header_value("Cookie"));
         std::lock_guard aLock(mutex);
         auto aIt = contexts.find(aContext);
-        if (aIt == contexts.end() || !aIt->second.live)
+        if (aIt == contexts.end() || !usable(aIt->second))
             return false;
         auto aCookie = aCookies.find(cookieName);
         return aCookie != aCookies.end() && aCookie->second == aIt->second.cookie;
@@ -271,21 +284,45 @@ struct SimServer::Impl
     void signIn(const httplib::Request& iRequest, const Json& iBody, httplib::Response& oResponse)
     {
         const Json& aParameters = JsonObject(iBody, "parameters");
-        if (iRequest.get_header_value("Authorization") != "X-Sah-Login"
-            || JsonString(aParameters, "username") != options.user
-            || JsonString(aParameters, "password") != options.password)
-        {
-            Json aRefusal = Json::object();
-            aRefusal["status"] = nullptr;
-            aRefusal["errors"] = ErrorList(13, "Permission denied", "");
-            return reply(oResponse, aRefusal);
-        }
+        const bool aGood = iRequest.get_header_value("Authorization") == "X-Sah-Login"
+                           && JsonString(aParameters, "username") == options.user
+                           && JsonString(aParameters, "password") == options.password;
         std::string aContextID, aCookie;
         {
             std::lock_guard aLock(mutex);
+            // While locked, every sign-in gets the lockout answer, whatever its password.
+            const auto aNow = std::chrono::steady_clock::now();
+            if (aNow < lockedUntil)
+            {
+                ++lockedOut;
+                auto aLeft = std::chrono::duration_cast<std::chrono::milliseconds>(lockedUntil - aNow);
+                long aWait = static_cast<long>((aLeft.count() + 999) / 1000);
+                Json aError = Json::object();
+                aError["error"] = SIM_ERROR_LOCKED_OUT;
+                aError["description"] = "too many failed login attempts, wait " + std::to_string(aWait) + "s";
+                aError["info"] = "createContext";
+                aError["waittime"] = aWait;
+                Json aRefusal = Json::object();
+                aRefusal["status"] = nullptr;
+                aRefusal["errors"] = Json::array({aError});
+                return reply(oResponse, aRefusal);
+            }
+            if (!aGood)
+            {
+                if (options.lockout > 0 && ++refusedInARow >= options.lockout)
+                {
+                    refusedInARow = 0;
+                    lockedUntil = aNow + options.lockoutTime;
+                }
+                Json aRefusal = Json::object();
+                aRefusal["status"] = nullptr;
+                aRefusal["errors"] = ErrorList(13, "Permission denied", "");
+                return reply(oResponse, aRefusal);
+            }
+            refusedInARow = 0;
             aContextID = randomText(64, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
             aCookie = randomText(32, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
-            contexts[aContextID] = {aCookie, true};
+            contexts[aContextID] = {aCookie, true, aNow};
             ++created;
         }
         oResponse.set_header("Set-Cookie", cookieName + "=" + aCookie + "; Path=/");
@@ -541,11 +578,17 @@ int SimServer::contextsReleased() const
     return _impl->released;
 }
 
+int SimServer::lockedOutSignIns() const
+{
+    std::lock_guard aLock(_impl->mutex);
+    return _impl->lockedOut;
+}
+
 bool SimServer::isContextValid(const std::string& iContextID) const
 {
     std::lock_guard aLock(_impl->mutex);
     auto aIt = _impl->contexts.find(iContextID);
-    return aIt != _impl->contexts.end() && aIt->second.live;
+    return aIt != _impl->contexts.end() && _impl->usable(aIt->second);
 }
 
 void SimServer::invalidateContexts()

@@ -12,7 +12,8 @@ namespace
 {
 const char* const USAGE =
     "Usage: belvane-sim [--listen ADDR:PORT] [--model LB5|LB6] [--user NAME] [--password TEXT]\n"
-    "                   [--log FILE] [--devices N] [--event-hold SECONDS] [--help]\n"
+    "                   [--log FILE] [--devices N] [--event-hold SECONDS] [--expire-contexts SECONDS]\n"
+    "                   [--lockout N] [--help]\n"
     "\n"
     "Simulates a router's web service on a loopback address until interrupted.\n"
     "  --listen ADDR:PORT     address to listen on, within 127.0.0.0/8 (default 127.0.0.1:8080)\n"
@@ -21,12 +22,26 @@ const char* const USAGE =
     "  --password TEXT        administrator password (default admin)\n"
     "  --log FILE             append one JSON line per received request to FILE\n"
     "  --devices N            a network of N listed devices instead of the default home network\n"
-    "  --event-hold SECONDS   how long an event request is held without events (default 30)\n";
+    "  --event-hold SECONDS   how long an event request is held without events (default 30)\n"
+    "  --expire-contexts SECONDS  a sign-in context stops working this long after its creation\n"
+    "                         (default 0: never)\n"
+    "  --lockout N            after N refused sign-ins in a row, refuse every sign-in for 15 s\n"
+    "                         (default 0: never)\n";
 
 int Refuse(const std::string& iText)
 {
     std::cerr << "belvane-sim: " << iText << "\n" << USAGE;
     return 2;
+}
+
+bool ParseSeconds(const std::string& iText, std::chrono::milliseconds& oValue)
+{
+    char* aEnd = nullptr;
+    double aSeconds = std::strtod(iText.c_str(), &aEnd);
+    if (iText.empty() || *aEnd != '\0' || !(aSeconds >= 0) || aSeconds > 86400)
+        return false;
+    oValue = std::chrono::milliseconds(static_cast<long long>(aSeconds * 1000));
+    return true;
 }
 
 bool ParseCount(const std::string& iText, long iMax, long& oValue)
@@ -74,11 +89,20 @@ int main(int iArgc, char** iArgv)
         }
         else if (aName == "--event-hold")
         {
-            char* aEnd = nullptr;
-            double aSeconds = std::strtod(aValue.c_str(), &aEnd);
-            if (aValue.empty() || *aEnd != '\0' || !(aSeconds >= 0) || aSeconds > 86400)
+            if (!ParseSeconds(aValue, aOptions.eventHold))
                 return Refuse("bad event hold " + aValue);
-            aOptions.eventHold = std::chrono::milliseconds(static_cast<long long>(aSeconds * 1000));
+        }
+        else if (aName == "--expire-contexts")
+        {
+            if (!ParseSeconds(aValue, aOptions.expireContexts))
+                return Refuse("bad context expiry " + aValue);
+        }
+        else if (aName == "--lockout")
+        {
+            long aCount = 0;
+            if (!ParseCount(aValue, 1000000, aCount))
+                return Refuse("bad lockout count " + aValue);
+            aOptions.lockout = static_cast<int>(aCount);
         }
         else
             return Refuse("unknown option " + std::string(aName));
