@@ -1,5 +1,6 @@
 // The simulated router's web service, seen from a plain HTTP client on loopback.
 
+#include "BvTestSupport.h"
 #include "SimServer.h"
 #include "core/BvConfig/BvModels.h"
 
@@ -76,9 +77,7 @@ struct Client
 
 SimOptions Options(const std::string& iModel = "LB5")
 {
-    SimOptions aOptions;
-    aOptions.listen = "127.0.0.1:0";
-    aOptions.model = iModel;
+    SimOptions aOptions = BvLoopbackSimOptions(iModel);
     aOptions.eventHold = std::chrono::milliseconds(200);
     return aOptions;
 }
@@ -484,8 +483,9 @@ TEST(SimServer, ListensOnlyOnLoopback)
 
 TEST(SimServer, LogFileHasOneLinePerRequestWithTheExactBody)
 {
-    std::filesystem::path aLog = std::filesystem::temp_directory_path() / "belvane-sim-test-log.jsonl";
-    std::filesystem::remove(aLog);
+    BvScratchDir aScratch;
+    ASSERT_TRUE(aScratch.isReady());
+    const std::filesystem::path aLog = aScratch.file("requests.jsonl");
     SimOptions aOptions = Options();
     aOptions.logFile = aLog.string();
     {
@@ -521,7 +521,25 @@ TEST(SimServer, LogFileHasOneLinePerRequestWithTheExactBody)
         aServer.clearRequests();
         EXPECT_TRUE(aServer.requests().empty());
     }
-    std::filesystem::remove(aLog);
+}
+
+TEST(SimServer, TestsStartOneOnAFreePortBesideADeadOne)
+{
+    BvDeadPort aDead;
+    ASSERT_GT(aDead.port(), 0);
+    SimOptions aOptions = Options();
+    aOptions.listen = "127.0.0.9:" + std::to_string(aDead.port());
+    BvStartedSim aSim = BvStartSim(aOptions);
+    ASSERT_TRUE(aSim);
+    EXPECT_NE(aSim->port(), aDead.port());
+    EXPECT_EQ(aSim.url, "http://127.0.0.9:" + std::to_string(aSim->port()) + "/");
+    auto aAnswer = httplib::Client("127.0.0.9", aSim->port()).Get("/nothing");
+    ASSERT_TRUE(aAnswer);
+    EXPECT_EQ(aAnswer->status, 404);
+
+    // Nobody answers on the dead port, nor on a port bound and let go.
+    for (int aPort : {aDead.port(), BvClosedPort()})
+        EXPECT_FALSE(httplib::Client("127.0.0.1", aPort).Get("/")) << aPort;
 }
 
 TEST(SimServer, ManyConcurrentCallsAreAllAnswered)
