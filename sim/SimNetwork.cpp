@@ -1,6 +1,7 @@
 #include "SimNetwork.h"
 
 #include "SimCapture.inc"
+#include "SimProfile.h"
 #include "core/BvConfig/BvModels.h"
 
 #include <algorithm>
@@ -114,51 +115,18 @@ std::int64_t Counter(std::int64_t iBase, std::int64_t iRate, double iSeconds, do
 }
 
 SimNetwork::SimNetwork(const std::string& iModel, int iDevices)
-    : _model(iModel == "LB6" ? "LB6" : "LB5")
+    : _profile(&SimProfileOf(iModel))
 {
-    _productClass = _model == "LB6" ? "Livebox 6" : "Livebox Fibre";
-    _routerMac = _model == "LB6" ? "E8:AD:A6:4C:7E:10" : "AC:CF:7B:5E:91:A0";
-    _routerKey = _model == "LB6" ? "HGW" : _routerMac;
+    _model = _profile->model;
+    _productClass = _profile->productClass;
+    _routerMac = _profile->routerMac;
+    _routerKey = *_profile->topologyKey ? _profile->topologyKey : _routerMac;
     _deviceTemplate = Json::parse(SimCapture::DEVICE_RECORDS)[0];
-    buildInterfaces();
+    _routerIntf = _profile->interfaces;
     buildDefaultDevices();
     if (iDevices > 0)
         scaleTo(iDevices);
     buildOwnEntries();
-}
-
-void SimNetwork::buildInterfaces()
-{
-    if (_model == "LB6")
-    {
-        // The LB6 numbers its ports backwards: key "ETH4" is the system's "eth0".
-        _routerIntf = {
-            {"ETH1", "ETH1", "eth3", "", "eth3", false, false},
-            {"ETH2", "ETH2", "eth2", "", "eth2", false, false},
-            {"ETH3", "ETH3", "eth1", "", "eth1", false, false},
-            {"ETH4", "ETH4", "eth0", "", "eth0", false, false},
-            {"ETH0", "ETH0", "eth4", "", "eth4", false, false},
-            {"vap2g0priv0", "vap2g0priv0", "", "2.4GHz", "wl1", true, false},
-            {"vap5g0priv0", "vap5g0priv0", "", "5GHz", "wl0", true, false},
-            {"vap6g0priv0", "vap6g0priv0", "", "6GHz", "wl2", true, false},
-            {"vap2g0guest0", "vap2g0guest0", "", "2.4GHz", "wl1.1", true, true},
-            {"vap5g0guest0", "vap5g0guest0", "", "5GHz", "wl0.1", true, true},
-        };
-    }
-    else
-    {
-        // This model names its 5 GHz access point "eth4", like an Ethernet port.
-        _routerIntf = {
-            {"eth0", "eth0", "eth0", "", "eth0", false, false},
-            {"eth1", "eth1", "eth1", "", "eth1", false, false},
-            {"eth2", "eth2", "eth2", "", "eth2", false, false},
-            {"eth3", "eth3", "eth3", "", "eth3", false, false},
-            {"wl0", "wl0", "", "2.4GHz", "wl0", true, false},
-            {"eth4", "eth4", "", "5GHz", "eth4", true, false},
-            {"wlguest2", "wlguest2", "", "2.4GHz", "wlguest2", true, true},
-            {"wlguest5", "wlguest5", "", "5GHz", "wlguest5", true, true},
-        };
-    }
 }
 
 void SimNetwork::buildDefaultDevices()
@@ -350,15 +318,7 @@ const SimInterface* SimNetwork::findInterface(const std::string& iKey) const
 void SimNetwork::buildOwnEntries()
 {
     Json aCapture = Json::parse(SimCapture::DEVICE_RECORDS);
-    const bool aLb6 = _model == "LB6";
-    // The capture's interface entries are the LB5's; the LB6 has other names and one more band and port.
-    struct Rename { const char* from; const char* to; const char* netDev; };
-    static const Rename LB6_NAMES[] = {
-        {"wl0", "vap2g0priv0", "wl1"},     {"eth4", "vap5g0priv0", "wl0"},
-        {"eth0", "ETH4", "eth0"},          {"eth1", "ETH3", "eth1"},
-        {"eth2", "ETH2", "eth2"},          {"eth3", "ETH1", "eth3"},
-        {"wlguest2", "vap2g0guest0", "wl1.1"}, {"wlguest5", "vap5g0guest0", "wl0.1"},
-    };
+    // The capture's interface entries, under this model's names, then those the capture lacks.
 
     _ownEntries = Json::array();
     Json aEthTemplate, aWifiTemplate;
@@ -368,9 +328,9 @@ void SimNetwork::buildOwnEntries()
         Json aEntry = aCapture[aPos];
         std::string aSource = JsonString(aEntry, "DiscoverySource");
         std::string aName = JsonString(aEntry, "Name");
-        if (aSource == "selflan" && aLb6)
+        if (aSource == "selflan")
         {
-            for (const Rename& aRename : LB6_NAMES)
+            for (const SimLanRename& aRename : _profile->lanRenames)
                 if (aName == aRename.from)
                 {
                     aEntry["Name"] = aRename.to;
@@ -385,22 +345,14 @@ void SimNetwork::buildOwnEntries()
             aWifiTemplate = aEntry;
         _ownEntries.push_back(std::move(aEntry));
     }
-    if (aLb6)
+    for (const SimLanExtra& aExtra : _profile->lanExtras)
     {
-        Json aEth = aEthTemplate;
-        aEth["Name"] = "ETH0";
-        aEth["NetDevName"] = "eth4";
-        aEth["MaxBitRateSupported"] = 2500;
-        aEth["Names"][0]["Name"] = "ETH0";
-        _ownEntries.push_back(aEth);
-        Json aWifi = aWifiTemplate;
-        aWifi["Name"] = "vap6g0priv0";
-        aWifi["NetDevName"] = "wl2";
-        aWifi["OperatingFrequencyBand"] = "6GHz";
-        aWifi["OperatingStandards"] = "ax";
-        aWifi["Channel"] = 37;
-        aWifi["Names"][0]["Name"] = "vap6g0priv0";
-        _ownEntries.push_back(aWifi);
+        Json aEntry = aExtra.wifi ? aWifiTemplate : aEthTemplate;
+        const Json aMembers = Json::parse(aExtra.members);
+        for (const auto& [aMember, aValue] : aMembers.items())
+            aEntry[aMember] = aValue;
+        aEntry["Names"][0]["Name"] = aEntry["Name"];
+        _ownEntries.push_back(std::move(aEntry));
     }
 
     // Fill in what sanitizing took out, and the model's own values.
@@ -421,14 +373,9 @@ void SimNetwork::buildOwnEntries()
             aMac = _routerMac;
             aEntry["Master"] = _routerMac;
             aEntry["ProductClass"] = _productClass;
-            if (aLb6)
-            {
-                aEntry["Manufacturer"] = "Sagemcom";
-                aEntry["ModelName"] = "SagemcomFast5690_OFR";
-                aEntry["Description"] = "SagemcomFast5690_OFR Sagemcom fr";
-                aEntry["HardwareVersion"] = "SG_LB6_1.0.4";
-                aEntry["SoftwareVersion"] = "SG6W-fr-6.62.12.1";
-            }
+            const Json aMembers = Json::parse(_profile->routerEntry);
+            for (const auto& [aMember, aValue] : aMembers.items())
+                aEntry[aMember] = aValue;
         }
         else if (aSource == "upnpDev")
             aKey = "upnp-" + std::to_string(aIndex);
@@ -476,7 +423,7 @@ void SimNetwork::buildOwnEntries()
             else if (iMember == "ConnectionIPv6Address")
                 ioValue = "2001:db8:7a1:4c00::1";
             else if (iMember == "SerialNumber")
-                ioValue = aLb6 ? "SG2425301234567" : "AR2418012345678";
+                ioValue = _profile->serialNumber;
             else
                 ioValue = "";
         };
@@ -754,22 +701,10 @@ std::optional<Json> SimNetwork::stationStats(const std::string& iIntfKey, std::c
 Json SimNetwork::deviceInfo(std::chrono::milliseconds iElapsed) const
 {
     Json aInfo = Json::parse(SimCapture::DEVICE_INFO);
-    if (_model == "LB6")
-    {
-        aInfo["Manufacturer"] = "Sagemcom";
-        aInfo["ManufacturerOUI"] = "E8ADA6";
-        aInfo["ModelName"] = "SagemcomFast5690_OFR";
-        aInfo["Description"] = "SagemcomFast5690_OFR Sagemcom fr";
-        aInfo["SerialNumber"] = "SG2425301234567";
-        aInfo["HardwareVersion"] = "SG_LB6_1.0.4";
-        aInfo["SoftwareVersion"] = "SG6W-fr-6.62.12.1";
-        aInfo["RescueVersion"] = "SG6W-fr-6.52.8.1";
-        aInfo["AdditionalSoftwareVersion"] = "g6-f-sip-fr";
-        aInfo["ManufacturerURL"] = "http://www.sagemcom.com/";
-        aInfo["X_SOFTATHOME-COM_AdditionalSoftwareVersions"] = "Bootloader=2.1.4,RescueBootloader=2.1.4";
-    }
-    else
-        aInfo["SerialNumber"] = "AR2418012345678";
+    const Json aMembers = Json::parse(_profile->deviceInfo);
+    for (const auto& [aMember, aValue] : aMembers.items())
+        aInfo[aMember] = aValue;
+    aInfo["SerialNumber"] = _profile->serialNumber;
     aInfo["ProductClass"] = _productClass;
     aInfo["ProvisioningCode"] = "HASH.3417.9624";
     aInfo["UpTime"] = 15931013 + iElapsed.count() / 1000;

@@ -42,6 +42,8 @@ struct SimDevice
     std::int64_t upRate = 0;     // average bytes per second it uploads
 };
 
+struct SimProfile;
+
 // A deterministic home network for one router model; iDevices 0 gives the default network,
 // N a network of N listed devices.
 class SimNetwork
@@ -80,7 +82,6 @@ public:
     Json deviceInfo(std::chrono::milliseconds iElapsed) const;
 
 private:
-    void buildInterfaces();
     void buildDefaultDevices();
     void scaleTo(int iDevices);
     void buildOwnEntries();
@@ -89,6 +90,7 @@ private:
     Json interfaceNode(const SimInterface& iIntf, const std::string& iSource, Json iChildren) const;
     const SimInterface* findInterface(const std::string& iKey) const;
 
+    const SimProfile* _profile;
     std::string _model;
     std::string _productClass;
     std::string _routerMac;

@@ -20,7 +20,13 @@ struct SimOptions
     std::string logFile {};                  // empty = no log file
     int devices = 0;                         // 0 = the default home network; N = scaled network of N devices
     std::chrono::milliseconds eventHold { 30000 }; // how long an event long poll is held without events
+    std::chrono::milliseconds expireContexts { 0 }; // a context expires this long after its creation; 0 = never
+    int lockout = 0;                         // refused sign-ins in a row that lock sign-in; 0 = never locks
+    std::chrono::milliseconds lockoutTime { 15000 }; // how long sign-in stays locked
 };
+
+// The error code of the router's answer to a sign-in while it is locked after too many refusals.
+constexpr int SIM_ERROR_LOCKED_OUT = 1073741847;
 
 // One request as the simulator received it. Headers kept: Authorization, X-Context, Content-Type,
 // Cookie and Accept, when present.
@@ -48,6 +54,7 @@ public:
     void clearRequests();
     int contextsCreated() const;
     int contextsReleased() const;
+    int lockedOutSignIns() const;          // sign-ins answered with the lockout error
     bool isContextValid(const std::string& iContextID) const;
     void invalidateContexts();             // every context becomes stale (to test saved sessions)
     // Fault injection: the next iCount requests (-1 = all) to the service path iPath ("DeviceInfo:get",

@@ -1,92 +1,111 @@
 // belvane-sim: a simulated router on a loopback address, for the demo, the tests and the benchmarks.
 
+#include "SimProfile.h"
 #include "SimServer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <string_view>
 
 namespace
 {
-const char* const USAGE =
-    "Usage: belvane-sim [--listen ADDR:PORT] [--model LB5|LB6] [--user NAME] [--password TEXT]\n"
-    "                   [--log FILE] [--devices N] [--event-hold SECONDS] [--help]\n"
-    "\n"
-    "Simulates a router's web service on a loopback address until interrupted.\n"
-    "  --listen ADDR:PORT     address to listen on, within 127.0.0.0/8 (default 127.0.0.1:8080)\n"
-    "  --model LB5|LB6        router model (default LB5)\n"
-    "  --user NAME            administrator user name (default admin)\n"
-    "  --password TEXT        administrator password (default admin)\n"
-    "  --log FILE             append one JSON line per received request to FILE\n"
-    "  --devices N            a network of N listed devices instead of the default home network\n"
-    "  --event-hold SECONDS   how long an event request is held without events (default 30)\n";
+// Exit status of a refused command line.
+constexpr int BAD_USAGE = 2;
 
-int Refuse(const std::string& iText)
+std::string Models(const char* iSeparator)
 {
-    std::cerr << "belvane-sim: " << iText << "\n" << USAGE;
-    return 2;
+    std::string aText;
+    for (const SimProfile& aProfile : SimProfiles())
+        aText += (aText.empty() ? "" : iSeparator) + std::string(aProfile.model);
+    return aText;
 }
 
-bool ParseCount(const std::string& iText, long iMax, long& oValue)
+bool ParseSeconds(const QString& iText, std::chrono::milliseconds& oValue)
 {
-    char* aEnd = nullptr;
-    oValue = std::strtol(iText.c_str(), &aEnd, 10);
-    return !iText.empty() && *aEnd == '\0' && oValue >= 0 && oValue <= iMax;
+    bool aOk = false;
+    const double aSeconds = iText.toDouble(&aOk);
+    if (!aOk || !(aSeconds >= 0) || aSeconds > 86400)
+        return false;
+    oValue = std::chrono::milliseconds(static_cast<long long>(aSeconds * 1000));
+    return true;
+}
+
+bool ParseCount(const QString& iText, long iMax, int& oValue)
+{
+    bool aOk = false;
+    const long aValue = iText.toLong(&aOk);
+    if (!aOk || aValue < 0 || aValue > iMax)
+        return false;
+    oValue = static_cast<int>(aValue);
+    return true;
 }
 }
 
 int main(int iArgc, char** iArgv)
 {
-    SimOptions aOptions;
-    for (int aArg = 1; aArg < iArgc; ++aArg)
+    QCoreApplication aApp(iArgc, iArgv);
+    QCoreApplication::setApplicationName("belvane-sim");
+
+    const QString aModels = QString::fromStdString(Models("|"));
+    QCommandLineParser aParser;
+    aParser.setApplicationDescription("Simulates a router's web service on a loopback address until interrupted.");
+    aParser.addHelpOption();
+    const QCommandLineOption aListen("listen", "Address to listen on, within 127.0.0.0/8; port 0: any free port (default 127.0.0.1:8080).",
+                                     "ADDR:PORT", "127.0.0.1:8080");
+    const QCommandLineOption aModel("model", "Router model (default " + QString::fromStdString(SimProfiles()[0].model) + ").", aModels, QString::fromStdString(SimProfiles()[0].model));
+    const QCommandLineOption aUser("user", "Administrator user name (default admin).", "NAME", "admin");
+    const QCommandLineOption aPassword("password", "Administrator password (default admin).", "TEXT", "admin");
+    const QCommandLineOption aLog("log", "Append one JSON line per received request to FILE.", "FILE");
+    const QCommandLineOption aDevices("devices", "A network of N listed devices instead of the default home network.",
+                                      "N");
+    const QCommandLineOption aEventHold("event-hold", "How long an event request is held without events (default 30).",
+                                        "SECONDS", "30");
+    const QCommandLineOption aExpire("expire-contexts",
+                                     "A sign-in context stops working this long after its creation (default 0: never).",
+                                     "SECONDS", "0");
+    const QCommandLineOption aLockout("lockout", "After N refused sign-ins in a row, refuse every sign-in for 15 s "
+                                      "(default 0: never).", "N", "0");
+    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aExpire, aLockout});
+
+    auto aRefuse = [&](const QString& iText) {
+        std::cerr << "belvane-sim: " << iText.toStdString() << "\n" << aParser.helpText().toStdString();
+        return BAD_USAGE;
+    };
+    if (!aParser.parse(QCoreApplication::arguments()))
+        return aRefuse(aParser.errorText());
+    if (aParser.isSet("help"))
     {
-        std::string_view aName = iArgv[aArg];
-        if (aName == "--help" || aName == "-h")
-        {
-            std::cout << USAGE;
-            return 0;
-        }
-        if (aArg + 1 >= iArgc)
-            return Refuse("missing value after " + std::string(aName));
-        std::string aValue = iArgv[++aArg];
-        if (aName == "--listen")
-            aOptions.listen = aValue;
-        else if (aName == "--model")
-        {
-            if (aValue != "LB5" && aValue != "LB6")
-                return Refuse("unknown model " + aValue + " (LB5 or LB6)");
-            aOptions.model = aValue;
-        }
-        else if (aName == "--user")
-            aOptions.user = aValue;
-        else if (aName == "--password")
-            aOptions.password = aValue;
-        else if (aName == "--log")
-            aOptions.logFile = aValue;
-        else if (aName == "--devices")
-        {
-            long aCount = 0;
-            if (!ParseCount(aValue, 60000, aCount))
-                return Refuse("bad device count " + aValue);
-            aOptions.devices = static_cast<int>(aCount);
-        }
-        else if (aName == "--event-hold")
-        {
-            char* aEnd = nullptr;
-            double aSeconds = std::strtod(aValue.c_str(), &aEnd);
-            if (aValue.empty() || *aEnd != '\0' || !(aSeconds >= 0) || aSeconds > 86400)
-                return Refuse("bad event hold " + aValue);
-            aOptions.eventHold = std::chrono::milliseconds(static_cast<long long>(aSeconds * 1000));
-        }
-        else
-            return Refuse("unknown option " + std::string(aName));
+        std::cout << aParser.helpText().toStdString();
+        return 0;
     }
+    if (!aParser.positionalArguments().isEmpty())
+        return aRefuse("unexpected argument " + aParser.positionalArguments().first());
+
+    SimOptions aOptions;
+    aOptions.listen = aParser.value(aListen).toStdString();
+    aOptions.model = aParser.value(aModel).toStdString();
+    if ((";" + Models(";") + ";").find(";" + aOptions.model + ";") == std::string::npos)
+        return aRefuse("unknown model " + aParser.value(aModel) + " (" + QString::fromStdString(Models(" or ")) + ")");
+    aOptions.user = aParser.value(aUser).toStdString();
+    aOptions.password = aParser.value(aPassword).toStdString();
+    aOptions.logFile = aParser.value(aLog).toStdString();
+    if (aParser.isSet(aDevices) && !ParseCount(aParser.value(aDevices), 60000, aOptions.devices))
+        return aRefuse("bad device count " + aParser.value(aDevices));
+    if (!ParseSeconds(aParser.value(aEventHold), aOptions.eventHold))
+        return aRefuse("bad event hold " + aParser.value(aEventHold));
+    if (!ParseSeconds(aParser.value(aExpire), aOptions.expireContexts))
+        return aRefuse("bad context expiry " + aParser.value(aExpire));
+    if (!ParseCount(aParser.value(aLockout), 1000000, aOptions.lockout))
+        return aRefuse("bad lockout count " + aParser.value(aLockout));
 
     std::size_t aColon = aOptions.listen.rfind(':');
     if (aColon == std::string::npos || !SimIsLoopback(aOptions.listen.substr(0, aColon)))
-        return Refuse("refusing to listen on " + aOptions.listen + ": only loopback addresses (127.0.0.0/8)");
+        return aRefuse(QString::fromStdString("refusing to listen on " + aOptions.listen
+                                              + ": only loopback addresses (127.0.0.0/8)"));
 
     // The signals are taken by sigwait below; the server's threads inherit the blocked mask.
     sigset_t aSignals;
@@ -97,7 +116,7 @@ int main(int iArgc, char** iArgv)
 
     SimServer aServer(aOptions);
     if (!aServer.start())
-        return 2;
+        return BAD_USAGE;
     std::cout << "belvane-sim: " << aServer.network().model() << " router listening on " << aServer.baseUrl()
               << std::endl;
 

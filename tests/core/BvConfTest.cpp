@@ -5,6 +5,7 @@
 #include "core/BvConfig/BvFernet.h"
 #include "core/BvConfig/BvSecret.h"
 #include "core/BvTools/BvJson.h"
+#include "BvTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +83,8 @@ class BvConfTest : public testing::Test
 protected:
     void SetUp() override
     {
-        char aTemplate[] = "/tmp/bvconf-XXXXXX";
-        ASSERT_NE(::mkdtemp(aTemplate), nullptr);
-        _dir = aTemplate;
+        ASSERT_TRUE(_scratch.isReady());
+        _dir = _scratch.path();
         _previous = fs::current_path();
         fs::current_path(_dir);
         useKey(KEY);
@@ -94,7 +94,6 @@ protected:
     void TearDown() override
     {
         fs::current_path(_previous);
-        fs::remove_all(_dir);
         ::unsetenv("BELVANE_SECRET");
         ForgetBvSecret();
         BvConf::reset();
@@ -113,6 +112,7 @@ protected:
         return aJson ? *aJson : Json::object();
     }
 
+    BvScratchDir _scratch;
     fs::path _dir;
     fs::path _previous;
 };

@@ -5,6 +5,7 @@
 #include "core/BvConfig/BvModels.h"
 #include "core/BvDeviceListTab/BvWifiStats.h"
 #include "core/BvSession/BvSession.h"
+#include "BvTestSupport.h"
 #include "SimServer.h"
 
 #include <gtest/gtest.h>
@@ -48,15 +49,6 @@ public:
 private:
     BvCliRunner _cli { "bvdev" };
 };
-
-// A simulator of iModel's default network on a free loopback port.
-SimOptions LoopbackOptions(const std::string& iModel)
-{
-    SimOptions aOptions;
-    aOptions.listen = "127.0.0.1:0";
-    aOptions.model = iModel;
-    return aOptions;
-}
 
 // The link a device must show, worked out from how the simulator wired its network.
 std::string ExpectedLink(const SimNetwork& iNetwork, const SimDevice& iDevice, const IntfNameMap& iLabels)
@@ -104,7 +96,7 @@ std::string PathOf(const SimRequest& iRequest)
 // skipped and the others still answer.
 TEST(BvDeviceListSim, CollectOneTickOfStationCounters)
 {
-    SimServer aSim(LoopbackOptions("LB6"));
+    SimServer aSim(BvLoopbackSimOptions("LB6"));
     ASSERT_TRUE(aSim.start());
     BvConf::LiveboxUser = "admin";
     BvConf::LiveboxPassword = "admin";
@@ -164,7 +156,7 @@ TEST(BvDeviceListSim, CliDevicesJsonForBothModels)
     for (const char* aModel : { "LB5", "LB6" })
     {
         SCOPED_TRACE(aModel);
-        SimServer aSim(LoopbackOptions(aModel));
+        SimServer aSim(BvLoopbackSimOptions(aModel));
         ASSERT_TRUE(aSim.start());
         const SimNetwork& aNetwork = aSim.network();
         const IntfNameMap& aLabels = std::string(aModel) == "LB6" ? INTF_NAME_MAP_LB6 : INTF_NAME_MAP_LB5;
@@ -220,7 +212,7 @@ TEST(BvDeviceListSim, CliDevicesJsonForBothModels)
 // What goes wrong, and the exit status it gives.
 TEST(BvDeviceListSim, CliDevicesFailures)
 {
-    SimServer aSim(LoopbackOptions("LB5"));
+    SimServer aSim(BvLoopbackSimOptions("LB5"));
     ASSERT_TRUE(aSim.start());
 
     struct Case

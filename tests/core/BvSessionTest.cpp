@@ -2,32 +2,10 @@
 #include "core/BvConfig/BvConf.h"
 #include "core/BvSession/BvSession.h"
 #include "core/BvTools/BvLog.h"
+#include "BvTestSupport.h"
 #include "BvTextLines.h"
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace
-{
-// A loopback port nobody listens on: bound once, then let go.
-int ClosedPort()
-{
-    const int aSocket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in aAddress {};
-    aAddress.sin_family = AF_INET;
-    aAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    aAddress.sin_port = 0;
-    ::bind(aSocket, reinterpret_cast<sockaddr*>(&aAddress), sizeof aAddress);
-    socklen_t aLength = sizeof aAddress;
-    ::getsockname(aSocket, reinterpret_cast<sockaddr*>(&aAddress), &aLength);
-    ::close(aSocket);
-    return ntohs(aAddress.sin_port);
-}
-}
 
 TEST(BvSessionPaths, ServiceAndMethod)
 {
@@ -144,7 +122,7 @@ TEST(BvSessionOffline, UnreachableDeviceGivesMinusOne)
 {
     BvConf::LiveboxUser = "admin";
     BvConf::LiveboxPassword = "secret";
-    BvSession aSession("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", "BvSessionTestUnreachable");
+    BvSession aSession("http://127.0.0.1:" + std::to_string(BvClosedPort()) + "/", "BvSessionTestUnreachable");
     ::unlink(aSession.stateFilePath().c_str());
     testing::internal::CaptureStderr();
     EXPECT_EQ(aSession.signin(true), -1);

@@ -44,7 +44,7 @@ protected:
     void startRouter(const std::string& iModel)
     {
         _sim = std::make_unique<SimServer>(
-            LoopbackSimOptions(iModel, ROUTER_PASSWORD));
+            BvLoopbackSimOptions(iModel, ROUTER_PASSWORD));
         ASSERT_TRUE(StartSim(*_sim));
         BvConf::LiveboxURL = _sim->baseUrl();
         BvConf::LiveboxPassword = ROUTER_PASSWORD;
@@ -166,7 +166,7 @@ TEST_F(BelvaneUITest, WrongPasswordAsksAgainAndSavesTheRightOneAsToken)
 
 TEST_F(BelvaneUITest, FailedSignInEndsWithItsErrorBox)
 {
-    DeadLoopbackPort aDeadPort;
+    BvDeadPort aDeadPort;
     const std::string aDeadUrl = aDeadPort.url();
 
     struct Case

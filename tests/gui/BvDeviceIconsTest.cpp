@@ -33,7 +33,7 @@ protected:
     }
 
     ScopedWorkFolder _folder;
-    SimServer _sim { LoopbackSimOptions() };
+    SimServer _sim { BvLoopbackSimOptions() };
 };
 
 std::size_t RowOf(std::string_view iKey)
@@ -70,7 +70,7 @@ TEST_F(BvDeviceIconsTest, OneRequestPerRowThenCached)
 
 TEST_F(BvDeviceIconsTest, FailuresLeaveAnEmptyIconAndOneLine)
 {
-    DeadLoopbackPort aDeadPort;
+    BvDeadPort aDeadPort;
     const std::string aDeadUrl = aDeadPort.url();
 
     struct Case

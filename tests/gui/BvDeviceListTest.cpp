@@ -96,7 +96,7 @@ protected:
     void startRouter(const std::string& iModel)
     {
         _model = iModel;
-        _sim = std::make_unique<SimServer>(LoopbackSimOptions(iModel));
+        _sim = std::make_unique<SimServer>(BvLoopbackSimOptions(iModel));
         ASSERT_TRUE(StartSim(*_sim));
         BvConf::LiveboxURL = _sim->baseUrl();
         BvConf::LiveboxPassword = "admin";

@@ -203,7 +203,7 @@ TEST(BvWorker, SuspendBeforeTheFirstResumeHolds)
 TEST(BvWorker, StopAbortsTheRequestInFlight)
 {
     ScopedWorkFolder aFolder;
-    SimServer aSim(LoopbackSimOptions());
+    SimServer aSim(BvLoopbackSimOptions());
     ASSERT_TRUE(StartSim(aSim));
     auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "WorkerTest");
     BvConf::LiveboxPassword = "admin";
@@ -234,7 +234,7 @@ TEST(BvWorker, StopAbortsTheRequestInFlight)
 TEST(LiveboxEventThread, EmitsEachEventAndFollowsTheChannel)
 {
     ScopedWorkFolder aFolder;
-    SimOptions aOptions = LoopbackSimOptions();
+    SimOptions aOptions = BvLoopbackSimOptions();
     aOptions.eventHold = 300ms;
     SimServer aSim(aOptions);
     ASSERT_TRUE(StartSim(aSim));
@@ -270,7 +270,7 @@ TEST(LiveboxEventThread, EmitsEachEventAndFollowsTheChannel)
 TEST(LiveboxEventThread, FailedPollsDoNotHammerTheRouter)
 {
     ScopedWorkFolder aFolder;
-    SimServer aSim(LoopbackSimOptions());
+    SimServer aSim(BvLoopbackSimOptions());
     ASSERT_TRUE(StartSim(aSim));
     auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "EventTest");
     BvConf::LiveboxPassword = "admin";

@@ -6,6 +6,7 @@
 #include "core/BvConfig/BvFernet.h"
 #include "core/BvConfig/BvSecret.h"
 #include "core/BvSession/BvHttpGet.h"
+#include "BvTestSupport.h"
 #include "SimServer.h"
 
 #include <QApplication>
@@ -13,17 +14,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <deque>
@@ -35,36 +30,6 @@ namespace shelltest
 {
 // A valid Fernet key (32 bytes in URL-safe base64).
 inline const std::string TEST_SECRET = UrlSafeBase64Encode(std::string(32, '\x5a'));
-
-// A loopback port that refuses connections: bound, never listening, for as long as this lives.
-class DeadLoopbackPort
-{
-public:
-    DeadLoopbackPort()
-    {
-        _socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in aAddress {};
-        aAddress.sin_family = AF_INET;
-        aAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t aLength = sizeof(aAddress);
-        if (_socket >= 0 && ::bind(_socket, reinterpret_cast<sockaddr*>(&aAddress), sizeof(aAddress)) == 0
-            && ::getsockname(_socket, reinterpret_cast<sockaddr*>(&aAddress), &aLength) == 0)
-            _port = ntohs(aAddress.sin_port);
-    }
-    ~DeadLoopbackPort()
-    {
-        if (_socket >= 0)
-            ::close(_socket);
-    }
-    DeadLoopbackPort(const DeadLoopbackPort&) = delete;
-    DeadLoopbackPort& operator=(const DeadLoopbackPort&) = delete;
-
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
-
-private:
-    int _socket = -1;
-    int _port = 0;
-};
 
 // Runs the event loop until iDone holds or iLimit passes; true when iDone held.
 inline bool WaitUntil(const std::function<bool()>& iDone, std::chrono::milliseconds iLimit = std::chrono::seconds(5))
@@ -79,16 +44,6 @@ inline bool WaitUntil(const std::function<bool()>& iDone, std::chrono::milliseco
         QThread::msleep(5);
     }
     return true;
-}
-
-// A simulator on a free loopback port.
-inline SimOptions LoopbackSimOptions(const std::string& iModel = "LB5", const std::string& iPassword = "admin")
-{
-    SimOptions aOptions;
-    aOptions.listen = "127.0.0.1:0";
-    aOptions.model = iModel;
-    aOptions.password = iPassword;
-    return aOptions;
 }
 
 // Starts a simulator and returns once it answers, so that stopping it later cannot race its start.
@@ -123,8 +78,8 @@ public:
         : _previous(QDir::currentPath())
         , _previousTmp(qgetenv("TMPDIR"))
     {
-        QDir::setCurrent(_dir.path());
-        qputenv("TMPDIR", _dir.path().toLocal8Bit());
+        QDir::setCurrent(path());
+        qputenv("TMPDIR", path().toLocal8Bit());
         qputenv("BELVANE_SECRET", QByteArray::fromStdString(TEST_SECRET));
         ForgetBvSecret();
         BvConf::reset();
@@ -138,10 +93,10 @@ public:
             qputenv("TMPDIR", _previousTmp);
         BvConf::reset();
     }
-    QString path() const { return _dir.path(); }
+    QString path() const { return QString::fromStdString(_dir.path().string()); }
 
 private:
-    QTemporaryDir _dir;
+    BvScratchDir _dir;
     QString _previous;
     QByteArray _previousTmp;
 };

@@ -1,5 +1,6 @@
 // The simulated router's web service, seen from a plain HTTP client on loopback.
 
+#include "BvTestSupport.h"
 #include "SimServer.h"
 #include "core/BvConfig/BvModels.h"
 
@@ -76,9 +77,7 @@ struct Client
 
 SimOptions Options(const std::string& iModel = "LB5")
 {
-    SimOptions aOptions;
-    aOptions.listen = "127.0.0.1:0";
-    aOptions.model = iModel;
+    SimOptions aOptions = BvLoopbackSimOptions(iModel);
     aOptions.eventHold = std::chrono::milliseconds(200);
     return aOptions;
 }
@@ -183,6 +182,86 @@ TEST(SimServer, ReleasedAndInvalidatedContextsAreRefused)
     EXPECT_EQ(aServer.contextsReleased(), 1);
     ASSERT_TRUE(aOther.signIn());
     EXPECT_EQ(aOther.call("sysbus.Time", "getTime")["result"]["status"], true);
+}
+
+TEST(SimServer, ContextsStopWorkingOnceExpired)
+{
+    struct Case { std::chrono::milliseconds lifetime; bool allowed; };
+    for (const Case& aCase : {Case {std::chrono::minutes(10), true}, Case {std::chrono::milliseconds(50), false}})
+    {
+        SCOPED_TRACE(aCase.lifetime.count());
+        SimOptions aOptions = Options();
+        aOptions.expireContexts = aCase.lifetime;
+        SimServer aServer(aOptions);
+        ASSERT_TRUE(aServer.start());
+        Client aClient(aServer);
+        ASSERT_TRUE(aClient.signIn());
+        if (!aCase.allowed)
+            std::this_thread::sleep_for(aCase.lifetime * 3);
+        EXPECT_EQ(aServer.isContextValid(aClient.context), aCase.allowed);
+        if (aCase.allowed)
+            EXPECT_EQ(aClient.call("sysbus.DeviceInfo", "get")["result"]["status"]["ProductClass"], "Livebox Fibre");
+        else
+        {
+            EXPECT_EQ(aClient.call("sysbus.DeviceInfo", "get"), PermissionDenied("DeviceInfo"));
+            auto aEvent = aClient.post(R"({"events": ["Devices.Device"]})", EVENT_TYPE);
+            ASSERT_TRUE(aEvent);
+            EXPECT_EQ(Json::parse(aEvent->body)["result"]["errors"][0]["error"], 13);
+        }
+    }
+}
+
+TEST(SimServer, RefusedSignInsInARowLockSignInForAWhile)
+{
+    SimOptions aOptions = Options();
+    aOptions.lockout = 2;
+    aOptions.lockoutTime = std::chrono::minutes(10);
+    SimServer aServer(aOptions);
+    ASSERT_TRUE(aServer.start());
+
+    // A good sign-in between two refusals starts the count again.
+    for (const char* aPassword : {"wrong", "admin", "wrong"})
+        EXPECT_EQ(Client(aServer).signIn("admin", aPassword)->status, 200);
+    EXPECT_EQ(Json::parse(Client(aServer).signIn()->body)["status"], 0);
+    EXPECT_EQ(aServer.lockedOutSignIns(), 0);
+
+    for (int aTry = 0; aTry < 2; ++aTry)
+        EXPECT_EQ(Json::parse(Client(aServer).signIn("admin", "wrong")->body)["errors"][0]["error"], 13);
+    // Locked: even the right password gets the lockout answer, and no context is made.
+    const int aCreated = aServer.contextsCreated();
+    for (const char* aPassword : {"admin", "wrong"})
+    {
+        SCOPED_TRACE(aPassword);
+        Client aClient(aServer);
+        auto aResult = aClient.signIn("admin", aPassword);
+        ASSERT_TRUE(aResult);
+        EXPECT_EQ(aResult->status, 200);
+        EXPECT_FALSE(aResult->has_header("Set-Cookie"));
+        Json aReply = Json::parse(aResult->body);
+        EXPECT_TRUE(aReply["status"].is_null());
+        EXPECT_FALSE(aReply.contains("data"));
+        const Json& aError = aReply["errors"][0];
+        EXPECT_EQ(aError["error"], SIM_ERROR_LOCKED_OUT);
+        EXPECT_EQ(aError["description"], "too many failed login attempts, wait 600s");
+        EXPECT_EQ(aError["waittime"], 600);
+        EXPECT_EQ(aError.begin().key(), "error");
+    }
+    EXPECT_EQ(aServer.contextsCreated(), aCreated);
+    EXPECT_EQ(aServer.lockedOutSignIns(), 2);
+}
+
+TEST(SimServer, SignInLockEndsAfterItsTime)
+{
+    SimOptions aOptions = Options();
+    aOptions.lockout = 1;
+    aOptions.lockoutTime = std::chrono::milliseconds(50);
+    SimServer aServer(aOptions);
+    ASSERT_TRUE(aServer.start());
+    EXPECT_EQ(Json::parse(Client(aServer).signIn("admin", "wrong")->body)["errors"][0]["error"], 13);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Client aClient(aServer);
+    EXPECT_EQ(Json::parse(aClient.signIn()->body)["status"], 0);
+    EXPECT_TRUE(aServer.isContextValid(aClient.context));
 }
 
 TEST(SimServer, TimeDeviceInfoAndUnknownObjectsPerModel)
@@ -404,8 +483,9 @@ TEST(SimServer, ListensOnlyOnLoopback)
 
 TEST(SimServer, LogFileHasOneLinePerRequestWithTheExactBody)
 {
-    std::filesystem::path aLog = std::filesystem::temp_directory_path() / "belvane-sim-test-log.jsonl";
-    std::filesystem::remove(aLog);
+    BvScratchDir aScratch;
+    ASSERT_TRUE(aScratch.isReady());
+    const std::filesystem::path aLog = aScratch.file("requests.jsonl");
     SimOptions aOptions = Options();
     aOptions.logFile = aLog.string();
     {
@@ -441,7 +521,25 @@ TEST(SimServer, LogFileHasOneLinePerRequestWithTheExactBody)
         aServer.clearRequests();
         EXPECT_TRUE(aServer.requests().empty());
     }
-    std::filesystem::remove(aLog);
+}
+
+TEST(SimServer, TestsStartOneOnAFreePortBesideADeadOne)
+{
+    BvDeadPort aDead;
+    ASSERT_GT(aDead.port(), 0);
+    SimOptions aOptions = Options();
+    aOptions.listen = "127.0.0.9:" + std::to_string(aDead.port());
+    BvStartedSim aSim = BvStartSim(aOptions);
+    ASSERT_TRUE(aSim);
+    EXPECT_NE(aSim->port(), aDead.port());
+    EXPECT_EQ(aSim.url, "http://127.0.0.9:" + std::to_string(aSim->port()) + "/");
+    auto aAnswer = httplib::Client("127.0.0.9", aSim->port()).Get("/nothing");
+    ASSERT_TRUE(aAnswer);
+    EXPECT_EQ(aAnswer->status, 404);
+
+    // Nobody answers on the dead port, nor on a port bound and let go.
+    for (int aPort : {aDead.port(), BvClosedPort()})
+        EXPECT_FALSE(httplib::Client("127.0.0.1", aPort).Get("/")) << aPort;
 }
 
 TEST(SimServer, ManyConcurrentCallsAreAllAnswered)
@@ -470,7 +568,8 @@ TEST(SimProgram, RefusesBadOptionsAndForeignAddresses)
 {
     const std::string aProgram = std::string(BELVANE_BINARY_DIR) + "/belvane-sim";
     const char* const CASES[] = {"--listen 0.0.0.0:8080", "--listen 192.168.1.10:80", "--model LB7", "--devices many",
-                                 "--event-hold -1", "--frobnicate 1", "--listen"};
+                                 "--event-hold -1", "--frobnicate 1", "--listen",
+                                 "--lockout -1", "--lockout x", "--expire-contexts soon"};
     for (const char* aArgs : CASES)
     {
         int aStatus = std::system((aProgram + " " + aArgs + " >/dev/null 2>&1").c_str());

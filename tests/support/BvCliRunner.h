@@ -1,6 +1,8 @@
 // Runs the built belvane-cli as a program in a scratch folder and collects what it printed.
 #pragma once
 
+#include "BvTestSupport.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,24 +44,17 @@ struct BvCliRun
     std::string Err;
 };
 
-// A scratch folder under /tmp, removed at the end, whose "work" folder the program runs in.
+// A scratch folder, removed at the end, whose "work" folder the program runs in.
 class BvCliRunner
 {
 public:
-    explicit BvCliRunner(const std::string& iPrefix)
+    explicit BvCliRunner(const std::string& iPrefix) : _scratch(iPrefix)
     {
-        std::string aTemplate = "/tmp/" + iPrefix + "-XXXXXX";
-        if (::mkdtemp(aTemplate.data()))
+        if (_scratch.isReady())
         {
-            _dir = aTemplate;
+            _dir = _scratch.path();
             std::filesystem::create_directory(work());
         }
-    }
-    ~BvCliRunner()
-    {
-        std::error_code aError;
-        if (!_dir.empty())
-            std::filesystem::remove_all(_dir, aError);
     }
     BvCliRunner(const BvCliRunner&) = delete;
     BvCliRunner& operator=(const BvCliRunner&) = delete;
@@ -93,5 +88,6 @@ public:
     }
 
 private:
+    BvScratchDir _scratch;
     std::filesystem::path _dir;
 };

@@ -1,0 +1,11 @@
+#pragma once
+// Every feature area of the simulator, registering its routes (see SimAreas.def).
+
+#include "SimRoutes.h"
+
+#define SIM_AREA(aName) void Sim##aName##Routes(SimRoutes& ioRoutes);
+#include "SimAreas.def"
+#undef SIM_AREA
+
+// A route table holding the routes of every area.
+SimRoutes SimAllRoutes();

@@ -1,0 +1,29 @@
+// The device list, one device's record, and the network topology.
+
+#include "SimAreas.h"
+#include "SimState.h"
+
+void SimDevicesRoutes(SimRoutes& ioRoutes)
+{
+    ioRoutes.add("Devices:get", [](SimState& ioState, SimCall& ioCall) -> Json {
+        Json aDevices = ioState.network.devicesReply();
+        // An expression of one tag word, such as "usb", selects the devices that carry that tag.
+        std::string aExpression = JsonString(ioCall.parameters, "expression");
+        if (!aExpression.empty())
+        {
+            Json aSelected = Json::array();
+            for (const Json& aDevice : aDevices)
+                if ((" " + JsonString(aDevice, "Tags") + " ").find(" " + aExpression + " ") != std::string::npos)
+                    aSelected.push_back(aDevice);
+            aDevices = std::move(aSelected);
+        }
+        return {{"status", aDevices}};
+    });
+    ioRoutes.addPrefix("Devices.Device.", "get", [](SimState& ioState, SimCall& ioCall) -> Json {
+        Json aRecord = ioState.network.deviceRecord(ioCall.key);
+        return aRecord.is_null() ? Json() : Json {{"status", aRecord}};
+    });
+    ioRoutes.add("TopologyDiagnostics:buildTopology", [](SimState& ioState, SimCall&) -> Json {
+        return {{"status", ioState.network.topology()}};
+    });
+}

@@ -1,0 +1,68 @@
+#include "SimState.h"
+
+#include <httplib.h>
+
+namespace
+{
+std::map<std::string, std::string> ParseCookies(const std::string& iHeader)
+{
+    std::map<std::string, std::string> aCookies;
+    std::size_t aPos = 0;
+    while (aPos < iHeader.size())
+    {
+        std::size_t aEnd = iHeader.find(';', aPos);
+        if (aEnd == std::string::npos)
+            aEnd = iHeader.size();
+        std::string aPair = iHeader.substr(aPos, aEnd - aPos);
+        std::size_t aFirst = aPair.find_first_not_of(' ');
+        std::size_t aEq = aPair.find('=');
+        if (aFirst != std::string::npos && aEq != std::string::npos && aEq > aFirst)
+            aCookies[aPair.substr(aFirst, aEq - aFirst)] = aPair.substr(aEq + 1);
+        aPos = aEnd + 1;
+    }
+    return aCookies;
+}
+}
+
+SimState::SimState(SimOptions iOptions)
+    : options(std::move(iOptions)), network(options.model, options.devices),
+      started(std::chrono::steady_clock::now()), random(std::random_device {}())
+{
+    char aHex[16];
+    std::snprintf(aHex, sizeof aHex, "%08x", static_cast<unsigned>(random()));
+    cookieName = std::string(aHex) + "/sessid";
+}
+
+std::chrono::milliseconds SimState::elapsed() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+}
+
+std::string SimState::randomText(std::size_t iLength, const char* iAlphabet)
+{
+    std::string aText;
+    std::size_t aSize = std::strlen(iAlphabet);
+    for (std::size_t aPos = 0; aPos < iLength; ++aPos)
+        aText += iAlphabet[random() % aSize];
+    return aText;
+}
+
+bool SimState::usable(const Context& iContext) const
+{
+    if (!iContext.live)
+        return false;
+    return options.expireContexts.count() <= 0
+           || std::chrono::steady_clock::now() - iContext.created < options.expireContexts;
+}
+
+bool SimState::authorised(const httplib::Request& iRequest)
+{
+    std::string aContext = iRequest.get_header_value("X-Context");
+    auto aCookies = ParseCookies(iRequest.get_header_value("Cookie"));
+    std::lock_guard aLock(mutex);
+    auto aIt = contexts.find(aContext);
+    if (aIt == contexts.end() || !usable(aIt->second))
+        return false;
+    auto aCookie = aCookies.find(cookieName);
+    return aCookie != aCookies.end() && aCookie->second == aIt->second.cookie;
+}

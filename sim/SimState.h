@@ -1,0 +1,68 @@
+#pragma once
+// What the simulated router knows while it runs, shared by the feature areas' routes.
+// Everything below the mutex is guarded by it.
+
+#include "SimNetwork.h"
+#include "SimServer.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+
+namespace httplib
+{
+struct Request;
+}
+
+struct SimState
+{
+    explicit SimState(SimOptions iOptions);
+
+    struct Context
+    {
+        std::string cookie;
+        bool live = true;
+        std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
+    };
+    struct Channel
+    {
+        std::deque<Json> events;
+    };
+
+    const SimOptions options;
+    const SimNetwork network;
+    const std::chrono::steady_clock::time_point started;
+    std::string cookieName;   // "<8 hex>/sessid"
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;   // event polls and delays wait on it
+    bool stopping = false;
+    std::mt19937_64 random;
+
+    // Sign-in (SimAuth).
+    std::map<std::string, Context> contexts;
+    int created = 0;
+    int released = 0;
+    int refusedInARow = 0;
+    std::chrono::steady_clock::time_point lockedUntil {};
+    int lockedOut = 0;
+
+    // The event channel (SimEvents).
+    std::map<long, Channel> channels;
+    std::deque<Json> backlog;       // events pushed before any channel existed
+    long nextChannel = 12;
+
+    // Simulated time since the router started.
+    std::chrono::milliseconds elapsed() const;
+    // iLength characters drawn from iAlphabet. Call with the mutex held.
+    std::string randomText(std::size_t iLength, const char* iAlphabet);
+    // A context works until released, invalidated, or expired. Call with the mutex held.
+    bool usable(const Context& iContext) const;
+    // True when the request carries a usable context and that context's cookie.
+    bool authorised(const httplib::Request& iRequest);
+};

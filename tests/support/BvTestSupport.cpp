@@ -1,0 +1,82 @@
+#include "BvTestSupport.h"
+
+#include <QDir>
+
+#include <tuple>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+// A socket bound to a free loopback port, and that port; -1 and 0 when that failed.
+std::pair<int, int> BindLoopback()
+{
+    const int aSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (aSocket < 0)
+        return {-1, 0};
+    sockaddr_in aAddress {};
+    aAddress.sin_family = AF_INET;
+    aAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t aLength = sizeof aAddress;
+    if (::bind(aSocket, reinterpret_cast<sockaddr*>(&aAddress), sizeof aAddress) != 0
+        || ::getsockname(aSocket, reinterpret_cast<sockaddr*>(&aAddress), &aLength) != 0)
+    {
+        ::close(aSocket);
+        return {-1, 0};
+    }
+    return {aSocket, ntohs(aAddress.sin_port)};
+}
+}
+
+BvScratchDir::BvScratchDir(const std::string& iPrefix)
+    : _dir(QDir::tempPath() + "/" + QString::fromStdString(iPrefix) + "-XXXXXX")
+{
+}
+
+std::filesystem::path BvScratchDir::path() const { return _dir.path().toStdString(); }
+
+BvDeadPort::BvDeadPort()
+{
+    std::tie(_socket, _port) = BindLoopback();
+}
+
+BvDeadPort::~BvDeadPort()
+{
+    if (_socket >= 0)
+        ::close(_socket);
+}
+
+std::string BvDeadPort::url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+
+int BvClosedPort()
+{
+    auto [aSocket, aPort] = BindLoopback();
+    if (aSocket >= 0)
+        ::close(aSocket);
+    return aPort;
+}
+
+SimOptions BvLoopbackSimOptions(const std::string& iModel, const std::string& iPassword)
+{
+    SimOptions aOptions;
+    aOptions.listen = "127.0.0.1:0";
+    aOptions.model = iModel;
+    aOptions.password = iPassword;
+    return aOptions;
+}
+
+BvStartedSim BvStartSim(SimOptions iOptions)
+{
+    const std::size_t aColon = iOptions.listen.rfind(':');
+    iOptions.listen = (aColon == std::string::npos ? iOptions.listen : iOptions.listen.substr(0, aColon)) + ":0";
+    BvStartedSim aStarted;
+    auto aServer = std::make_unique<SimServer>(std::move(iOptions));
+    if (!aServer->start())
+        return aStarted;
+    aStarted.url = aServer->baseUrl();
+    aStarted.server = std::move(aServer);
+    return aStarted;
+}
