@@ -62,15 +62,14 @@ int RunCall(const std::vector<std::string>& iArgs)
         aArgs = *aGiven;
     }
 
-    CliErrors aErrors;
     const CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)
         return aSignedIn.Exit;
 
-    const Json aReply = aSignedIn.Session->request(aPath, aArgs);
-    if (aReply.is_null())
-        return CliRequestFailed(aPath);
-    std::cout << DumpIndented(aReply, 2) << '\n';
+    const BvReply aReply = aSignedIn.Session->call(aPath, aArgs);
+    if (!aReply.ok())
+        return CliRequestFailed(aPath, aReply);
+    std::cout << DumpIndented(aReply._result, 2) << '\n';
     // No close(): releasing the context would make the saved state useless for the next call.
     return CLI_OK;
 }

@@ -27,7 +27,7 @@ constexpr const char* DEVICES_USAGE =
 // The window's model detection: the interface tables and port labels follow the router's model.
 void DetectModel(BvSession& iSession)
 {
-    const Json aReply = iSession.request("DeviceInfo:get");
+    const Json aReply = iSession.call("DeviceInfo:get")._result;
     const Json* aStatus = JsonMember(aReply, "status");
     if (!aStatus)
     {
@@ -65,7 +65,6 @@ int RunDevices(const std::vector<std::string>& iArgs)
         }
     }
 
-    CliErrors aErrors;
     CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)
         return aSignedIn.Exit;
@@ -76,11 +75,12 @@ int RunDevices(const std::vector<std::string>& iArgs)
 
     // Like the tab, a device list without a topology is still shown (every link "Unknown"), but a
     // missing device list fails the command.
-    const Json aDevices = StatusOf(aSession.request("Devices:get"));
+    const BvReply aDevicesReply = aSession.call("Devices:get");
+    const Json aDevices = StatusOf(aDevicesReply._result);
     if (aDevices.is_null())
-        return CliRequestFailed("Devices:get");
+        return CliRequestFailed("Devices:get", aDevicesReply);
     const Json aTopology =
-        StatusOf(aSession.request("TopologyDiagnostics:buildTopology", Json { { "SendXmlFile", "false" } }));
+        StatusOf(aSession.call("TopologyDiagnostics:buildTopology", Json { { "SendXmlFile", "false" } })._result);
 
     BvLinkMaps aLinks;
     if (aTopology.is_null())
