@@ -180,8 +180,7 @@ TEST(BvSessionReplies, ContextReplies)
         { R"({"status":null,"errors":[]})", K::Refused, "", 0 },
         { R"({"errors":[{"description":"too many failed login attempts, wait 15s","waittime":15}]})", K::Locked, "", 15 },
         { R"({"result":{"errors":[{"description":"wait","waittime":2.5}]}})", K::Locked, "", 3 },
-        { R"({"status":0,"data":{"contextID":"abc
-X-Evil: 1"}})", K::Invalid, "", 0 },
+        { R"({"status":0,"data":{"contextID":"abc\r\nX-Evil: 1"}})", K::Invalid, "", 0 },
         { R"({"status":0,"data":{"contextID":"with space"}})", K::Invalid, "", 0 },
         { R"({"status":0,"data":{"contextID":""}})", K::Invalid, "", 0 },
         { R"({"status":0,"data":{"contextID":")" + std::string(MAX_CONTEXT_ID + 1, 'a') + "\"}}", K::Invalid, "", 0 },
