@@ -112,12 +112,19 @@ bool BelvaneUI::signin()
         if (aResult == 1)
             return true;
 
+        const std::chrono::seconds aLockout = _session->lockoutWait();
         _session.reset();
         close();
 
         if (aResult < 0)
         {
             DisplayError(QStringLiteral("Cannot connect to the Livebox."));
+            return false;
+        }
+        // After too many failed attempts the router refuses every password for a while.
+        if (aLockout.count() > 0)
+        {
+            DisplayError(QString::fromStdString(LockoutText(aLockout)));
             return false;
         }
 

@@ -62,21 +62,23 @@ int RunCall(const QStringList& iArgs)
         aCallArgs = *aGiven;
     }
 
-    CliErrors aErrors;
     const CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)
         return aSignedIn.Exit;
 
-    const Json aReply = RequestReply(aSignedIn.Session.get(), aPath, aCallArgs);
-    if (aReply.is_null())
-        return CliRequestFailed(aPath);
-    // The session hands over a refusal at the top of the reply whole: it is a failure all the same.
-    if (const std::string aRefusal = ReplyErrors(aReply); !aRefusal.empty())
-    {
-        Error("Error:", aRefusal);
-        return CliRequestFailed(aPath);
-    }
-    std::cout << DumpIndented(aReply, 2) << '\n';
+    BvReply aReply = aSignedIn.Session->call(aPath, aCallArgs);
+    // The router refuses some requests with "errors" at the top of its reply, which the session hands
+    // over whole: a failure all the same.
+    if (aReply.ok())
+        if (const std::string aRefusal = ReplyErrors(aReply._result); !aRefusal.empty())
+        {
+            aReply._kind = BvFailure::RouterError;
+            aReply._reason = aRefusal;
+        }
+    if (!aReply.ok())
+        return CliRequestFailed(aPath, aReply);
+    std::cout << DumpIndented(aReply._result, 2) << '
+';
     // No close(): releasing the context would make the saved state useless for the next call.
     return CLI_OK;
 }

@@ -20,29 +20,12 @@ const QString JSON_OPTION = QStringLiteral("json");
 
 CliSyntax DevicesSyntax()
 {
-    return {
-        .Command = QStringLiteral("devices"),
-        .Arguments = {},
-        .Description = QStringLiteral(
-            "Signs in to the configured router and lists its devices as the device list shows them after\n"
-            "a load, active devices first: local name (UNKNOWN when the device-name table lacks it), the\n"
-            "router's name, MAC, IPv4 address, link, activity and type. Control characters in names are\n"
-            "shown as escapes such as \\x1b."),
-        .Positionals = {},
-        .Options = {
-            { JSON_OPTION, QStringLiteral("print an array of objects with \"Key\", \"Name\" (null without a local name), \"LBName\",\n"
-                                          "\"MAC\", \"IP\", \"Link\", \"Active\" and \"Type\"") },
-        },
-        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
-        .MaxArguments = 0,
-    };
-}
-
-// Names come from the devices themselves and from a file edited by hand: no control character of
-// theirs reaches the terminal. Escaped before the columns are measured, so they stay aligned.
-void EscapeForTerminal(std::vector<BvDeviceLine>& ioLines)
-{
-    for (BvDeviceLine& aLine : ioLines)
+    const BvReply aDevicesReply = CallDevices(*aSession);
+    if (!aDevicesReply.ok())
+        return CliRequestFailed("Devices:get", aDevicesReply);
+    const Json& aDevices = aDevicesReply._result;
+    const BvReply aTopologyReply = CallTopology(*aSession);
+    const Json aTopology = aTopologyReply.ok() ? aTopologyReply._result : Json();
     {
         if (aLine.LocalName)
             aLine.LocalName = EscapeControls(*aLine.LocalName);
@@ -58,7 +41,6 @@ int RunDevices(const QStringList& iArgs)
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
 
-    CliErrors aErrors;
     CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)
         return aSignedIn.Exit;
@@ -70,10 +52,12 @@ int RunDevices(const QStringList& iArgs)
 
     // Like the tab, a device list without a topology is still shown (every link "Unknown"), but a
     // missing device list fails the command.
-    const Json aDevices = RequestDevices(aSession);
-    if (aDevices.is_null())
-        return CliRequestFailed("Devices:get");
-    const Json aTopology = RequestTopology(aSession);
+    const BvReply aDevicesReply = CallDevices(*aSession);
+    if (!aDevicesReply.ok())
+        return CliRequestFailed("Devices:get", aDevicesReply);
+    const Json& aDevices = aDevicesReply._result;
+    const BvReply aTopologyReply = CallTopology(*aSession);
+    const Json aTopology = aTopologyReply.ok() ? aTopologyReply._result : Json();
 
     BvLinkMaps aLinks;
     if (aTopology.is_null())

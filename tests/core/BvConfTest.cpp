@@ -142,18 +142,79 @@ TEST_F(BvConfTest, FirstStartWritesTheDefaultsOwnerOnly)
     EXPECT_EQ(std::distance(fs::directory_iterator(_dir), fs::directory_iterator()), 1);
 }
 
-TEST_F(BvConfTest, FilesThatAreNotAnObjectAreReplaced)
+// A file that is not a configuration is replaced by the defaults, but a hand edit gone wrong is kept
+// beside as Config.txt.bad first: one typo must not silently cost the URL, user and password.
+TEST_F(BvConfTest, FilesThatAreNotAnObjectAreKeptAndReplaced)
 {
-    for (const std::string aText : {"", "not json", "[1, 2]", "\"text\"", "{\"Livebox User\": "})
+    for (const std::string aText : std::vector<std::string>{"not json", "[1, 2]", "\"text\"", "{\"Livebox User\": ", "{\"a\": 1e999}",
+                                    std::string(100000, '[')})
     {
         WriteFile(CONFIG_FILE, aText);
+        fs::remove(BAD_CONFIG_FILE);
         BvConf::reset();
         BvConf::LiveboxUser = "kept";
         testing::internal::CaptureStderr();
         BvConf::load();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "No or wrong configuration file, creating one.\n") << aText;
-        EXPECT_EQ(readConfig().value("Livebox User", ""), "kept") << aText;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "No or wrong configuration file, creating one. The wrong one is kept as Config.txt.bad.\n")
+            << aText.substr(0, 20);
+        EXPECT_EQ(readConfig().value("Livebox User", ""), "kept") << aText.substr(0, 20);
+        EXPECT_EQ(ReadFile(BAD_CONFIG_FILE), aText) << aText.substr(0, 20);
     }
+    // An empty file holds nothing to keep.
+    WriteFile(CONFIG_FILE, "");
+    fs::remove(BAD_CONFIG_FILE);
+    testing::internal::CaptureStderr();
+    BvConf::load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "No or wrong configuration file, creating one.\n");
+    EXPECT_FALSE(fs::exists(BAD_CONFIG_FILE));
+}
+
+// Saves replace a link instead of writing through it, and an unchanged password is not saved again.
+TEST_F(BvConfTest, SavesReplaceLinksAndSkipUnchangedPasswords)
+{
+    WriteFile("target", "untouched");
+    fs::create_symlink(_dir / "target", CONFIG_FILE);
+    fs::create_symlink(_dir / "target", MACADDR_TABLE_FILE);
+    ASSERT_TRUE(BvConf::save());
+    BvConf::MacAddrTable["AA"] = "x";
+    BvConf::saveMacAddrTable();
+    EXPECT_EQ(ReadFile("target"), "untouched");
+    EXPECT_FALSE(fs::is_symlink(CONFIG_FILE));
+    EXPECT_FALSE(fs::is_symlink(MACADDR_TABLE_FILE));
+    EXPECT_EQ(Mode(CONFIG_FILE), 0600u);
+
+    BvConf::setLiveboxPassword("pw");
+    const std::string aSaved = ReadFile(CONFIG_FILE);
+    BvConf::setLiveboxPassword("pw");
+    EXPECT_EQ(ReadFile(CONFIG_FILE), aSaved);
+}
+
+// Without a usable key, a token in "MacAddr API Key" is no key: the lookup must not get token text.
+TEST_F(BvConfTest, UndecryptableApiKeyTokenIsEmpty)
+{
+    for (const char* aKey : {OTHER_KEY, "malformed"})
+    {
+        WriteFile(CONFIG_FILE, "{\"MacAddr API Key\": \"" + *FernetEncrypt(KEY, "secret-key") + "\"}");
+        useKey(aKey);
+        BvConf::reset();
+        testing::internal::CaptureStderr();
+        BvConf::load();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(BvConf::MacAddrApiKey, "") << aKey;
+    }
+}
+
+// The table keeps the file's order; new names go at the end.
+TEST_F(BvConfTest, DeviceNameTableKeepsTheFileOrder)
+{
+    WriteFile(MACADDR_TABLE_FILE, "{\"ZZ\": \"last by key\", \"AA\": \"first by key\", \"MM\": \"middle\"}");
+    BvConf::loadMacAddrTable();
+    BvConf::MacAddrTable["BB"] = "new";
+    BvConf::MacAddrTable["AA"] = "renamed";
+    BvConf::saveMacAddrTable();
+    EXPECT_EQ(ReadFile(MACADDR_TABLE_FILE), "{\n    \"ZZ\": \"last by key\",\n    \"AA\": \"renamed\",\n"
+                                            "    \"MM\": \"middle\",\n    \"BB\": \"new\"\n}");
 }
 
 TEST_F(BvConfTest, LoadTakesPresentValuesAndKeepsDefaultsForNull)
@@ -249,7 +310,8 @@ TEST_F(BvConfTest, MalformedKeyIsOneErrorAndNoTokenDecrypts)
         EXPECT_EQ(CountOf(aErr, "\n"), 2) << aErr;
         EXPECT_EQ(aErr.find("too-short"), std::string::npos) << "the key is never written out";
         EXPECT_EQ(BvConf::LiveboxPassword, "new");
-        EXPECT_EQ(BvConf::MacAddrApiKey, readConfig().value("MacAddr API Key", "")) << "taken as plain text";
+        // A token that cannot be read is no key: the vendor lookup must not get the token text.
+        EXPECT_EQ(BvConf::MacAddrApiKey, "");
         // Nothing is stored in the clear.
         EXPECT_EQ(ReadFile(CONFIG_FILE), aText);
     }
@@ -267,7 +329,7 @@ TEST_F(BvConfTest, DeviceNameTableRoundTripsAndSurvivesBadFiles)
     }
     WriteFile(MACADDR_TABLE_FILE, "{\"AA:BB:CC:DD:EE:01\": \"TV\", \"AA:BB:CC:DD:EE:02\": 3, \"x\": null, \"y\": {}}");
     BvConf::loadMacAddrTable();
-    EXPECT_EQ(BvConf::MacAddrTable, (std::map<std::string, std::string>{{"AA:BB:CC:DD:EE:01", "TV"}}));
+    EXPECT_EQ(BvConf::MacAddrTable, (BvNameTable{{"AA:BB:CC:DD:EE:01", "TV"}}));
 
     WriteFile(MACADDR_TABLE_FILE, "{oops");
     BvConf::loadMacAddrTable();

@@ -118,3 +118,42 @@ TEST(BvJson, LookupsFallBackOnAbsentNullAndWrongType)
     EXPECT_EQ(JsonString(Json(), "str", "def"), "def");
     EXPECT_TRUE(JsonArray(Json("text"), "x").is_array());
 }
+
+// Whatever a router or a hand-edited file holds, parsing gives a value or a reason, never an
+// exception or a stack overflow.
+TEST(BvJson, ParseJsonRefusesHostileText)
+{
+    const std::string aDeep(100000, '[');
+    const std::string aLimit = std::string(MAX_JSON_DEPTH, '[') + std::string(MAX_JSON_DEPTH, ']');
+    struct Case
+    {
+        std::string _text;
+        bool _parses;
+    };
+    const Case aCases[] = {
+        {aDeep, false},
+        {aLimit, true},
+        {"[" + aLimit + "]", false},
+        {R"({"result":{"status":-1e999}})", false},
+        {R"([1e999])", false},
+        {"123456789012345678901234567890", true}, // a large integer becomes a float, not an error
+        {R"({"s": "[[[[ not nesting inside a string \" [[["})", true},
+    };
+    for (const Case& aCase : aCases)
+    {
+        std::string aError;
+        EXPECT_EQ(ParseJson(aCase._text, &aError).has_value(), aCase._parses) << aCase._text.substr(0, 40);
+        EXPECT_EQ(aError.empty(), aCase._parses) << aCase._text.substr(0, 40);
+    }
+}
+
+TEST(BvJson, CutTextAndUtf8Check)
+{
+    EXPECT_EQ(CutText("short", 10), "short");
+    EXPECT_EQ(CutText("0123456789abc", 10), "0123456789...");
+    // Never half a character: "é" is two bytes and would straddle the cut.
+    EXPECT_EQ(CutText("012345678\xc3\xa9", 10), "012345678...");
+    EXPECT_TRUE(IsValidUtf8("caf\xc3\xa9"));
+    EXPECT_FALSE(IsValidUtf8("caf\xe9"));
+    EXPECT_FALSE(IsValidUtf8("\xed\xa0\x80"));
+}

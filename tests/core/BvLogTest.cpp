@@ -44,3 +44,13 @@ TEST_F(BvLogTest, LogDebugFollowsVerbosity)
     LogDebug(3, "path", std::string_view("/tmp/x"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "###DEBUG-L3: path /tmp/x\n");
 }
+
+// Text from a router never reaches the terminal raw: control characters are escaped, other text kept.
+TEST_F(BvLogTest, ErrorEscapesControlCharacters)
+{
+    testing::internal::CaptureStderr();
+    Error("Bad json:", std::string("a\x1b[2Jb\r\nc\x7f \xc2\x9b" "d caf\xc3\xa9 \xf0\x9f\x98\x80 \x9b"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Bad json: a\\x1b[2Jb\\x0d\\x0ac\\x7f \\u009bd caf\xc3\xa9 \xf0\x9f\x98\x80 \\x9b\n");
+    EXPECT_EQ(EscapeControls("tab\there"), "tab\\x09here");
+}

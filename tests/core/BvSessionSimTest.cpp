@@ -216,7 +216,7 @@ TEST_F(BvSessionSim, CheckFailures)
 {
     _sim->injectReply("Time:getTime", 200, "", 1, 0ms);
     auto aFirst = session();
-    // A check reply that is not JSON is a refusal; two passes, two new contexts.
+    // A first new context whose check reply is not JSON is tried once more; two passes, two new contexts.
     testing::internal::CaptureStderr();
     EXPECT_EQ(aFirst->signin(false), 1);
     testing::internal::GetCapturedStderr();
@@ -255,7 +255,7 @@ TEST_F(BvSessionSim, MalformedReplies)
         { 200, "", nullptr, "Error: ", 2 },
         { 500, "<html><body><h1>500 Internal Server Error</h1></body></html>", nullptr, "Request error: HTTP status 500", 1 },
         { 500, R"({"result": {"status": {"ProductClass": "Livebox Fibre"}}})", nullptr, "Request error: HTTP status 500", 1 },
-        { 200, R"({"result": {"status": null, "errors": [{"error": 13, "description": "Permission denied"}]}})", nullptr, "Error: ", 1 },
+        { 200, R"({"result": {"status": null, "errors": [{"error": 196618, "description": "Object or parameter not found"}]}})", nullptr, "Error: ", 1 },
         { 200, "[1, 2]", Json::array({ 1, 2 }), "", 0 },
         { 200, R"("text")", Json("text"), "", 0 },
         { 200, R"({"result": 5})", Json(5), "", 0 },
@@ -407,4 +407,157 @@ TEST_F(BvSessionSim, DebugOutputHidesSecrets)
                                "###DEBUG-L1: Setting cookies", "###DEBUG-L1: Request: ws with", "###DEBUG-L1: JSON DUMP:",
                                "###DEBUG-L1: Reply:", "###DEBUG-L2: Request duration:" })
         EXPECT_NE(aOutput.find(aLine), std::string::npos) << aLine << "\n" << aOutput;
+}
+
+// A context the router stops accepting is replaced once, and the call goes through.
+TEST_F(BvSessionSim, CallAfterExpirySignsInAgain)
+{
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(false), 1);
+    const std::string aOldState = ReadFile(aSession->stateFilePath());
+    _sim->invalidateContexts();
+    testing::internal::CaptureStderr();
+    const BvReply aReply = aSession->call("DeviceInfo:get");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_TRUE(aReply.ok()) << aReply._reason;
+    EXPECT_TRUE(aReply._renewed);
+    EXPECT_TRUE(JsonObject(aReply._result, "status").is_object());
+    EXPECT_EQ(_sim->contextsCreated(), 2);
+    // The saved state holds the new context, so the next start reuses it.
+    EXPECT_NE(ReadFile(aSession->stateFilePath()), aOldState);
+    _sim->clearRequests();
+    EXPECT_EQ(session()->signin(false), 1);
+    EXPECT_EQ(_sim->requests().size(), 1u);
+}
+
+TEST_F(BvSessionSim, FourThreadsShareOneNewSignIn)
+{
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(true), 1);
+    _sim->invalidateContexts();
+    std::atomic<int> aGood { 0 };
+    std::vector<std::thread> aThreads;
+    for (int aThread = 0; aThread < 4; ++aThread)
+        aThreads.emplace_back([&] {
+            if (JsonObject(aSession->request("DeviceInfo:get"), "status").is_object())
+                ++aGood;
+        });
+    for (auto& aThread : aThreads)
+        aThread.join();
+    EXPECT_EQ(aGood.load(), 4);
+    EXPECT_EQ(_sim->contextsCreated(), 2);
+}
+
+// An event channel of the old context ends; the event request starts a new channel on the new one.
+TEST_F(BvSessionSim, PendingEventRequestAcrossExpiry)
+{
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(true), 1);
+    const Json aDevices = Json::array({ "Devices.Device" });
+    const Json aEvent = { { "data", { { "handler", "Devices.Device.AA:BB:CC:DD:EE:FF" } } } };
+    auto aPoll = std::async(std::launch::async, [&] { return aSession->eventCall(aDevices, 0); });
+    std::this_thread::sleep_for(200ms);
+    _sim->invalidateContexts();
+    _sim->pushEvent(aEvent);
+    const BvReply aFirst = aPoll.get();
+    const long long aChannel = JsonInt(aFirst._result, "channelid");
+
+    auto aNext = std::async(std::launch::async, [&] { return aSession->eventCall(aDevices, aChannel); });
+    std::this_thread::sleep_for(300ms);
+    _sim->pushEvent(aEvent);
+    const BvReply aSecond = aNext.get();
+    ASSERT_TRUE(aSecond.ok()) << aSecond._reason;
+    EXPECT_TRUE(aSecond._renewed);
+    EXPECT_EQ(JsonArray(aSecond._result, "events").size(), 1u) << aSecond._result;
+    EXPECT_EQ(_sim->contextsCreated(), 2);
+    EXPECT_EQ(_sim->requests().back().body, R"({"events": ["Devices.Device"]})");
+}
+
+// A password that no longer works ends the session as a refused sign-in does.
+TEST_F(BvSessionSim, RefusedSignInAgainEndsTheSession)
+{
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(true), 1);
+    _sim->invalidateContexts();
+    _sim->injectReply("sah.Device.Information:createContext", 200, R"({"status":null,"errors":[{"error":13}]})", 1);
+    testing::internal::CaptureStderr();
+    const BvReply aReply = aSession->call("DeviceInfo:get");
+    const std::string aOutput = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(aReply._kind, BvFailure::SigninRefused);
+    EXPECT_FALSE(aSession->isSignedIn());
+    EXPECT_EQ(aOutput, "");
+}
+
+// After "wait N s" the router gets no sign-in before the wait is over, from any session of the process.
+TEST_F(BvSessionSim, LockoutIsHonouredAndTold)
+{
+    _sim->injectReply("sah.Device.Information:createContext", 200,
+                      R"({"result":{"status":null,"errors":[{"description":"too many failed login attempts, wait 15s","waittime":15}]}})", 1);
+    auto aFirst = session();
+    const BvSignin aOutcome = aFirst->signinOutcome(true);
+    EXPECT_EQ(aOutcome._code, BvSigninCode::LockedOut);
+    EXPECT_EQ(aOutcome._wait.count(), 15);
+    EXPECT_EQ(aOutcome.value(), 0);
+    ASSERT_EQ(_sim->requests().size(), 1u);
+
+    auto aSecond = session();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(aSecond->signin(true), 0);
+    const std::string aOutput = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(_sim->requests().size(), 1u) << "a sign-in was sent during the lockout";
+    EXPECT_GT(aSecond->lockoutWait().count(), 0);
+    EXPECT_LE(aSecond->lockoutWait().count(), 15);
+    EXPECT_NE(aOutput.find("The Livebox refuses sign-in for "), std::string::npos) << aOutput;
+}
+
+// A saved state that is not plainly the program's own is ignored, never followed or waited on;
+// the new state replaces it.
+TEST_F(BvSessionSim, UntrustedStateFilesAreIgnored)
+{
+    auto aFirst = session();
+    ASSERT_EQ(aFirst->signin(false), 1);
+    const std::string aPath = aFirst->stateFilePath();
+    const std::string aGood = ReadFile(aPath);
+    const std::string aTarget = aPath + "-target";
+    struct Case
+    {
+        std::string _what;
+        std::function<void()> _plant;
+    };
+    const std::vector<Case> aCases = {
+        { "wider bits", [&] { std::ofstream(aPath) << aGood; ::chmod(aPath.c_str(), 0644); } },
+        { "fifo", [&] { ::mkfifo(aPath.c_str(), 0600); } },
+        { "symlink", [&] { std::ofstream(aTarget) << aGood; ::chmod(aTarget.c_str(), 0600); std::filesystem::create_symlink(aTarget, aPath); } },
+        { "huge sparse", [&] { std::ofstream(aPath) << aGood; ::chmod(aPath.c_str(), 0600); std::filesystem::resize_file(aPath, 1ull << 32); } },
+    };
+    int aCreated = _sim->contextsCreated();
+    for (const Case& aCase : aCases)
+    {
+        std::filesystem::remove(aPath);
+        aCase._plant();
+        auto aSession = session();
+        EXPECT_EQ(aSession->signin(false), 1) << aCase._what;
+        EXPECT_EQ(_sim->contextsCreated(), ++aCreated) << aCase._what;
+        struct stat aInfo {};
+        ASSERT_EQ(::lstat(aPath.c_str(), &aInfo), 0) << aCase._what;
+        EXPECT_TRUE(S_ISREG(aInfo.st_mode)) << aCase._what;
+        EXPECT_EQ(aInfo.st_mode & 0777, 0600u) << aCase._what;
+        EXPECT_LT(aInfo.st_size, 4096) << aCase._what;
+    }
+    EXPECT_EQ(ReadFile(aTarget), aGood);
+    std::filesystem::remove(aTarget);
+}
+
+// A router that stopped answering does not hold up close for long: the release gives up.
+TEST_F(BvSessionSim, CloseGivesUpOnASilentRouter)
+{
+    auto aSession = session();
+    ASSERT_EQ(aSession->signin(true), 1);
+    _sim->injectDelay("sah.Device.Information:releaseContext", 10s, 1);
+    testing::internal::CaptureStderr();
+    aSession->close();
+    const std::string aOutput = testing::internal::GetCapturedStderr();
+    // Without a time-out of its own the release would wait the ten seconds and succeed silently.
+    EXPECT_TRUE(aOutput.starts_with("Request error: ")) << aOutput;
+    EXPECT_FALSE(aSession->isSignedIn());
 }

@@ -5,6 +5,8 @@
 #include "BvTestSupport.h"
 #include "BvTextLines.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 TEST(BvSessionPaths, ServiceAndMethod)
@@ -104,6 +106,81 @@ TEST(BvSessionReplies, BadJsonShowsKindAndBody)
     const std::string aOutput = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(aOutput.starts_with("Error: ")) << aOutput;
     EXPECT_NE(aOutput.find("\nBad json: oops\n"), std::string::npos) << aOutput;
+}
+
+// Replies that used to crash the program or flood the terminal: null, and at most two short lines.
+TEST(BvSessionReplies, HostileBodies)
+{
+    const std::vector<std::string> aBodies = {
+        std::string(100000, '['),
+        R"({"result":{"status":-1e999}})",
+        "{\"result\": \"" + std::string(100000, 'x'),
+        "\x1b]0;title\x07\x1b[2J",
+    };
+    for (const std::string& aBody : aBodies)
+    {
+        const BvReply aReply = DecodeReplyBody(aBody, false);
+        EXPECT_EQ(aReply._kind, BvFailure::BadJson) << aBody.substr(0, 30);
+        ASSERT_EQ(aReply._lines.size(), 2u);
+        EXPECT_TRUE(aReply._lines[1].starts_with("Bad json: "));
+        EXPECT_LE(aReply._lines[1].size(), QUOTED_BODY_MAX + 20);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(DecodeReply(aBody, true).is_null());
+        const std::string aOutput = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(aOutput.find('\x1b'), std::string::npos);
+        EXPECT_EQ(std::count(aOutput.begin(), aOutput.end(), '\n'), 2) << aOutput.substr(0, 100);
+    }
+    // A router error quotes the body, cut.
+    const BvReply aError = DecodeReplyBody(R"({"result": {"errors": [{"error": 1, "info": ")" + std::string(5000, 'y') + "\"}]}}", false);
+    EXPECT_EQ(aError._kind, BvFailure::RouterError);
+    EXPECT_LE(aError._lines.at(0).size(), QUOTED_BODY_MAX + 20);
+    // The router's refusal of an expired context is told apart from other errors.
+    EXPECT_EQ(DecodeReplyBody(R"({"result": {"status": null, "errors": [{"error": 13, "description": "Permission denied"}]}})", false)._kind,
+              BvFailure::Permission);
+}
+
+// What a context-creation reply means: only the router's refusal is a refused password, only a
+// clean identifier is a context, and no line ever shows the context, however it is spelled.
+TEST(BvSessionReplies, ContextReplies)
+{
+    using K = BvContextReply;
+    struct Case
+    {
+        std::string _body;
+        K::Kind _kind;
+        std::string _context;
+        long _wait;
+    };
+    const std::vector<Case> aCases = {
+        { R"({"status":0,"data":{"contextID":"Ab+/09=","groups":"admin"}})", K::Context, "Ab+/09=", 0 },
+        { R"({"status":0,"data":{"contextID":"ab\/c\u0043d"}})", K::Context, "ab/cCd", 0 },
+        { R"({"status":null,"errors":[{"error":13,"description":"Permission denied"}]})", K::Refused, "", 0 },
+        { R"({"status":null,"errors":[]})", K::Refused, "", 0 },
+        { R"({"errors":[{"description":"too many failed login attempts, wait 15s","waittime":15}]})", K::Locked, "", 15 },
+        { R"({"result":{"errors":[{"description":"wait","waittime":2.5}]}})", K::Locked, "", 3 },
+        { R"({"status":0,"data":{"contextID":"abc\r\nX-Evil: 1"}})", K::Invalid, "", 0 },
+        { R"({"status":0,"data":{"contextID":"with space"}})", K::Invalid, "", 0 },
+        { R"({"status":0,"data":{"contextID":""}})", K::Invalid, "", 0 },
+        { R"({"status":0,"data":{"contextID":")" + std::string(MAX_CONTEXT_ID + 1, 'a') + "\"}}", K::Invalid, "", 0 },
+        { R"({"status":0,"data":{"contextID":5}})", K::Invalid, "", 0 },
+        { R"({"status":0,"data":{"contextID":"abc"})", K::Invalid, "", 0 },
+        { "", K::Invalid, "", 0 },
+        { "[1]", K::Invalid, "", 0 },
+        { R"({"status":0})", K::Invalid, "", 0 },
+        { "{\"status\":0,\"data\":{\"contextID\":\"caf\xe9\"}}", K::Invalid, "", 0 },
+        { R"({"status":-1e999,"data":{"contextID":"abc"}})", K::Invalid, "", 0 },
+        { std::string(100000, '['), K::Invalid, "", 0 },
+    };
+    for (const Case& aCase : aCases)
+    {
+        const BvContextReply aReply = ReadContextReply(aCase._body);
+        EXPECT_EQ(aReply._kind, aCase._kind) << aCase._body.substr(0, 60);
+        EXPECT_EQ(aReply._contextID, aCase._context) << aCase._body.substr(0, 60);
+        EXPECT_EQ(aReply._wait.count(), aCase._wait) << aCase._body.substr(0, 60);
+        EXPECT_LE(aReply._shown.size(), QUOTED_BODY_MAX + 3);
+        for (const char* aSecret : { "Ab+/09=", "ab/cCd", "ab\\/c", "u0043", "X-Evil" })
+            EXPECT_EQ(aReply._shown.find(aSecret), std::string::npos) << aReply._shown;
+    }
 }
 
 TEST(BvSessionOffline, NotSignedInFailsWithoutContactingAnyone)

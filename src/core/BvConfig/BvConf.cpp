@@ -4,9 +4,9 @@
 #include "core/BvConfig/BvSecret.h"
 #include "core/BvTools/BvJson.h"
 #include "core/BvTools/BvLog.h"
+#include "core/BvTools/BvPrivateFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <cstdlib>
@@ -45,9 +45,12 @@ std::string HomeDirectory()
 }
 
 // Reads a file the user may have edited by hand: UTF-8 as written, else taken as Latin-1.
-std::optional<Json> ReadJsonFile(const std::filesystem::path& iPath)
+// oFound tells whether there was a file to read at all.
+std::optional<Json> ReadJsonFile(const std::filesystem::path& iPath, bool* oFound = nullptr)
 {
     std::ifstream aFile(iPath, std::ios::binary);
+    if (oFound)
+        *oFound = static_cast<bool>(aFile);
     if (!aFile)
         return std::nullopt;
     std::ostringstream aText;
@@ -57,9 +60,18 @@ std::optional<Json> ReadJsonFile(const std::filesystem::path& iPath)
     const std::string aBytes = aText.str();
     if (auto aJson = ParseJson(aBytes))
         return aJson;
-    if (ToValidUtf8(aBytes) == aBytes)
+    if (IsValidUtf8(aBytes))
         return std::nullopt;
     return ParseJson(QString::fromLatin1(aBytes.data(), static_cast<qsizetype>(aBytes.size())).toUtf8().toStdString());
+}
+
+// True when iText has the form of a Fernet token (version byte, time, IV, cipher blocks, HMAC),
+// whatever key made it.
+bool LooksLikeFernetToken(const std::string& iText)
+{
+    constexpr std::size_t SMALLEST_TOKEN = 1 + 8 + 16 + 16 + 32;
+    const std::optional<std::string> aBytes = UrlSafeBase64Decode(iText);
+    return aBytes && aBytes->size() >= SMALLEST_TOKEN && static_cast<unsigned char>((*aBytes)[0]) == 0x80;
 }
 
 // A member's value as text: strings as they are, numbers and booleans as written; nullopt for
@@ -91,28 +103,9 @@ bool MakeConfigDirectory()
     return true;
 }
 
-// Replaces the file at once (a crash never leaves half a file), readable by its owner only from the
-// start. Returns the reason of a failure, or an empty string.
 std::string WriteOwnerOnly(const std::filesystem::path& iPath, const std::string& iText)
 {
-    QSaveFile aFile(QString::fromStdString(iPath.string()));
-    if (!aFile.open(QIODevice::WriteOnly))
-        return aFile.errorString().toStdString();
-    if (!aFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    {
-        const std::string aReason = aFile.errorString().toStdString();
-        aFile.cancelWriting();
-        return aReason.empty() ? "cannot set the file's permissions" : aReason;
-    }
-    if (aFile.write(iText.data(), static_cast<qint64>(iText.size())) != static_cast<qint64>(iText.size()))
-    {
-        const std::string aReason = aFile.errorString().toStdString();
-        aFile.cancelWriting();
-        return aReason;
-    }
-    if (!aFile.commit())
-        return aFile.errorString().toStdString();
-    return {};
+    return WritePrivateFile(iPath.string(), iText);
 }
 }
 
@@ -132,10 +125,28 @@ std::string BvConf::getConfigDirectory()
 
 void BvConf::load()
 {
-    const auto aJson = ReadJsonFile(ConfigPath(CONFIG_FILE));
+    bool aFound = false;
+    const auto aJson = ReadJsonFile(ConfigPath(CONFIG_FILE), &aFound);
     if (!aJson || !aJson->is_object())
     {
-        Error("No or wrong configuration file, creating one.");
+        std::error_code aError;
+        const bool aHasContent = aFound && std::filesystem::file_size(ConfigPath(CONFIG_FILE), aError) > 0 && !aError;
+        if (!aHasContent)
+        {
+            Error("No or wrong configuration file, creating one.");
+            save();
+            return;
+        }
+        // A hand edit gone wrong must not cost the URL, the user and the password: the file is kept
+        // beside before the defaults replace it.
+        std::filesystem::rename(ConfigPath(CONFIG_FILE), ConfigPath(BAD_CONFIG_FILE), aError);
+        if (aError)
+        {
+            Error("Wrong configuration file, left as it is: it cannot be kept as", BAD_CONFIG_FILE,
+                  std::string("Error: ") + aError.message());
+            return;
+        }
+        Error(std::string("No or wrong configuration file, creating one. The wrong one is kept as ") + BAD_CONFIG_FILE + ".");
         save();
         return;
     }
@@ -157,8 +168,9 @@ void BvConf::load()
     if (auto aText = SettingText(*aJson, KEY_API_KEY))
     {
         // The vendor-lookup key may stand in the file as plain text.
+        // A token that does not decrypt (no key, or another key) is no key at all.
         auto aApiKey = aKey ? FernetDecrypt(*aKey, *aText) : std::nullopt;
-        MacAddrApiKey = aApiKey ? *aApiKey : *aText;
+        MacAddrApiKey = aApiKey ? *aApiKey : LooksLikeFernetToken(*aText) ? std::string() : *aText;
     }
 }
 
@@ -199,6 +211,9 @@ bool BvConf::save()
 
 void BvConf::setLiveboxPassword(const std::string& iPassword)
 {
+    // Saving an unchanged password would only rewrite the file.
+    if (iPassword == LiveboxPassword)
+        return;
     LiveboxPassword = iPassword;
     save();
 }

@@ -2,10 +2,13 @@
 // The program's configuration: router URL, user, password, device-name table and vendor-lookup key,
 // read from and written to the configuration folder. One per process, class-wide.
 
-#include <map>
+#include "core/BvConfig/BvNameTable.h"
+
 #include <string>
 
 inline constexpr const char* CONFIG_FILE = "Config.txt";
+// Where a configuration file that does not parse is kept before the defaults replace it.
+inline constexpr const char* BAD_CONFIG_FILE = "Config.txt.bad";
 inline constexpr const char* ICON_URL = "assets/common/images/app_conf/";
 inline constexpr const char* LIVEBOX_URL = "http://livebox.home/";
 inline constexpr const char* LIVEBOX_USER = "admin";
@@ -22,7 +25,7 @@ public:
     static inline std::string LiveboxUser = LIVEBOX_USER;
     static inline std::string LiveboxPassword = LIVEBOX_PASSWORD;
     static inline std::string MacAddrTableFile = MACADDR_TABLE_FILE;
-    static inline std::map<std::string, std::string> MacAddrTable;
+    static inline BvNameTable MacAddrTable; // in the file's order, new names appended
     static inline std::string MacAddrApiKey = MACADDR_API_KEY;
     static inline bool AllDeviceIconsLoaded = false;
 
@@ -31,6 +34,7 @@ public:
     static void load();
     // Writes Config.txt; false when nothing was written (the reason is on the error stream).
     static bool save();
+    // Sets the password and saves, unless it is the password already held.
     static void setLiveboxPassword(const std::string& iPassword);
     static void loadMacAddrTable();
     static void saveMacAddrTable();

@@ -1,5 +1,7 @@
 #include "core/BvConfig/BvFernet.h"
 
+#include <QByteArray>
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -76,43 +78,23 @@ std::optional<std::string> Aes128Cbc(bool iEncrypt, std::string_view iKey, std::
 
 std::string UrlSafeBase64Encode(std::string_view iBytes)
 {
-    std::string aText(4 * ((iBytes.size() + 2) / 3) + 1, '\0');
-    const int aLength = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(aText.data()), Bytes(iBytes),
-                                        static_cast<int>(iBytes.size()));
-    aText.resize(static_cast<std::size_t>(aLength));
-    for (char& c : aText)
-        c = c == '+' ? '-' : c == '/' ? '_' : c;
-    return aText;
+    return QByteArray(iBytes.data(), static_cast<qsizetype>(iBytes.size()))
+        .toBase64(QByteArray::Base64UrlEncoding)
+        .toStdString();
 }
 
 std::optional<std::string> UrlSafeBase64Decode(std::string_view iText)
 {
+    // Strict: whole groups of four, the URL-safe alphabet only, padding only at the end; the text
+    // must be the one encoding of its bytes.
     if (iText.size() % 4 != 0)
         return std::nullopt;
-    std::size_t aPadding = 0;
-    while (aPadding < 2 && aPadding < iText.size() && iText[iText.size() - 1 - aPadding] == '=')
-        ++aPadding;
-    std::string aStandard(iText);
-    for (std::size_t i = 0; i < aStandard.size() - aPadding; ++i)
-    {
-        char& c = aStandard[i];
-        const bool aPlain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (c == '-')
-            c = '+';
-        else if (c == '_')
-            c = '/';
-        else if (!aPlain)
-            return std::nullopt;
-    }
-    if (aStandard.empty())
-        return std::string();
-    std::string aBytes(aStandard.size() / 4 * 3, '\0');
-    const int aLength = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(aBytes.data()), Bytes(aStandard),
-                                        static_cast<int>(aStandard.size()));
-    if (aLength < 0)
+    const QByteArray aText(iText.data(), static_cast<qsizetype>(iText.size()));
+    const QByteArray::FromBase64Result aDecoded = QByteArray::fromBase64Encoding(
+        aText, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!aDecoded || aDecoded.decoded.toBase64(QByteArray::Base64UrlEncoding) != aText)
         return std::nullopt;
-    aBytes.resize(static_cast<std::size_t>(aLength) - aPadding);
-    return aBytes;
+    return aDecoded.decoded.toStdString();
 }
 
 bool IsFernetKey(std::string_view iKey)

@@ -2,6 +2,7 @@
 // What one line of the device list shows, worked out from a device record without any widget,
 // so that the tab, the command-line companion and the tests share it.
 
+#include "core/BvConfig/BvNameTable.h"
 #include "core/BvDeviceListTab/BvTopology.h"
 #include "core/BvTools/BvJson.h"
 
@@ -11,9 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The local device-name table: MAC address text to the name the user gave.
-using BvNameTable = std::map<std::string, std::string>;
 
 // Every cell of one device line.
 struct BvDeviceLine

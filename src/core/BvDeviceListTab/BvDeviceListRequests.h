@@ -1,6 +1,7 @@
 #pragma once
 // The two requests that load the device list, as the tab and the companion make them.
 
+#include "core/BvSession/BvProtocol.h"
 #include "core/BvTools/BvJson.h"
 
 class BvSession;
@@ -11,3 +12,8 @@ Json RequestDevices(BvSession* iSession);
 
 // "TopologyDiagnostics:buildTopology": the "status" list of topology nodes, or null likewise.
 Json RequestTopology(BvSession* iSession);
+
+// The same two requests as values (nothing written): _result is the "status" list, or the reply says
+// why there is none.
+BvReply CallDevices(BvSession& iSession);
+BvReply CallTopology(BvSession& iSession);

@@ -1,6 +1,7 @@
 #include "core/BvEventsTab/LiveboxEventThread.h"
 
 #include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvLog.h"
 #include "core/BvTools/BvStatsWorker.h"
 
 #include <QThread>
@@ -49,7 +50,13 @@ void LiveboxEventThread::run()
     const Json aEvents = Json::array({ "Devices.Device" });
     while (_isRunning.load() && !_cancel.isCancelled())
     {
-        const Json aReply = _session ? _session->eventRequest(aEvents, _channelID.load()) : Json();
+        BvReply aCall = _session ? _session->eventCall(aEvents, _channelID.load()) : BvReply {};
+        for (const std::string& aLine : aCall._lines)
+            Error(aLine);
+        // A session that signed in again has a new context: its channels start again at 0.
+        if (aCall._renewed)
+            _channelID.store(0);
+        const Json aReply = aCall.ok() ? std::move(aCall._result) : Json();
         if (aReply.is_null())
         {
             // Wait in short slices so that a stop is seen at once.

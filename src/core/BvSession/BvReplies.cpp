@@ -49,3 +49,27 @@ std::string ReplyErrors(const Json& iReply)
         return {};
     return DumpRequest(iReply);
 }
+
+BvReply CallStatusArray(BvSession& iSession, const std::string& iPath, const Json& iArgs)
+{
+    BvReply aReply = iSession.call(iPath, iArgs);
+    if (!aReply.ok())
+        return aReply;
+    const auto aFail = [&aReply](std::string iReason) {
+        aReply._kind = BvFailure::RouterError;
+        aReply._reason = std::move(iReason);
+        aReply._result = nullptr;
+        return aReply;
+    };
+    const Json* aStatus = JsonMember(aReply._result, "status");
+    if (!aStatus)
+    {
+        const std::string aErrors = ReplyErrors(aReply._result);
+        return aFail(aErrors.empty() ? std::string("no \"status\" in the reply") : aErrors);
+    }
+    if (!aStatus->is_array())
+        return aFail("the \"status\" of the reply is not a list");
+    Json aList = *aStatus;
+    aReply._result = std::move(aList);
+    return aReply;
+}

@@ -2,6 +2,7 @@
 // How the window and the companion read the replies of their requests: one place that turns a
 // request into the value its caller wants, or null with one error line saying why.
 
+#include "core/BvSession/BvProtocol.h"
 #include "core/BvTools/BvJson.h"
 
 #include <string>
@@ -24,3 +25,8 @@ Json RequestStatusArray(BvSession* iSession, const std::string& iPath, const Jso
 // The router refuses some requests with an "errors" list at the top of its reply, which the session
 // hands over whole: the reply as one line of JSON when it carries "errors", else the empty text.
 std::string ReplyErrors(const Json& iReply);
+
+// The "status" list of the reply to one service request, as a value: _result holds the list, or the
+// reply says why there is none (the session's reason, the router's "errors", no "status", or a
+// "status" that is not a list). Nothing is written.
+BvReply CallStatusArray(BvSession& iSession, const std::string& iPath, const Json& iArgs = Json::object());

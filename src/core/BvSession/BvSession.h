@@ -1,39 +1,48 @@
 #pragma once
 // One signed-in connection to the router or to one Wi-Fi repeater: sign-in with a saved state,
-// service requests and event long polls, usable from several threads at once.
+// service requests and event long polls, usable from several threads at once. A context the router
+// stops accepting is replaced by signing in again, once, without the callers noticing.
 
+#include "core/BvSession/BvProtocol.h"
 #include "core/BvTools/BvJson.h"
 
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
-
-// The application name sent when a context is created and when it is released.
-inline constexpr const char* APP_NAME = "so_sdkut";
+#include <vector>
 
 // A service request gives up after this long; a time-out counts as a transport failure.
 inline constexpr std::chrono::seconds SERVICE_REQUEST_TIMEOUT { 15 };
 // An event request outlives the router's long-poll hold (about 30 s) by a wide margin.
 inline constexpr std::chrono::seconds EVENT_REQUEST_TIMEOUT { 60 };
-// How often a waiting request looks whether it was aborted.
-inline constexpr std::chrono::milliseconds ABORT_CHECK_PERIOD { 50 };
+// Releasing the context at close waits no longer than this for a router that stopped answering.
+inline constexpr std::chrono::seconds RELEASE_TIMEOUT { 2 };
 
-// Service and method of a request path: "DeviceInfo:get" gives "sysbus.DeviceInfo" and "get".
-std::pair<std::string, std::string> ServiceAndMethod(const std::string& iPath);
-// The body of a service request: "parameters", "service", "method", one line, ASCII only.
-std::string ServiceRequestBody(const std::string& iPath, const Json& iArgs = Json::object());
-// The body of an event request; no "channelid" when iChannelID is 0 (a new channel).
-std::string EventRequestBody(const Json& iEvents, long long iChannelID);
-// The context-creation body, written exactly as the router expects it (no blanks).
-std::string CreateContextBody(const std::string& iUser, const std::string& iPassword);
-// The body of the request that checks a context.
-inline constexpr const char* CHECK_BODY = R"({"service":"Time", "method":"getTime", "parameters":{}})";
+// How a sign-in ended.
+enum class BvSigninCode
+{
+    SignedIn,    // 1
+    Refused,     // 0: the router refused the account
+    LockedOut,   // 0: the router refuses sign-in for a while after too many failed attempts
+    Unreachable, // -1: no answer from the device
+    Failed,      // -1: an answer that is no usable sign-in (not JSON, a bad context, a failed check...)
+};
 
-// How a reply body reads: the "result" member, the whole reply, or null (with its error lines).
-// Event replies may end with a stray "null", which is dropped before parsing.
-Json DecodeReply(const std::string& iBody, bool iEvent);
+struct BvSignin
+{
+    BvSigninCode _code = BvSigninCode::Failed;
+    std::string _reason;                // why it did not sign in, in words
+    std::chrono::seconds _wait { 0 };   // how long sign-in stays refused (LockedOut)
+    std::vector<std::string> _lines;    // the error lines signin() writes for it
+
+    bool ok() const { return _code == BvSigninCode::SignedIn; }
+    // 1, 0 or -1 as signin() gives it.
+    int value() const;
+};
+
+// The text the window and the companion show for a lockout of iWait.
+std::string LockoutText(std::chrono::seconds iWait);
 
 class BvSession
 {
@@ -45,16 +54,27 @@ public:
     BvSession(const BvSession&) = delete;
     BvSession& operator=(const BvSession&) = delete;
 
-    // 1 signed in, 0 authentication failed, -1 device unreachable.
+    // 1 signed in, 0 authentication failed (or locked out: see lockoutWait()), -1 device unreachable
+    // or no usable answer. Writes the error lines of the outcome.
     int signin(bool iNewSession = false);
+    // The same without writing anything: the outcome with its reason.
+    BvSignin signinOutcome(bool iNewSession = false);
     // Aborts pending requests, releases the context and forgets the client. Nothing when not signed in.
     void close();
     bool isSignedIn() const;
+    // How long the router still refuses sign-in to this device after too many failed attempts
+    // (0 when it does not); kept across the sessions of the process.
+    std::chrono::seconds lockoutWait() const;
 
-    // The reply's "result", the whole reply when it has none, or null on any failure.
+    // The reply's "result", the whole reply when it has none, or null on any failure (with its
+    // error lines written).
     Json request(const std::string& iPath, const Json& iArgs = Json::object());
     // One long poll of the event channel; iChannelID 0 opens a new channel.
     Json eventRequest(const Json& iEvents, long long iChannelID);
+    // The same as values: the result or the reason, nothing written.
+    BvReply call(const std::string& iPath, const Json& iArgs = Json::object());
+    // When the session signed in again, the call is repeated on a new channel (0) and _renewed is set.
+    BvReply eventCall(const Json& iEvents, long long iChannelID);
 
     // Makes every request in flight on this session give up promptly (as a transport failure).
     void abortPending();
@@ -66,6 +86,9 @@ public:
 
 private:
     struct Private; // the HTTP client, the headers and the context; see BvSession.cpp
+
+    BvReply perform(bool iEvent, const std::string& iPath, const Json& iArgs, const Json& iEvents,
+                    long long iChannelID);
 
     std::string _url;
     std::string _name;

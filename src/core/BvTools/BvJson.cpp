@@ -54,26 +54,161 @@ std::string DumpIndented(const Json& iValue, int iIndent)
     return iValue.dump(iIndent, ' ', true, Json::error_handler_t::replace);
 }
 
+namespace
+{
+// The length of the well-formed UTF-8 sequence at iText[iPos], or 0 when none starts there; then
+// oBad is the length of the maximal ill-formed part to replace (at least 1).
+std::size_t Utf8SequenceAt(std::string_view iText, std::size_t iPos, std::size_t& oBad)
+{
+    const auto aByte = [&](std::size_t iAt) { return static_cast<unsigned char>(iText[iAt]); };
+    const unsigned char aLead = aByte(iPos);
+    oBad = 1;
+    if (aLead < 0x80)
+        return 1;
+    std::size_t aLength = 0;
+    unsigned char aLow = 0x80, aHigh = 0xBF; // the range of the second byte
+    if (aLead >= 0xC2 && aLead <= 0xDF)
+        aLength = 2;
+    else if (aLead >= 0xE0 && aLead <= 0xEF)
+    {
+        aLength = 3;
+        if (aLead == 0xE0)
+            aLow = 0xA0; // no overlong forms
+        else if (aLead == 0xED)
+            aHigh = 0x9F; // no surrogates
+    }
+    else if (aLead >= 0xF0 && aLead <= 0xF4)
+    {
+        aLength = 4;
+        if (aLead == 0xF0)
+            aLow = 0x90;
+        else if (aLead == 0xF4)
+            aHigh = 0x8F; // nothing beyond U+10FFFF
+    }
+    else
+        return 0;
+    for (std::size_t aAt = 1; aAt < aLength; ++aAt)
+    {
+        if (iPos + aAt >= iText.size())
+        {
+            oBad = aAt;
+            return 0;
+        }
+        const unsigned char aNext = aByte(iPos + aAt);
+        const bool aFits = aAt == 1 ? aNext >= aLow && aNext <= aHigh : aNext >= 0x80 && aNext <= 0xBF;
+        if (!aFits)
+        {
+            oBad = aAt;
+            return 0;
+        }
+    }
+    return aLength;
+}
+
+// The deepest nesting of arrays and objects in iText, outside strings; stops counting past iLimit.
+int NestingDepth(std::string_view iText, int iLimit)
+{
+    int aDepth = 0, aDeepest = 0;
+    bool aInString = false;
+    for (std::size_t aPos = 0; aPos < iText.size(); ++aPos)
+    {
+        const char aChar = iText[aPos];
+        if (aInString)
+        {
+            if (aChar == '\\')
+                ++aPos;
+            else if (aChar == '"')
+                aInString = false;
+            continue;
+        }
+        if (aChar == '"')
+            aInString = true;
+        else if (aChar == '[' || aChar == '{')
+        {
+            if (++aDepth > aDeepest && (aDeepest = aDepth) > iLimit)
+                return aDeepest;
+        }
+        else if ((aChar == ']' || aChar == '}') && aDepth > 0)
+            --aDepth;
+    }
+    return aDeepest;
+}
+}
+
 std::string ToValidUtf8(std::string_view iBytes)
 {
-    // Round trip through a JSON string with the replacing error handler: the library's own
-    // UTF-8 decoder decides what is invalid, and each bad sequence becomes U+FFFD.
-    const std::string aQuoted = Json(std::string(iBytes)).dump(-1, ' ', false, Json::error_handler_t::replace);
-    return Json::parse(aQuoted).get<std::string>();
+    static constexpr std::string_view REPLACEMENT = "\xEF\xBF\xBD";
+    std::string aText;
+    aText.reserve(iBytes.size());
+    std::size_t aPos = 0;
+    while (aPos < iBytes.size())
+    {
+        // Runs of ASCII go in one piece.
+        std::size_t aEnd = aPos;
+        while (aEnd < iBytes.size() && static_cast<unsigned char>(iBytes[aEnd]) < 0x80)
+            ++aEnd;
+        aText.append(iBytes.substr(aPos, aEnd - aPos));
+        aPos = aEnd;
+        if (aPos >= iBytes.size())
+            break;
+        std::size_t aBad = 1;
+        if (const std::size_t aLength = Utf8SequenceAt(iBytes, aPos, aBad))
+        {
+            aText.append(iBytes.substr(aPos, aLength));
+            aPos += aLength;
+        }
+        else
+        {
+            aText.append(REPLACEMENT);
+            aPos += aBad;
+        }
+    }
+    return aText;
+}
+
+bool IsValidUtf8(std::string_view iBytes)
+{
+    for (std::size_t aPos = 0; aPos < iBytes.size();)
+    {
+        std::size_t aBad = 1;
+        const std::size_t aLength = Utf8SequenceAt(iBytes, aPos, aBad);
+        if (!aLength)
+            return false;
+        aPos += aLength;
+    }
+    return true;
 }
 
 std::optional<Json> ParseJson(std::string_view iText, std::string* oError)
 {
+    if (NestingDepth(iText, MAX_JSON_DEPTH) > MAX_JSON_DEPTH)
+    {
+        if (oError)
+            *oError = "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
+        return std::nullopt;
+    }
     try
     {
         return Json::parse(iText.begin(), iText.end());
     }
-    catch (const Json::parse_error& aError)
+    catch (const std::exception& aError)
     {
+        // Syntax errors, numbers out of range, and whatever else the parser may raise.
         if (oError)
             *oError = aError.what();
         return std::nullopt;
     }
+}
+
+std::string CutText(std::string_view iText, std::size_t iMax)
+{
+    if (iText.size() <= iMax)
+        return std::string(iText);
+    std::size_t aCut = iMax;
+    // Back to the start of a UTF-8 character.
+    while (aCut > 0 && (static_cast<unsigned char>(iText[aCut]) & 0xC0) == 0x80)
+        --aCut;
+    return std::string(iText.substr(0, aCut)) + "...";
 }
 
 const Json* JsonMember(const Json& iObject, std::string_view iKey)

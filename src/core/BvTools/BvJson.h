@@ -19,11 +19,24 @@ std::string DumpRequest(const Json& iValue);
 // (the form of files and of the raw views).
 std::string DumpIndented(const Json& iValue, int iIndent);
 
-// Decodes UTF-8, replacing each invalid sequence by U+FFFD.
+// Decodes UTF-8, replacing each invalid sequence by U+FFFD (one per maximal ill-formed part).
 std::string ToValidUtf8(std::string_view iBytes);
+// True when iBytes is well-formed UTF-8.
+bool IsValidUtf8(std::string_view iBytes);
 
-// Parses iText; on failure returns std::nullopt and, if oError is given, the kind of failure.
+// Deepest nesting of arrays and objects that ParseJson accepts. Deeper text is refused before the
+// parser sees it, so that no recursive walk of a parsed value can run out of stack.
+inline constexpr int MAX_JSON_DEPTH = 512;
+
+// The one way the program parses JSON from outside (replies, files, arguments): never throws.
+// On failure returns std::nullopt and, if oError is given, the kind of failure (too deep, a number
+// out of range, a syntax error).
 std::optional<Json> ParseJson(std::string_view iText, std::string* oError = nullptr);
+
+// iText cut to at most iMax bytes (on a UTF-8 character boundary) with "..." added when cut: a body
+// quoted in an error line stays readable.
+inline constexpr std::size_t QUOTED_BODY_MAX = 300;
+std::string CutText(std::string_view iText, std::size_t iMax = QUOTED_BODY_MAX);
 
 // Member lookups: absent members, nulls and values of another type give the fallback.
 const Json* JsonMember(const Json& iObject, std::string_view iKey);

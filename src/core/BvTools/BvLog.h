@@ -4,7 +4,6 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
-#include <functional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -34,22 +33,23 @@ std::string join(const Args&... iArgs)
     return aOut.str();
 }
 
-// Writes one whole line at once, so that lines of several threads never interleave.
+// Writes one whole line at once (control characters escaped), so that lines of several threads
+// never interleave and no text from a router can drive the terminal.
 void writeLine(const std::string& iLine);
-// Writes an error line to the error sink, or to the error stream when none is set.
-void writeError(const std::string& iLine);
 }
 
-// Where the lines of Error go: a front end that tells failures its own way (the companion's one-line
-// messages) collects them; an empty sink gives them back to the error stream.
-using BvErrorSink = std::function<void(const std::string& iLine)>;
-void SetErrorSink(BvErrorSink iSink);
+// iText with every control character (C0, DEL, and the C1 range of UTF-8) written as "\xNN" or
+// "\u00NN": what a router sent can be shown on a terminal without steering it.
+std::string EscapeControls(std::string_view iText);
+
+// True when LogDebug(iLevel, ...) writes: build costly debug renderings only then.
+bool DebugOn(int iLevel);
 
 // Writes the arguments as text, separated by one blank, as one line on the error stream.
 template <typename... Args>
 void Error(const Args&... iArgs)
 {
-    BvLogDetail::writeError(BvLogDetail::join(iArgs...));
+    BvLogDetail::writeLine(BvLogDetail::join(iArgs...));
 }
 
 // Writes "###DEBUG-L<level>: " and the arguments when gVerbosity is at least iLevel.

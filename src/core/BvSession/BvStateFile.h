@@ -1,0 +1,25 @@
+#pragma once
+// The saved session state in the system's temporary directory: the cookies and the context.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A state file larger than this is not one the program wrote.
+inline constexpr long long MAX_STATE_FILE_BYTES = 64 * 1024;
+
+struct BvSavedState
+{
+    std::vector<std::pair<std::string, std::string>> _cookies;
+    std::string _contextID;
+};
+
+// The saved state, or nullopt when there is none the program can trust: the file must be a regular
+// file (never followed through a link, never a FIFO waited on), owned by the user, with no group or
+// other permission, at most MAX_STATE_FILE_BYTES, and hold a valid context identifier.
+std::optional<BvSavedState> ReadStateFile(const std::string& iPath);
+
+// Writes the state owner-only and atomically, replacing whatever is at iPath (a link included).
+// Returns the reason of a failure, or an empty string.
+std::string WriteStateFile(const std::string& iPath, const BvSavedState& iState);

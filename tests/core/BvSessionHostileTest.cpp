@@ -1,0 +1,220 @@
+// A hostile loopback server: replies that once crashed or misled the session, for the sign-in and for
+// a call, checked through the session and through belvane-cli call's exit status.
+#include "BvCliRunner.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvSession/BvSession.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace
+{
+constexpr const char* PASSWORD = "pw";
+constexpr std::size_t HUGE_BODY = 200u * 1024u * 1024u;
+constexpr const char* GOOD_CONTEXT = R"({"status":0,"data":{"contextID":"Good-Context_1","groups":"admin"}})";
+constexpr const char* GOOD_CHECK = R"({"result":{"status":true}})";
+constexpr const char* GOOD_CALL = R"({"result":{"status":{"ProductClass":"Livebox Fibre"}}})";
+
+// One reply of the server: a status, a body (or HUGE_BODY bytes of "["), and a redirect target.
+struct Reply
+{
+    int _status = 200;
+    std::string _body;
+    bool _huge = false;
+    bool _redirect = false;
+};
+
+// Serves /ws: context creation, check and call each get the reply set for them.
+class HostileServer
+{
+public:
+    HostileServer()
+    {
+        _server.set_tcp_nodelay(true);
+        _server.Post("/ws", [this](const httplib::Request& iRequest, httplib::Response& oResponse) {
+            Reply aReply;
+            {
+                std::lock_guard aLock(_mutex);
+                if (iRequest.body.find("createContext") != std::string::npos)
+                {
+                    ++_signins;
+                    aReply = _signin;
+                }
+                else if (iRequest.body.find("getTime") != std::string::npos)
+                    aReply = Reply { 200, GOOD_CHECK };
+                else
+                    aReply = _call;
+            }
+            serve(aReply, oResponse);
+        });
+        _server.Post("/elsewhere", [this](const httplib::Request&, httplib::Response& oResponse) {
+            ++_redirected;
+            serve(Reply { 200, GOOD_CONTEXT }, oResponse);
+        });
+        _port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::thread([this] { _server.listen_after_bind(); });
+        while (!_server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ~HostileServer()
+    {
+        _server.stop();
+        _thread.join();
+    }
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+    void set(Reply iSignin, Reply iCall)
+    {
+        std::lock_guard aLock(_mutex);
+        _signin = std::move(iSignin);
+        _call = std::move(iCall);
+    }
+    int signins() const { return _signins.load(); }
+    int redirected() const { return _redirected.load(); }
+
+private:
+    void serve(const Reply& iReply, httplib::Response& oResponse) const
+    {
+        oResponse.status = iReply._status;
+        if (iReply._redirect)
+            oResponse.set_header("Location", url() + "elsewhere");
+        if (iReply._huge)
+            oResponse.set_content_provider(HUGE_BODY, "application/json",
+                                           [](std::size_t iOffset, std::size_t iLength, httplib::DataSink& ioSink) {
+                                               static const std::string sChunk(1 << 20, '[');
+                                               (void)iOffset;
+                                               return ioSink.write(sChunk.data(), std::min(iLength, sChunk.size()));
+                                           });
+        else
+            oResponse.set_content(iReply._body, "application/json");
+    }
+
+    httplib::Server _server;
+    int _port = 0;
+    std::thread _thread;
+    std::mutex _mutex;
+    Reply _signin { 200, GOOD_CONTEXT };
+    Reply _call { 200, GOOD_CALL };
+    std::atomic<int> _signins { 0 };
+    std::atomic<int> _redirected { 0 };
+};
+
+const std::string DEEP(100000, '[');
+
+struct Case
+{
+    std::string _what;
+    Reply _reply;
+    BvSigninCode _signin; // what a sign-in given this reply ends as
+    BvFailure _call;      // what a call given this reply ends as
+    int _exitAtSignin;    // belvane-cli call's exit status for each
+    int _exitAtCall;
+};
+
+const std::vector<Case> CASES = {
+    { "deep nesting", { 200, DEEP }, BvSigninCode::Failed, BvFailure::BadJson, 1, 1 },
+    { "number out of range", { 200, R"({"result":{"status":-1e999},"data":{"contextID":"x"}})" }, BvSigninCode::Failed, BvFailure::BadJson, 1, 1 },
+    { "huge body", { 200, "", true }, BvSigninCode::Unreachable, BvFailure::Transport, 3, 1 },
+    { "CR/LF in the context", { 200, R"({"status":0,"data":{"contextID":"a\r\nX-Injected: 1"}})" }, BvSigninCode::Failed, BvFailure::None, 1, 0 },
+    { "wrong types", { 200, R"({"status":0,"data":{"contextID":["a"]},"result":7})" }, BvSigninCode::Failed, BvFailure::None, 1, 0 },
+    { "truncated", { 200, R"({"status":0,"data":{"contextID":"abc")" }, BvSigninCode::Failed, BvFailure::BadJson, 1, 1 },
+    { "empty", { 200, "" }, BvSigninCode::Failed, BvFailure::BadJson, 1, 1 },
+    { "not UTF-8", { 200, "{\"status\":0,\"data\":{\"contextID\":\"\xff\xfe\"}}" }, BvSigninCode::Failed, BvFailure::None, 1, 0 },
+    { "not an object", { 200, "[1,2]" }, BvSigninCode::Failed, BvFailure::None, 1, 0 },
+    { "redirect", { 302, "", false, true }, BvSigninCode::Failed, BvFailure::HttpStatus, 1, 1 },
+    { "server error", { 500, GOOD_CONTEXT }, BvSigninCode::Failed, BvFailure::HttpStatus, 1, 1 },
+    { "refusal", { 200, R"({"status":null,"errors":[{"error":13,"description":"Permission denied"}]})" }, BvSigninCode::Refused, BvFailure::None, 2, 0 },
+};
+
+class BvSessionHostile : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BvConf::LiveboxUser = "admin";
+        BvConf::LiveboxPassword = PASSWORD;
+        ASSERT_TRUE(_cli.isReady());
+    }
+    void TearDown() override { BvConf::LiveboxPassword = LIVEBOX_PASSWORD; }
+
+    BvCliRun run(const std::vector<std::string>& iArgs, const std::string& iStdin = {})
+    {
+        return _cli.run(iArgs, iStdin, { SECRET_ENV, "TMPDIR=" + _cli.dir().string() });
+    }
+
+    HostileServer _server;
+    BvCliRunner _cli { "bvhostile" };
+};
+}
+
+TEST_F(BvSessionHostile, SignInReplies)
+{
+    for (const Case& aCase : CASES)
+    {
+        _server.set(aCase._reply, Reply { 200, GOOD_CALL });
+        BvSession aSession(_server.url(), "BvSessionHostile-" + std::to_string(::getpid()));
+        const BvSignin aOutcome = aSession.signinOutcome(true);
+        EXPECT_EQ(aOutcome._code, aCase._signin) << aCase._what << ": " << aOutcome._reason;
+        EXPECT_FALSE(aSession.isSignedIn()) << aCase._what;
+        // No error line carries the context text or a raw control character.
+        for (const std::string& aLine : aOutcome._lines)
+        {
+            EXPECT_EQ(aLine.find("X-Injected"), std::string::npos) << aCase._what << ": " << aLine;
+            EXPECT_LE(aLine.size(), QUOTED_BODY_MAX + 100) << aCase._what;
+        }
+        std::filesystem::remove(aSession.stateFilePath());
+    }
+    EXPECT_EQ(_server.redirected(), 0) << "a redirect was followed";
+}
+
+TEST_F(BvSessionHostile, CallReplies)
+{
+    for (const Case& aCase : CASES)
+    {
+        _server.set(Reply { 200, GOOD_CONTEXT }, aCase._reply);
+        BvSession aSession(_server.url(), "BvSessionHostile-" + std::to_string(::getpid()));
+        ASSERT_EQ(aSession.signinOutcome(true)._code, BvSigninCode::SignedIn);
+        const BvReply aReply = aSession.call("DeviceInfo:get");
+        EXPECT_EQ(aReply._kind, aCase._call) << aCase._what << ": " << aReply._reason;
+        for (const std::string& aLine : aReply._lines)
+            EXPECT_LE(aLine.size(), QUOTED_BODY_MAX + 100) << aCase._what;
+        std::filesystem::remove(aSession.stateFilePath());
+    }
+    EXPECT_EQ(_server.redirected(), 0) << "a redirect was followed";
+}
+
+TEST_F(BvSessionHostile, CompanionExitStatuses)
+{
+    const BvCliRun aConfig = run({ "config", "--url", _server.url(), "--password-stdin" }, PASSWORD);
+    ASSERT_EQ(aConfig.Status, 0) << aConfig.Err;
+    for (const Case& aCase : CASES)
+    {
+        for (const bool aAtSignin : { true, false })
+        {
+            std::filesystem::remove(_cli.dir() / "Belvane_state");
+            if (aAtSignin)
+                _server.set(aCase._reply, Reply { 200, GOOD_CALL });
+            else
+                _server.set(Reply { 200, GOOD_CONTEXT }, aCase._reply);
+            const BvCliRun aRun = run({ "call", "DeviceInfo:get" });
+            EXPECT_EQ(aRun.Status, aAtSignin ? aCase._exitAtSignin : aCase._exitAtCall)
+                << aCase._what << (aAtSignin ? " at sign-in\n" : " at the call\n") << aRun.Err;
+            if (aRun.Status != 0)
+                EXPECT_EQ(std::count(aRun.Err.begin(), aRun.Err.end(), '\n'), 1) << aCase._what << "\n" << aRun.Err;
+        }
+    }
+    // A lockout is told in the one line, and no sign-in goes out while it lasts.
+    std::filesystem::remove(_cli.dir() / "Belvane_state");
+    _server.set(Reply { 200, R"({"errors":[{"description":"too many failed login attempts, wait 15s","waittime":15}]})" },
+                Reply { 200, GOOD_CALL });
+    const BvCliRun aLocked = run({ "call", "DeviceInfo:get" });
+    EXPECT_EQ(aLocked.Status, 2);
+    EXPECT_EQ(aLocked.Err, "belvane-cli: the router refuses sign-in for 15 s after too many failed attempts; try again later.\n");
+    // A number out of range in the arguments is bad usage, not a crash.
+    EXPECT_EQ(run({ "call", "X:y", R"({"a":1e999})" }).Status, 64);
+}
