@@ -77,8 +77,7 @@ int RunCall(const QStringList& iArgs)
         }
     if (!aReply.ok())
         return CliRequestFailed(aPath, aReply);
-    std::cout << DumpIndented(aReply._result, 2) << '
-';
+    std::cout << DumpIndented(aReply._result, 2) << '\n';
     // No close(): releasing the context would make the saved state useless for the next call.
     return CLI_OK;
 }

@@ -20,12 +20,29 @@ const QString JSON_OPTION = QStringLiteral("json");
 
 CliSyntax DevicesSyntax()
 {
-    const BvReply aDevicesReply = CallDevices(*aSession);
-    if (!aDevicesReply.ok())
-        return CliRequestFailed("Devices:get", aDevicesReply);
-    const Json& aDevices = aDevicesReply._result;
-    const BvReply aTopologyReply = CallTopology(*aSession);
-    const Json aTopology = aTopologyReply.ok() ? aTopologyReply._result : Json();
+    return {
+        .Command = QStringLiteral("devices"),
+        .Arguments = {},
+        .Description = QStringLiteral(
+            "Signs in to the configured router and lists its devices as the device list shows them after\n"
+            "a load, active devices first: local name (UNKNOWN when the device-name table lacks it), the\n"
+            "router's name, MAC, IPv4 address, link, activity and type. Control characters in names are\n"
+            "shown as escapes such as \\x1b."),
+        .Positionals = {},
+        .Options = {
+            { JSON_OPTION, QStringLiteral("print an array of objects with \"Key\", \"Name\" (null without a local name), \"LBName\",\n"
+                                          "\"MAC\", \"IP\", \"Link\", \"Active\" and \"Type\"") },
+        },
+        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
+        .MaxArguments = 0,
+    };
+}
+
+// Names come from the devices themselves and from a file edited by hand: no control character of
+// theirs reaches the terminal. Escaped before the columns are measured, so they stay aligned.
+void EscapeForTerminal(std::vector<BvDeviceLine>& ioLines)
+{
+    for (BvDeviceLine& aLine : ioLines)
     {
         if (aLine.LocalName)
             aLine.LocalName = EscapeControls(*aLine.LocalName);

@@ -51,6 +51,6 @@ TEST_F(BvLogTest, ErrorEscapesControlCharacters)
     testing::internal::CaptureStderr();
     Error("Bad json:", std::string("a\x1b[2Jb\r\nc\x7f \xc2\x9b" "d caf\xc3\xa9 \xf0\x9f\x98\x80 \x9b"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Bad json: a\\x1b[2Jb\\x0d\\x0ac\\x7f \\u009bd caf\xc3\xa9 \xf0\x9f\x98\x80 \\x9b\n");
-    EXPECT_EQ(EscapeControls("tab\there"), "tab\\x09here");
+              "Bad json: a\\x1b[2Jb\\r\\nc\\x7f \\u009bd caf\xc3\xa9 \xf0\x9f\x98\x80 \xef\xbf\xbd\n");
+    EXPECT_EQ(EscapeControls("tab\there"), "tab\\there");
 }

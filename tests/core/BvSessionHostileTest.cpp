@@ -128,7 +128,9 @@ const std::vector<Case> CASES = {
     { "not an object", { 200, "[1,2]" }, BvSigninCode::Failed, BvFailure::None, 1, 0 },
     { "redirect", { 302, "", false, true }, BvSigninCode::Failed, BvFailure::HttpStatus, 1, 1 },
     { "server error", { 500, GOOD_CONTEXT }, BvSigninCode::Failed, BvFailure::HttpStatus, 1, 1 },
-    { "refusal", { 200, R"({"status":null,"errors":[{"error":13,"description":"Permission denied"}]})" }, BvSigninCode::Refused, BvFailure::None, 2, 0 },
+    // A call answered with "errors" at the top of the reply is handed over whole by the session; the
+    // companion tells it as a failed request.
+    { "refusal", { 200, R"({"status":null,"errors":[{"error":13,"description":"Permission denied"}]})" }, BvSigninCode::Refused, BvFailure::None, 2, 1 },
 };
 
 class BvSessionHostile : public testing::Test

@@ -6,6 +6,10 @@
 #include "core/BvConfig/BvModels.h"
 #include "SimServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <algorithm>
 
 using namespace shelltest;
@@ -169,7 +173,7 @@ private:
 TEST_F(BvDeviceIconsTest, ARouterThatStopsAnsweringCostsOneFetchNotOnePerIcon)
 {
     SilentLoopbackPort aSilent;
-    DeadLoopbackPort aDead;
+    BvDeadPort aDead;
     struct Case
     {
         const char* _name;

@@ -11,6 +11,7 @@
 LiveboxStatsThread::LiveboxStatsThread(std::shared_ptr<BvSession> iSession, std::chrono::milliseconds iPeriod)
     : BvStatsWorker(iPeriod)
     , _session(std::move(iSession))
+    , _tickClock(iPeriod)
 {
 }
 
@@ -18,13 +19,10 @@ void LiveboxStatsThread::collectStats()
 {
     if (!_session)
         return;
-    // Every sample of a tick carries the time the tick was due, counted from the first tick: rates count
-    // whole seconds, and samples really read 990 or 1010 ms apart must count as the one second they
-    // stand for, not as 0 s now and then, which would empty the rate cells.
-    const QDateTime aNow = QDateTime::currentDateTime();
-    if (!_firstTick.isValid())
-        _firstTick = aNow;
-    const QDateTime aTickTime = ScheduledTickTime(_firstTick, aNow, period());
+    // Every sample of a tick carries the stamp of its tick: rates count whole seconds, and samples really
+    // read 990 or 1010 ms apart must count as the one second they stand for, not as 0 s now and then,
+    // which would empty the rate cells.
+    const QDateTime aTickTime = _tickClock.stamp(QDateTime::currentDateTime());
     try
     {
         // NET_INTF is set at sign-in, before any worker starts, and never changes afterwards.

@@ -1,6 +1,7 @@
 #pragma once
 // The interface statistics worker: every second, the traffic of every router interface.
 
+#include "core/BvDeviceListTab/BvWifiStats.h"
 #include "core/BvTools/BvStatsWorker.h"
 
 #include <QDateTime>
@@ -25,5 +26,5 @@ protected:
 
 private:
     std::shared_ptr<BvSession> _session;
-    QDateTime _firstTick; // the time of the first collection; ticks are counted from it
+    BvTickClock _tickClock; // the stamp of each tick, from the real gap since the previous one
 };

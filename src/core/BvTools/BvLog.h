@@ -1,6 +1,8 @@
 #pragma once
 // Error and debug lines on the standard error stream.
 
+#include "core/BvTools/BvEscape.h"
+
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -37,10 +39,6 @@ std::string join(const Args&... iArgs)
 // never interleave and no text from a router can drive the terminal.
 void writeLine(const std::string& iLine);
 }
-
-// iText with every control character (C0, DEL, and the C1 range of UTF-8) written as "\xNN" or
-// "\u00NN": what a router sent can be shown on a terminal without steering it.
-std::string EscapeControls(std::string_view iText);
 
 // True when LogDebug(iLevel, ...) writes: build costly debug renderings only then.
 bool DebugOn(int iLevel);
