@@ -48,7 +48,11 @@ struct SimServer::Impl
         std::chrono::milliseconds delay {};
     };
 
-    explicit Impl(SimOptions iOptions) : state(std::move(iOptions)), routes(SimAllRoutes()) {}
+    explicit Impl(SimOptions iOptions)
+        : state(SimCheckRepeaterPort(std::move(iOptions)))
+        , routes(state.options.repeaterRole ? SimRepeaterRoutes() : SimAllRoutes())
+    {
+    }
 
     SimState state;
     const SimRoutes routes;
@@ -63,6 +67,7 @@ struct SimServer::Impl
     std::vector<SimRequest> requests;
     std::ofstream log;
     std::vector<Injection> injections;
+    std::vector<std::unique_ptr<SimServer>> repeaterServers;
 
     void record(const httplib::Request& iRequest)
     {
@@ -281,8 +286,32 @@ bool SimServer::start()
     while (!aServer.is_running() && !*aEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     aImpl.running = true;
+
+    // Each repeater answers its own web service at its address, with its own contexts.
+    if (!aImpl.state.options.repeaterRole)
+        for (const SimDevice* aRepeater : aImpl.state.network.repeaters())
+        {
+            if (aImpl.state.options.repeaters <= 0)
+                break;
+            SimOptions aOptions = aImpl.state.options;
+            aOptions.listen = aRepeater->ipv4 + ":80";
+            aOptions.repeaterRole = true;
+            aOptions.logFile.clear();
+            auto aServer = std::make_unique<SimServer>(aOptions);
+            if (!aServer->start())
+            {
+                Error("belvane-sim: cannot serve the repeater at", aRepeater->ipv4 + ":80;", "running without repeaters");
+                aImpl.repeaterServers.clear();
+                break;
+            }
+            aImpl.repeaterServers.push_back(std::move(aServer));
+        }
     return true;
 }
+
+int SimServer::repeaterCount() const { return static_cast<int>(_impl->repeaterServers.size()); }
+
+SimServer& SimServer::repeaterServer(int iIndex) const { return *_impl->repeaterServers.at(static_cast<std::size_t>(iIndex)); }
 
 void SimServer::stop()
 {
@@ -294,6 +323,7 @@ void SimServer::stop()
         aImpl.state.stopping = true;
     }
     aImpl.state.wake.notify_all();
+    aImpl.repeaterServers.clear();
     aImpl.server.stop();
     if (aImpl.thread.joinable())
         aImpl.thread.join();

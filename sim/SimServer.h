@@ -23,6 +23,9 @@ struct SimOptions
     std::chrono::milliseconds expireContexts { 0 }; // a context expires this long after its creation; 0 = never
     int lockout = 0;                         // refused sign-ins in a row that lock sign-in; 0 = never locks
     std::chrono::milliseconds lockoutTime { 15000 }; // how long sign-in stays locked
+    int repeaters = 0;                       // repeaters with their own web service on port 80 (0: none)
+    std::string repeaterNet = "127.0.0";     // the loopback /24 the repeaters take addresses from, from .2
+    bool repeaterRole = false;               // this server is a repeater's own web service
 };
 
 // The error code of the router's answer to a sign-in while it is locked after too many refusals.
@@ -67,6 +70,11 @@ public:
     void clearInjections();
     void pushEvent(const Json& iEvent);    // delivered to the pending (or next) event long poll
     const SimNetwork& network() const;     // the generated home network (for tests' expectations)
+
+    // The repeaters' own web services, in the order the router lists them (none when port 80 could
+    // not be bound).
+    int repeaterCount() const;
+    SimServer& repeaterServer(int iIndex) const;
 
     // The name of the session cookie this router sets ("<8 hex>/sessid").
     std::string cookieName() const;

@@ -25,7 +25,7 @@ std::map<std::string, std::string> ParseCookies(const std::string& iHeader)
 }
 
 SimState::SimState(SimOptions iOptions)
-    : options(std::move(iOptions)), network(options.model, options.devices),
+    : options(std::move(iOptions)), network(options.model, options.devices, options.repeaterRole ? 0 : options.repeaters, options.repeaterNet),
       started(std::chrono::steady_clock::now()), random(std::random_device {}())
 {
     char aHex[16];

@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -69,7 +70,12 @@ int main(int iArgc, char** iArgv)
                                      "SECONDS", "0");
     const QCommandLineOption aLockout("lockout", "After N refused sign-ins in a row, refuse every sign-in for 15 s "
                                       "(default 0: never).", "N", "0");
-    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aExpire, aLockout});
+    const QCommandLineOption aRepeaters("repeaters", "Wi-Fi repeaters, each with its own web service on port 80 of its "
+                                        "address (default 1).", "N", "1");
+    const QCommandLineOption aRepeaterNet("repeater-net", "The loopback /24 the repeaters take addresses from, from .2 "
+                                          "(default 127.0.0).", "127.X.Y", "127.0.0");
+    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aExpire, aLockout, aRepeaters,
+                        aRepeaterNet});
 
     auto aRefuse = [&](const QString& iText) {
         std::cerr << "belvane-sim: " << iText.toStdString() << "\n" << aParser.helpText().toStdString();
@@ -101,6 +107,12 @@ int main(int iArgc, char** iArgv)
         return aRefuse("bad context expiry " + aParser.value(aExpire));
     if (!ParseCount(aParser.value(aLockout), 1000000, aOptions.lockout))
         return aRefuse("bad lockout count " + aParser.value(aLockout));
+
+    if (!ParseCount(aParser.value(aRepeaters), 200, aOptions.repeaters))
+        return aRefuse("bad repeater count " + aParser.value(aRepeaters));
+    aOptions.repeaterNet = aParser.value(aRepeaterNet).toStdString();
+    if (!SimIsLoopback(aOptions.repeaterNet + ".2") || std::count(aOptions.repeaterNet.begin(), aOptions.repeaterNet.end(), '.') != 2)
+        return aRefuse("bad repeater network " + aParser.value(aRepeaterNet) + " (127.X.Y)");
 
     std::size_t aColon = aOptions.listen.rfind(':');
     if (aColon == std::string::npos || !SimIsLoopback(aOptions.listen.substr(0, aColon)))
