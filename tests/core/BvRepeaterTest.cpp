@@ -20,6 +20,8 @@
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 namespace
 {
 TEST(BvRepeaterCore, RecognitionByProductClassAndAddress)
@@ -139,11 +141,14 @@ protected:
     {
         SimOptions aOptions = BvLoopbackSimOptions();
         aOptions.repeaters = 2;
-        aOptions.repeaterNet = "127.12.1";
+        // ctest runs each test as its own process, side by side: each takes a /24 of its own.
+        const std::string aTest = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        aOptions.repeaterNet = "127.12." + std::to_string(1 + std::hash<std::string> {}(aTest) % 250);
         _sim = BvStartSim(aOptions);
         ASSERT_TRUE(_sim);
-        if (_sim->repeaterCount() != 2)
-            GTEST_SKIP() << "port 80 cannot be bound here";
+        if (geteuid() != 0 && _sim->repeaterCount() != 2)
+            GTEST_SKIP() << "port 80 cannot be bound without privilege";
+        ASSERT_EQ(_sim->repeaterCount(), 2);
         BvConf::LiveboxUser = "admin";
         BvConf::LiveboxPassword = "admin";
         SetRepeaterLiveboxModel("LB5");
@@ -172,8 +177,8 @@ TEST_F(BvRepeaterSim, RouterListsBothAndEachAnswersWithItsOwnContexts)
 {
     const std::vector<BvRepeaterDevice> aRepeaters = repeaters();
     ASSERT_EQ(aRepeaters.size(), 2u);
-    EXPECT_EQ(aRepeaters[0].Address, "127.12.1.2");
-    EXPECT_EQ(aRepeaters[1].Address, "127.12.1.3");
+    EXPECT_EQ(*aRepeaters[0].Address, _sim->repeaterServer(0).baseUrl().substr(7, aRepeaters[0].Address->size()));
+    EXPECT_TRUE(aRepeaters[0].Address->ends_with(".2") && aRepeaters[1].Address->ends_with(".3"));
     EXPECT_NE(aRepeaters[0].Key, aRepeaters[1].Key);
 
     std::shared_ptr<BvSession> aFirst = signin(aRepeaters[0], "RW #1");
