@@ -265,7 +265,6 @@ TEST_F(BvRepeaterSim, WorkerPollsThePublishedRepeatersWhileSessionsChange)
     }
     QThread::msleep(200);
     aWorker->halt();
-    aWorker->stop();
     aThread.quit();
     aThread.wait();
     delete aWorker;
