@@ -16,7 +16,8 @@ BvActionResult Act(const BvCallFn& iCall, const std::string& iPath, const Json& 
 {
     BvActionResult aResult;
     const BvReply aReply = iCall(iPath, iArgs);
-    if (!aReply.ok())
+    // A router that answers with its errors answered: the call failed without raising.
+    if (!aReply.ok() && aReply._kind != BvFailure::RouterError)
     {
         Error("Error: " + aReply._reason);
         aResult.Result = BvActionResult::Error;

@@ -38,7 +38,7 @@ int AddListLines(BvInfoSink& ioSink, int iLine, const Json& iRecord, std::string
 int AddBlockedLine(const BvCallFn& iCall, BvInfoSink& ioSink, int iLine, const std::string& iKey)
 {
     const BvReply aReply = iCall("Scheduler:getSchedule", Json { { "type", "ToD" }, { "ID", iKey } });
-    if (!aReply.ok())
+    if (!aReply.ok() && aReply._kind != BvFailure::RouterError)
     {
         Error("Error: " + aReply._reason);
         return ioSink.addInfoLine(iLine, "Blocked", "Scheduler:getSchedule query error", ValQual::Error);
