@@ -14,6 +14,11 @@
 int RunConfig(const QStringList& iArgs);
 int RunCall(const QStringList& iArgs);
 int RunDevices(const QStringList& iArgs);
+int RunDevice(const QStringList& iArgs);
+int RunBlock(const QStringList& iArgs);
+int RunUnblock(const QStringList& iArgs);
+int RunName(const QStringList& iArgs);
+int RunType(const QStringList& iArgs);
 
 namespace
 {
@@ -21,6 +26,11 @@ const CliCommand COMMANDS[] = {
     { "config", "edit the configuration file of the configuration folder", RunConfig },
     { "call", "sign in and make one service request, e.g. call DeviceInfo:get", RunCall },
     { "devices", "list the router's devices as the device list shows them", RunDevices },
+    { "device", "show one device's information page", RunDevice },
+    { "block", "block a device through the time-of-day schedule", RunBlock },
+    { "unblock", "lift the block of a device", RunUnblock },
+    { "name", "set or remove a device's local and router names", RunName },
+    { "type", "set the device type the router records", RunType },
 };
 
 const CliCommand* FindCommand(const QString& iName)

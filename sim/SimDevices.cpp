@@ -1,4 +1,4 @@
-// The device list, one device's record, and the network topology.
+// The device list and the network topology (one device's record: SimDeviceInfo).
 
 #include "SimAreas.h"
 #include "SimState.h"
@@ -18,10 +18,6 @@ void SimDevicesRoutes(SimRoutes& ioRoutes)
             aDevices = std::move(aSelected);
         }
         return {{"status", aDevices}};
-    });
-    ioRoutes.addPrefix("Devices.Device.", "get", [](SimState& ioState, SimCall& ioCall) -> Json {
-        Json aRecord = ioState.network.deviceRecord(ioCall.key);
-        return aRecord.is_null() ? Json() : Json {{"status", aRecord}};
     });
     ioRoutes.add("TopologyDiagnostics:buildTopology", [](SimState& ioState, SimCall&) -> Json {
         return {{"status", ioState.network.topology()}};

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -56,6 +57,12 @@ struct SimState
     std::map<long, Channel> channels;
     std::deque<Json> backlog;       // events pushed before any channel existed
     long nextChannel = 12;
+
+    // Device information (SimDeviceInfo): router names set or removed (null), types set, and the
+    // time-of-day override ("Enable" or "Disable") per device key.
+    std::map<std::string, std::optional<std::string>> deviceNames;
+    std::map<std::string, std::string> deviceTypes;
+    std::map<std::string, std::string> scheduleOverrides;
 
     // Simulated time since the router started.
     std::chrono::milliseconds elapsed() const;

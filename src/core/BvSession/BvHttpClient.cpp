@@ -58,6 +58,8 @@ void CommonOptions(CURL* iEasy, const BvHttpOptions& iOptions, char* iErrorBuffe
     curl_easy_setopt(iEasy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(iEasy, CURLOPT_SSL_VERIFYPEER, iOptions._verifyPeer ? 1L : 0L);
     curl_easy_setopt(iEasy, CURLOPT_SSL_VERIFYHOST, iOptions._verifyPeer ? 2L : 0L);
+    if (!iOptions._caFile.empty())
+        curl_easy_setopt(iEasy, CURLOPT_CAINFO, iOptions._caFile.c_str());
     if (!iOptions._environmentProxy)
         curl_easy_setopt(iEasy, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(iEasy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(iOptions._timeout.count()));

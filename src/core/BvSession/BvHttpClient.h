@@ -27,6 +27,8 @@ struct BvHttpOptions
     // Devices of the home network are reached directly.
     bool _environmentProxy = false;
     std::size_t _maxReply = MAX_REPLY_BYTES;
+    // A CA bundle trusted instead of the system's (empty: the system's).
+    std::string _caFile;
 };
 
 // How one transfer ended. Redirects are never followed: a 3xx is a status like any other.
