@@ -14,6 +14,7 @@
 int RunConfig(const QStringList& iArgs);
 int RunCall(const QStringList& iArgs);
 int RunDevices(const QStringList& iArgs);
+int RunEvents(const QStringList& iArgs);
 
 namespace
 {
@@ -21,6 +22,7 @@ const CliCommand COMMANDS[] = {
     { "config", "edit the configuration file of the configuration folder", RunConfig },
     { "call", "sign in and make one service request, e.g. call DeviceInfo:get", RunCall },
     { "devices", "list the router's devices as the device list shows them", RunDevices },
+    { "events", "print the router's device events as they come, one JSON object per line", RunEvents },
 };
 
 const CliCommand* FindCommand(const QString& iName)
@@ -46,7 +48,7 @@ std::string UsageText()
         + CliHelpColumns({ { QStringLiteral("-h, --help"), QStringLiteral("show this help") },
                            { QStringLiteral("--version"), QStringLiteral("show the version") } })
         + "\n"
-          "Exit status of call and devices: 0 success, 1 request failed, 2 password refused,\n"
+          "Exit status of call, devices and events: 0 success, 1 request failed, 2 password refused,\n"
           "3 router unreachable; 64 bad usage.\n";
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -18,6 +19,8 @@ namespace httplib
 {
 struct Request;
 }
+
+struct SimLiveEvents;
 
 struct SimState
 {
@@ -32,6 +35,7 @@ struct SimState
     struct Channel
     {
         std::deque<Json> events;
+        std::chrono::steady_clock::time_point lastPoll = std::chrono::steady_clock::now();
     };
 
     const SimOptions options;
@@ -56,6 +60,7 @@ struct SimState
     std::map<long, Channel> channels;
     std::deque<Json> backlog;       // events pushed before any channel existed
     long nextChannel = 12;
+    std::shared_ptr<SimLiveEvents> live; // the live network's event source (SimEvents), made at the first poll
 
     // Simulated time since the router started.
     std::chrono::milliseconds elapsed() const;

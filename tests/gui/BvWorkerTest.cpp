@@ -249,8 +249,8 @@ TEST(LiveboxEventThread, EmitsEachEventAndFollowsTheChannel)
     QObject aContext;
     aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
                [&](LiveboxEventThread& iWorker) {
-                   QObject::connect(&iWorker, &LiveboxEventThread::_eventReceived, &aContext, [&](const Json& iEvent) {
-                       aHandlers.push_back(iEvent["data"]["handler"].get<std::string>());
+                   QObject::connect(&iWorker, &LiveboxEventThread::_eventReceived, &aContext, [&](const BvLiveboxEvent& iEvent) {
+                       aHandlers.push_back((*iEvent)["data"]["handler"].get<std::string>());
                    });
                });
     aSlot.start();
