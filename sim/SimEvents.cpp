@@ -83,7 +83,14 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
             if (aOne.downRate > 0 || aOne.upRate > 0)
                 aBusy.push_back(&aOne);
         const SimDevice& aStation = aBusy.empty() ? aDevice : *aBusy[ioState.random() % aBusy.size()];
-        SimLiveEvents::Traffic& aTraffic = ioLive.traffic[aStation.key];
+        auto [aEntry, aFirst] = ioLive.traffic.try_emplace(aStation.key);
+        SimLiveEvents::Traffic& aTraffic = aEntry->second;
+        // Counters of a router that has been up for a while.
+        if (aFirst)
+        {
+            aTraffic.rx = static_cast<std::int64_t>(ioState.random() % 4000000000ULL);
+            aTraffic.tx = static_cast<std::int64_t>(ioState.random() % 400000000ULL);
+        }
         const auto aNow = std::chrono::steady_clock::now();
         const double aSeconds = std::chrono::duration<double>(aNow - aTraffic.last).count();
         aTraffic.last = aNow;
