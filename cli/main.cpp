@@ -19,6 +19,7 @@ int RunBlock(const QStringList& iArgs);
 int RunUnblock(const QStringList& iArgs);
 int RunName(const QStringList& iArgs);
 int RunType(const QStringList& iArgs);
+int RunEvents(const QStringList& iArgs);
 
 namespace
 {
@@ -31,6 +32,7 @@ const CliCommand COMMANDS[] = {
     { "unblock", "lift the block of a device", RunUnblock },
     { "name", "set or remove a device's local and router names", RunName },
     { "type", "set the device type the router records", RunType },
+    { "events", "print the router's device events as they come, one JSON object per line", RunEvents },
 };
 
 const CliCommand* FindCommand(const QString& iName)
@@ -56,7 +58,7 @@ std::string UsageText()
         + CliHelpColumns({ { QStringLiteral("-h, --help"), QStringLiteral("show this help") },
                            { QStringLiteral("--version"), QStringLiteral("show the version") } })
         + "\n"
-          "Exit status of call and devices: 0 success, 1 request failed, 2 password refused,\n"
+          "Exit status of call, devices and events: 0 success, 1 request failed, 2 password refused,\n"
           "3 router unreachable; 64 bad usage.\n";
 }
 

@@ -20,6 +20,7 @@ struct SimOptions
     std::string logFile {};                  // empty = no log file
     int devices = 0;                         // 0 = the default home network; N = scaled network of N devices
     std::chrono::milliseconds eventHold { 30000 }; // how long an event long poll is held without events
+    double eventRate = 0;                    // events per second of the live network; 0 = only pushed events
     std::chrono::milliseconds expireContexts { 0 }; // a context expires this long after its creation; 0 = never
     int lockout = 0;                         // refused sign-ins in a row that lock sign-in; 0 = never locks
     std::chrono::milliseconds lockoutTime { 15000 }; // how long sign-in stays locked

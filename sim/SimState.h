@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -19,6 +20,8 @@ namespace httplib
 {
 struct Request;
 }
+
+struct SimLiveEvents;
 
 struct SimState
 {
@@ -33,6 +36,7 @@ struct SimState
     struct Channel
     {
         std::deque<Json> events;
+        std::chrono::steady_clock::time_point lastPoll = std::chrono::steady_clock::now();
     };
 
     const SimOptions options;
@@ -57,6 +61,7 @@ struct SimState
     std::map<long, Channel> channels;
     std::deque<Json> backlog;       // events pushed before any channel existed
     long nextChannel = 12;
+    std::shared_ptr<SimLiveEvents> live; // the live network's event source (SimEvents), made at the first poll
 
     // Device information (SimDeviceInfo): router names set or removed (null), types set, and the
     // time-of-day override ("Enable" or "Disable") per device key.

@@ -64,12 +64,14 @@ int main(int iArgc, char** iArgv)
                                       "N");
     const QCommandLineOption aEventHold("event-hold", "How long an event request is held without events (default 30).",
                                         "SECONDS", "30");
+    const QCommandLineOption aEventRate("event-rate", "Events per second of the live network (default 3; 0: none).",
+                                        "N", "3");
     const QCommandLineOption aExpire("expire-contexts",
                                      "A sign-in context stops working this long after its creation (default 0: never).",
                                      "SECONDS", "0");
     const QCommandLineOption aLockout("lockout", "After N refused sign-ins in a row, refuse every sign-in for 15 s "
                                       "(default 0: never).", "N", "0");
-    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aExpire, aLockout});
+    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aEventRate, aExpire, aLockout});
 
     auto aRefuse = [&](const QString& iText) {
         std::cerr << "belvane-sim: " << iText.toStdString() << "\n" << aParser.helpText().toStdString();
@@ -97,6 +99,10 @@ int main(int iArgc, char** iArgv)
         return aRefuse("bad device count " + aParser.value(aDevices));
     if (!ParseSeconds(aParser.value(aEventHold), aOptions.eventHold))
         return aRefuse("bad event hold " + aParser.value(aEventHold));
+    bool aRateOk = false;
+    aOptions.eventRate = aParser.value(aEventRate).toDouble(&aRateOk);
+    if (!aRateOk || !(aOptions.eventRate >= 0) || aOptions.eventRate > 10000)
+        return aRefuse("bad event rate " + aParser.value(aEventRate));
     if (!ParseSeconds(aParser.value(aExpire), aOptions.expireContexts))
         return aRefuse("bad context expiry " + aParser.value(aExpire));
     if (!ParseCount(aParser.value(aLockout), 1000000, aOptions.lockout))

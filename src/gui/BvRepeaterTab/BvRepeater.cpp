@@ -35,6 +35,22 @@ void BvRepeater::repeaterUpdateDeviceName(const std::string&)
 {
 }
 
+void BvRepeater::repeaterActiveEvent(const std::string&, bool)
+{
+}
+
+void BvRepeater::repeaterIPAddressEvent(const std::string&, const std::string&)
+{
+}
+
+void BvRepeater::repeaterDeviceUpdatedEvent(const std::string&, const Json&)
+{
+}
+
+void BvRepeater::addPotentialRepeater(const Json&)
+{
+}
+
 void BvRepeater::processRepeaterStats(const Json&)
 {
 }

@@ -53,6 +53,11 @@ public:
     void signoutRepeaters();
     // Follows a change of a device's local name.
     void repeaterUpdateDeviceName(const std::string& iKey);
+    // Hooks of the device list's live updates, called after the device's line was updated.
+    void repeaterActiveEvent(const std::string& iKey, bool iActive);
+    void repeaterIPAddressEvent(const std::string& iKey, const std::string& iIPAddress);
+    void repeaterDeviceUpdatedEvent(const std::string& iKey, const Json& iDevice);
+    void addPotentialRepeater(const Json& iDevice);
     // One interface statistics record of the repeater statistics worker, on the main thread.
     void processRepeaterStats(const Json& iStats);
 
