@@ -14,6 +14,14 @@
 int RunConfig(const QStringList& iArgs);
 int RunCall(const QStringList& iArgs);
 int RunDevices(const QStringList& iArgs);
+int RunWifi(const QStringList& iArgs);
+int RunGuest(const QStringList& iArgs);
+int RunSchedule(const QStringList& iArgs);
+int RunRing(const QStringList& iArgs);
+int RunLed(const QStringList& iArgs);
+int RunReboot(const QStringList& iArgs);
+int RunRebootHistory(const QStringList& iArgs);
+int RunWifiGlobalStatus(const QStringList& iArgs);
 
 namespace
 {
@@ -21,6 +29,14 @@ const CliCommand COMMANDS[] = {
     { "config", "edit the configuration file of the configuration folder", RunConfig },
     { "call", "sign in and make one service request, e.g. call DeviceInfo:get", RunCall },
     { "devices", "list the router's devices as the device list shows them", RunDevices },
+    { "wifi", "switch Wi-Fi on or off", RunWifi },
+    { "guest", "switch the guest Wi-Fi on or off", RunGuest },
+    { "schedule", "switch the Wi-Fi scheduler on or off", RunSchedule },
+    { "ring", "ring the phones", RunRing },
+    { "led", "show the state of the front-panel LEDs", RunLed },
+    { "reboot", "reboot the router (needs --yes)", RunReboot },
+    { "reboot-history", "list the router's reboots as JSON", RunRebootHistory },
+    { "wifi-global-status", "show the Wi-Fi global status as JSON", RunWifiGlobalStatus },
 };
 
 const CliCommand* FindCommand(const QString& iName)

@@ -138,8 +138,16 @@ struct SimServer::Impl
         SimReply(ioCall.response, {{"result", aResult}});
     }
 
+    // A rebooting router answers nothing: the request is held until it is back (or the simulator stops).
+    void waitForBoot()
+    {
+        std::unique_lock aLock(state.mutex);
+        state.wake.wait_until(aLock, state.rebootingUntil, [&] { return state.stopping; });
+    }
+
     void handleWs(const httplib::Request& iRequest, httplib::Response& oResponse)
     {
+        waitForBoot();
         std::optional<Json> aBody = ParseJson(iRequest.body);
         const bool aEvent = iRequest.get_header_value("Content-Type").rfind(EVENT_CONTENT_TYPE_PREFIX, 0) == 0;
         const Json NO_PARAMETERS = Json::object();

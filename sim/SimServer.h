@@ -23,6 +23,7 @@ struct SimOptions
     std::chrono::milliseconds expireContexts { 0 }; // a context expires this long after its creation; 0 = never
     int lockout = 0;                         // refused sign-ins in a row that lock sign-in; 0 = never locks
     std::chrono::milliseconds lockoutTime { 15000 }; // how long sign-in stays locked
+    std::chrono::milliseconds rebootTime { 20000 };  // how long "NMC:reboot" leaves the router silent
 };
 
 // The error code of the router's answer to a sign-in while it is locked after too many refusals.

@@ -5,6 +5,7 @@
 #include "SimNetwork.h"
 #include "SimServer.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -36,7 +37,7 @@ struct SimState
 
     const SimOptions options;
     const SimNetwork network;
-    const std::chrono::steady_clock::time_point started;
+    std::atomic<std::chrono::steady_clock::time_point> started;   // the last boot
     std::string cookieName;   // "<8 hex>/sessid"
 
     mutable std::mutex mutex;
@@ -56,6 +57,13 @@ struct SimState
     std::map<long, Channel> channels;
     std::deque<Json> backlog;       // events pushed before any channel existed
     long nextChannel = 12;
+
+    // The actions (SimActions): the Wi-Fi switches, the reboot history and a reboot under way.
+    bool wifiOn = true;
+    bool guestOn = false;
+    bool schedulerOn = false;
+    Json rebootHistory = Json::object();
+    std::chrono::steady_clock::time_point rebootingUntil {};
 
     // Simulated time since the router started.
     std::chrono::milliseconds elapsed() const;

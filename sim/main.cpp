@@ -69,7 +69,9 @@ int main(int iArgc, char** iArgv)
                                      "SECONDS", "0");
     const QCommandLineOption aLockout("lockout", "After N refused sign-ins in a row, refuse every sign-in for 15 s "
                                       "(default 0: never).", "N", "0");
-    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aExpire, aLockout});
+    const QCommandLineOption aReboot("reboot-seconds", "How long the router stays silent after a reboot request "
+                                     "(default 20).", "SECONDS", "20");
+    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aExpire, aLockout, aReboot});
 
     auto aRefuse = [&](const QString& iText) {
         std::cerr << "belvane-sim: " << iText.toStdString() << "\n" << aParser.helpText().toStdString();
@@ -101,6 +103,8 @@ int main(int iArgc, char** iArgv)
         return aRefuse("bad context expiry " + aParser.value(aExpire));
     if (!ParseCount(aParser.value(aLockout), 1000000, aOptions.lockout))
         return aRefuse("bad lockout count " + aParser.value(aLockout));
+    if (!ParseSeconds(aParser.value(aReboot), aOptions.rebootTime))
+        return aRefuse("bad reboot time " + aParser.value(aReboot));
 
     std::size_t aColon = aOptions.listen.rfind(':');
     if (aColon == std::string::npos || !SimIsLoopback(aOptions.listen.substr(0, aColon)))
