@@ -4,6 +4,7 @@
 
 #include "SimNetwork.h"
 #include "SimServer.h"
+#include "SimWifiState.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -56,6 +57,11 @@ struct SimState
     std::map<long, Channel> channels;
     std::deque<Json> backlog;       // events pushed before any channel existed
     long nextChannel = 12;
+
+    // The Wi-Fi, guest and scheduler switches (SimInfoPages shows them).
+    SimWifiState wifi;
+    // Fibre MIB requests so far: the optical levels drift into the warning and error bands now and then.
+    long gponReads = 0;
 
     // Simulated time since the router started.
     std::chrono::milliseconds elapsed() const;
