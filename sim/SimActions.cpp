@@ -35,7 +35,7 @@ Json LedData(const SimState& iState, const std::string& iName)
     if (iName == "Internet Led")
         return { { "state", "solid" }, { "color", "white" } };
     if (iName == "Wifi Led")
-        return iState.wifiOn ? Json { { "state", "solid" }, { "color", "white" } } : Json { { "state", "off" } };
+        return iState.wifi.enable ? Json { { "state", "solid" }, { "color", "white" } } : Json { { "state", "off" } };
     if (iName == "Voip Led")
         return { { "state", "solid" }, { "color", "green" } };
     if (iName == "LAN Led")
@@ -48,20 +48,20 @@ void SimActionsRoutes(SimRoutes& ioRoutes)
 {
     ioRoutes.add("NMC.Wifi:set", [](SimState& ioState, SimCall& iCall) -> Json {
         std::lock_guard aLock(ioState.mutex);
-        ioState.wifiOn = JsonBool(iCall.parameters, "Enable");
+        ioState.wifi.setWifi(JsonBool(iCall.parameters, "Enable"));
         return { { "status", true } };
     });
     // The router answers the guest switch with a null status.
     ioRoutes.add("NMC.Guest:set", [](SimState& ioState, SimCall& iCall) -> Json {
         std::lock_guard aLock(ioState.mutex);
-        ioState.guestOn = JsonBool(iCall.parameters, "Enable");
+        ioState.wifi.setGuest(JsonBool(iCall.parameters, "Enable"));
         return { { "status", nullptr } };
     });
     ioRoutes.add("Scheduler:enableSchedule", [](SimState& ioState, SimCall& iCall) -> Json {
         if (JsonString(iCall.parameters, "type") != "WLAN")
             return { { "status", false } };
         std::lock_guard aLock(ioState.mutex);
-        ioState.schedulerOn = JsonBool(iCall.parameters, "enable");
+        ioState.wifi.setScheduler(JsonBool(iCall.parameters, "enable"));
         return { { "status", true } };
     });
     ioRoutes.add("VoiceService.VoiceApplication:ring", [](SimState&, SimCall&) -> Json {

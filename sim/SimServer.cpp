@@ -6,6 +6,7 @@
 #include "core/BvTools/BvLog.h"
 
 #include <httplib.h>
+#include <algorithm>
 #include <arpa/inet.h>
 
 #include <atomic>
@@ -178,6 +179,9 @@ struct SimServer::Impl
         const SimRoutes::Route* aRoute = routes.find(aService, aMethod, aKey);
         if ((!aRoute || aRoute->access != SimAccess::Open) && !state.authorised(iRequest))
             return SimReply(oResponse, SimServiceError(SIM_ERROR_PERMISSION, "Permission denied", aService));
+        const std::string aPath = aService + ":" + aMethod;
+        if (std::find(state.options.fail.begin(), state.options.fail.end(), aPath) != state.options.fail.end())
+            return SimReply(oResponse, SimServiceError(SIM_ERROR_FAILED, "Function execution failed", aPath));
         if (!aRoute)
             return SimReply(oResponse, SimServiceError(SIM_ERROR_NOT_FOUND, "Object or parameter not found", aService));
         SimCall aCall {iRequest, oResponse, aService, aMethod, aKey, *aBody, JsonObject(*aBody, "parameters")};

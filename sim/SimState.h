@@ -4,6 +4,7 @@
 
 #include "SimNetwork.h"
 #include "SimServer.h"
+#include "SimWifiState.h"
 
 #include <atomic>
 #include <chrono>
@@ -58,10 +59,11 @@ struct SimState
     std::deque<Json> backlog;       // events pushed before any channel existed
     long nextChannel = 12;
 
-    // The actions (SimActions): the Wi-Fi switches, the reboot history and a reboot under way.
-    bool wifiOn = true;
-    bool guestOn = false;
-    bool schedulerOn = false;
+    // The Wi-Fi, guest and scheduler switches (SimInfoPages shows them).
+    SimWifiState wifi;
+    // Fibre MIB requests so far: the optical levels drift into the warning and error bands now and then.
+    long gponReads = 0;
+    // The reboots (SimActions): the history, and when the router answers again after one.
     Json rebootHistory = Json::object();
     std::chrono::steady_clock::time_point rebootingUntil {};
 

@@ -71,7 +71,10 @@ int main(int iArgc, char** iArgv)
                                       "(default 0: never).", "N", "0");
     const QCommandLineOption aReboot("reboot-seconds", "How long the router stays silent after a reboot request "
                                      "(default 20).", "SECONDS", "20");
-    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aExpire, aLockout, aReboot});
+    const QCommandLineOption aFail("fail", "Answer the listed calls (service:method, as in DeviceInfo:get) with an "
+                                   "error result.", "PATH[,PATH...]");
+    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aExpire, aLockout, aReboot,
+                        aFail});
 
     auto aRefuse = [&](const QString& iText) {
         std::cerr << "belvane-sim: " << iText.toStdString() << "\n" << aParser.helpText().toStdString();
@@ -105,6 +108,10 @@ int main(int iArgc, char** iArgv)
         return aRefuse("bad lockout count " + aParser.value(aLockout));
     if (!ParseSeconds(aParser.value(aReboot), aOptions.rebootTime))
         return aRefuse("bad reboot time " + aParser.value(aReboot));
+
+    for (const QString& aPath : aParser.values(aFail))
+        for (const QString& aOne : aPath.split(',', Qt::SkipEmptyParts))
+            aOptions.fail.push_back(aOne.trimmed().toStdString());
 
     std::size_t aColon = aOptions.listen.rfind(':');
     if (aColon == std::string::npos || !SimIsLoopback(aOptions.listen.substr(0, aColon)))

@@ -5,6 +5,9 @@
 #include "ShellTestSupport.h"
 
 #include "Belvane/BelvaneUI.h"
+#include "core/BvInfoTab/BvInfoPages.h"
+#include "core/BvInfoTab/BvInfoSink.h"
+#include "core/BvSession/BvReplies.h"
 #include "gui/BvActionsTab/BvActions.h"
 #include "gui/BvActionsTab/RebootHistoryDialog.h"
 #include "gui/BvActionsTab/WifiGlobalStatusDialog.h"
@@ -365,20 +368,72 @@ TEST_F(BvActionsTest, WifiGlobalStatusDialogCells)
     }
 }
 
-// The button asks the router, which has no repeater here: one access point column.
-TEST_F(BvActionsTest, WifiGlobalStatusFromTheRouter)
+// The button asks the router, which has no repeater here: one access point column. "Wifi OFF" and
+// "Wifi ON" show on the status dialog and on the Wi-Fi page.
+TEST_F(BvActionsTest, WifiSwitchShowsOnTheStatusDialogAndTheWifiPage)
 {
-    int aRows = 0, aColumns = 0;
+    // The first column's icons for "Wifi Enabled" and "Wifi Active", as "Y"/"N", and the table's shape.
+    auto aStatus = [&](const char* iPicture) {
+        std::string aCodes;
+        int aRows = 0, aColumns = 0;
+        ModalAnswerer aAnswerer({ [&](QWidget* iModal) {
+            auto* aDialog = dynamic_cast<WifiGlobalStatusDialog*>(iModal);
+            ASSERT_NE(aDialog, nullptr);
+            aRows = aDialog->_statusTable->rowCount();
+            aColumns = aDialog->_statusTable->columnCount();
+            for (int aRow : { 0, 1 })
+            {
+                const auto* aLabel = qobject_cast<const QLabel*>(aDialog->_statusTable->cellWidget(aRow, 1));
+                aCodes += !aLabel                                                           ? "?"
+                          : aLabel->pixmap().toImage() == BvIcon::TickPixmap().toImage() ? "Y"
+                                                                                           : "N";
+            }
+            if (iPicture)
+                Picture(aDialog, iPicture);
+            aDialog->accept();
+        } });
+        actions().wifiGlobalStatusButtonClick();
+        EXPECT_TRUE(aAnswerer.done());
+        EXPECT_EQ(aRows, 11);
+        EXPECT_EQ(aColumns, 2);
+        return aCodes;
+    };
+    auto aPage = [&] {
+        BvSession* aSession = _window->_session.get();
+        BvRecordSink aSink;
+        LoadWifiInfo(LiveboxInfoContext([aSession](const std::string& iPath,
+                                                   const Json& iArgs) { return RequestReply(aSession, iPath, iArgs); },
+                                        "LB5"),
+                     aSink);
+        return aSink.value("Enabled").value_or("?") + " " + aSink.value("Active").value_or("?");
+    };
+
+    const std::string aOn = aPage();
+    EXPECT_EQ(aStatus("wifi-global-status"), "YY");
+    runWithBox([&] { actions().wifiOffButtonClick(); });
+    EXPECT_EQ(aStatus(nullptr), "NN");
+    EXPECT_NE(aPage(), aOn);
+    runWithBox([&] { actions().wifiOnButtonClick(); });
+    EXPECT_EQ(aStatus(nullptr), "YY");
+    EXPECT_EQ(aPage(), aOn);
+}
+
+// On a 6 GHz router the dialog has the 6 GHz rows.
+TEST_F(BvActionsTest, WifiGlobalStatusOnLB6)
+{
+    _window.reset();
+    startRouter("LB6");
+    ASSERT_EQ(_window->_liveboxModel, "LB6");
+    int aRows = 0;
+    std::string aSixGHz;
     ModalAnswerer aAnswerer({ [&](QWidget* iModal) {
         auto* aDialog = dynamic_cast<WifiGlobalStatusDialog*>(iModal);
         ASSERT_NE(aDialog, nullptr);
         aRows = aDialog->_statusTable->rowCount();
-        aColumns = aDialog->_statusTable->columnCount();
-        Picture(aDialog, "wifi-global-status");
+        aSixGHz = CellText(aDialog->_statusTable, 9, 0);
         aDialog->accept();
     } });
     actions().wifiGlobalStatusButtonClick();
-    EXPECT_TRUE(aAnswerer.done());
-    EXPECT_EQ(aRows, 11);
-    EXPECT_EQ(aColumns, 2);
+    EXPECT_EQ(aRows, 14);
+    EXPECT_EQ(aSixGHz, "Wifi 6GHz Enabled");
 }
