@@ -20,6 +20,14 @@ int RunUnblock(const QStringList& iArgs);
 int RunName(const QStringList& iArgs);
 int RunType(const QStringList& iArgs);
 int RunEvents(const QStringList& iArgs);
+int RunWifi(const QStringList& iArgs);
+int RunGuest(const QStringList& iArgs);
+int RunSchedule(const QStringList& iArgs);
+int RunRing(const QStringList& iArgs);
+int RunLed(const QStringList& iArgs);
+int RunReboot(const QStringList& iArgs);
+int RunRebootHistory(const QStringList& iArgs);
+int RunWifiGlobalStatus(const QStringList& iArgs);
 
 namespace
 {
@@ -33,6 +41,14 @@ const CliCommand COMMANDS[] = {
     { "name", "set or remove a device's local and router names", RunName },
     { "type", "set the device type the router records", RunType },
     { "events", "print the router's device events as they come, one JSON object per line", RunEvents },
+    { "wifi", "switch Wi-Fi on or off", RunWifi },
+    { "guest", "switch the guest Wi-Fi on or off", RunGuest },
+    { "schedule", "switch the Wi-Fi scheduler on or off", RunSchedule },
+    { "ring", "ring the phones", RunRing },
+    { "led", "show the state of the front-panel LEDs", RunLed },
+    { "reboot", "reboot the router (needs --yes)", RunReboot },
+    { "reboot-history", "list the router's reboots as JSON", RunRebootHistory },
+    { "wifi-global-status", "show the Wi-Fi global status as JSON", RunWifiGlobalStatus },
 };
 
 const CliCommand* FindCommand(const QString& iName)

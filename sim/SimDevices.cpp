@@ -1,6 +1,7 @@
 // The device list and the network topology (one device's record: SimDeviceInfo).
 
 #include "SimAreas.h"
+#include "SimInfoPages.h"
 #include "SimState.h"
 
 void SimDevicesRoutes(SimRoutes& ioRoutes)
@@ -14,6 +15,9 @@ void SimDevicesRoutes(SimRoutes& ioRoutes)
             Json aSelected = Json::array();
             for (const Json& aDevice : aDevices)
                 if ((" " + JsonString(aDevice, "Tags") + " ").find(" " + aExpression + " ") != std::string::npos)
+                    aSelected.push_back(aDevice);
+            if (aExpression == "usb")
+                for (const Json& aDevice : SimUsbDevices())
                     aSelected.push_back(aDevice);
             aDevices = std::move(aSelected);
         }

@@ -4,7 +4,9 @@
 
 #include "SimNetwork.h"
 #include "SimServer.h"
+#include "SimWifiState.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -41,7 +43,7 @@ struct SimState
 
     const SimOptions options;
     const SimNetwork network;
-    const std::chrono::steady_clock::time_point started;
+    std::atomic<std::chrono::steady_clock::time_point> started;   // the last boot
     std::string cookieName;   // "<8 hex>/sessid"
 
     mutable std::mutex mutex;
@@ -68,6 +70,14 @@ struct SimState
     std::map<std::string, std::optional<std::string>> deviceNames;
     std::map<std::string, std::string> deviceTypes;
     std::map<std::string, std::string> scheduleOverrides;
+
+    // The Wi-Fi, guest and scheduler switches (SimInfoPages shows them).
+    SimWifiState wifi;
+    // Fibre MIB requests so far: the optical levels drift into the warning and error bands now and then.
+    long gponReads = 0;
+    // The reboots (SimActions): the history, and when the router answers again after one.
+    Json rebootHistory = Json::object();
+    std::chrono::steady_clock::time_point rebootingUntil {};
 
     // Simulated time since the router started.
     std::chrono::milliseconds elapsed() const;

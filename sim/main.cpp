@@ -71,7 +71,12 @@ int main(int iArgc, char** iArgv)
                                      "SECONDS", "0");
     const QCommandLineOption aLockout("lockout", "After N refused sign-ins in a row, refuse every sign-in for 15 s "
                                       "(default 0: never).", "N", "0");
-    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aEventRate, aExpire, aLockout});
+    const QCommandLineOption aReboot("reboot-seconds", "How long the router stays silent after a reboot request "
+                                     "(default 20).", "SECONDS", "20");
+    const QCommandLineOption aFail("fail", "Answer the listed calls (service:method, as in DeviceInfo:get) with an "
+                                   "error result.", "PATH[,PATH...]");
+    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aEventRate, aExpire, aLockout, aReboot,
+                        aFail});
 
     auto aRefuse = [&](const QString& iText) {
         std::cerr << "belvane-sim: " << iText.toStdString() << "\n" << aParser.helpText().toStdString();
@@ -107,6 +112,12 @@ int main(int iArgc, char** iArgv)
         return aRefuse("bad context expiry " + aParser.value(aExpire));
     if (!ParseCount(aParser.value(aLockout), 1000000, aOptions.lockout))
         return aRefuse("bad lockout count " + aParser.value(aLockout));
+    if (!ParseSeconds(aParser.value(aReboot), aOptions.rebootTime))
+        return aRefuse("bad reboot time " + aParser.value(aReboot));
+
+    for (const QString& aPath : aParser.values(aFail))
+        for (const QString& aOne : aPath.split(',', Qt::SkipEmptyParts))
+            aOptions.fail.push_back(aOne.trimmed().toStdString());
 
     std::size_t aColon = aOptions.listen.rfind(':');
     if (aColon == std::string::npos || !SimIsLoopback(aOptions.listen.substr(0, aColon)))
