@@ -24,7 +24,9 @@ void SimDevicesRoutes(SimRoutes& ioRoutes)
         return {{"status", aDevices}};
     });
     ioRoutes.addPrefix("Devices.Device.", "get", [](SimState& ioState, SimCall& ioCall) -> Json {
-        Json aRecord = ioState.network.deviceRecord(ioCall.key);
+        // The router's own entry answers to its MAC address too (its key is "HGW" on some models).
+        const bool aRouter = ioCall.key == ioState.network.routerMac();
+        Json aRecord = ioState.network.deviceRecord(aRouter ? ioState.network.routerKey() : ioCall.key);
         return aRecord.is_null() ? Json() : Json {{"status", aRecord}};
     });
     ioRoutes.add("TopologyDiagnostics:buildTopology", [](SimState& ioState, SimCall&) -> Json {
