@@ -14,6 +14,8 @@
 int RunConfig(const QStringList& iArgs);
 int RunCall(const QStringList& iArgs);
 int RunDevices(const QStringList& iArgs);
+int RunExport(const QStringList& iArgs);
+int RunWifiStatus(const QStringList& iArgs);
 
 namespace
 {
@@ -21,6 +23,8 @@ const CliCommand COMMANDS[] = {
     { "config", "edit the configuration file of the configuration folder", RunConfig },
     { "call", "sign in and make one service request, e.g. call DeviceInfo:get", RunCall },
     { "devices", "list the router's devices as the device list shows them", RunDevices },
+    { "export", "write the router's eight information pages as the information tab exports them", RunExport },
+    { "wifi-status", "print the router's Wi-Fi status record as JSON", RunWifiStatus },
 };
 
 const CliCommand* FindCommand(const QString& iName)

@@ -278,21 +278,21 @@ TEST(InfoPagesSim, FailingCallsGiveTheirRedLines)
     }
 }
 
-// The fibre levels drift: every third read in the warning band, every sixth in the error band.
+// The fibre levels drift: the fourth of every eight reads in the warning band, the eighth in the error band.
 TEST(InfoPagesSim, FibreLevelsReachTheWarningAndErrorBands)
 {
     SimRouter aRouter("LB5");
     ASSERT_TRUE(aRouter.session);
     std::vector<ValQual> aRx;
-    for (int aRead = 0; aRead < 6; ++aRead)
+    for (int aRead = 0; aRead < 8; ++aRead)
     {
         const BvRecordSink aSink = LoadPage(aRouter, "LB5", "ont");
         const BvInfoRow* aRow = aSink.find("Signal RxPower");
         ASSERT_NE(aRow, nullptr);
         aRx.push_back(aRow->Qualifier);
     }
-    EXPECT_EQ(aRx, (std::vector<ValQual> { ValQual::Good, ValQual::Good, ValQual::Warn, ValQual::Good, ValQual::Good,
-                                           ValQual::Error }));
+    EXPECT_EQ(aRx, (std::vector<ValQual> { ValQual::Good, ValQual::Good, ValQual::Good, ValQual::Warn, ValQual::Good,
+                                           ValQual::Good, ValQual::Good, ValQual::Error }));
 }
 
 // The export run writes the eight pages in button order into one text.
