@@ -28,6 +28,8 @@ int RunLed(const QStringList& iArgs);
 int RunReboot(const QStringList& iArgs);
 int RunRebootHistory(const QStringList& iArgs);
 int RunWifiGlobalStatus(const QStringList& iArgs);
+int RunExport(const QStringList& iArgs);
+int RunWifiStatus(const QStringList& iArgs);
 
 namespace
 {
@@ -49,6 +51,8 @@ const CliCommand COMMANDS[] = {
     { "reboot", "reboot the router (needs --yes)", RunReboot },
     { "reboot-history", "list the router's reboots as JSON", RunRebootHistory },
     { "wifi-global-status", "show the Wi-Fi global status as JSON", RunWifiGlobalStatus },
+    { "export", "write the router's eight information pages as the information tab exports them", RunExport },
+    { "wifi-status", "print the router's Wi-Fi status record as JSON", RunWifiStatus },
 };
 
 const CliCommand* FindCommand(const QString& iName)

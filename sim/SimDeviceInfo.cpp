@@ -69,7 +69,9 @@ void SimDeviceInfoRoutes(SimRoutes& ioRoutes)
 {
     ioRoutes.addPrefix("Devices.Device.", "get", [](SimState& ioState, SimCall& ioCall) -> Json {
         std::lock_guard aLock(ioState.mutex);
-        Json aRecord = DeviceRecord(ioState, ioCall.key);
+        // The router's own entry answers to its MAC address too (its key is "HGW" on some models).
+        const bool aRouter = ioCall.key == ioState.network.routerMac();
+        Json aRecord = DeviceRecord(ioState, aRouter ? ioState.network.routerKey() : ioCall.key);
         return aRecord.is_null() ? Json() : Json {{"status", aRecord}};
     });
     ioRoutes.addPrefix("Devices.Device.", "setName", [](SimState& ioState, SimCall& ioCall) -> Json {

@@ -142,21 +142,21 @@ Json GuestVaps(const SimState& iState, const Json& iPrivateVaps)
     return aOut;
 }
 
-// Optical levels of the fibre module: mostly good, every third read in the warning band and every
-// sixth in the error band.
+// Optical levels of the fibre module: mostly good; the fourth of every eight reads in the warning
+// band, the eighth in the error band.
 Json GponReply(SimState& ioState)
 {
     Json aReply = Captured("veip0Mibs");
     Json& aGpon = aReply["status"]["gpon"]["veip0"];
     const long aRead = ioState.gponReads++;
-    if (aRead % 6 == 5)
+    if (aRead % 8 == 7)
     {
         aGpon["SignalRxPower"] = -28150;
         aGpon["SignalTxPower"] = 5210;
         aGpon["Voltage"] = 31870;
         aGpon["Temperature"] = 102;
     }
-    else if (aRead % 3 == 2)
+    else if (aRead % 8 == 3)
     {
         aGpon["SignalRxPower"] = -23400;
         aGpon["SignalTxPower"] = 1320;
@@ -253,9 +253,8 @@ Json SimUsbDevices()
 void SimInfoPagesRoutes(SimRoutes& ioRoutes)
 {
     ioRoutes.add("DeviceInfo.MemoryStatus:get", [](SimState& ioState, SimCall&) -> Json {
-        const std::int64_t aSeconds = std::chrono::duration_cast<std::chrono::seconds>(ioState.elapsed()).count();
         const std::int64_t aTotal = IsLB6(ioState) ? 2031616 : 1015808;
-        return {{"status", {{"Total", aTotal}, {"Free", aTotal / 3 + (aSeconds * 37) % 20000}}}};
+        return {{"status", {{"Total", aTotal}, {"Free", aTotal / 3}, {"Cached", aTotal / 5}}}};
     });
     ioRoutes.add("NMC:get", [](SimState&, SimCall&) -> Json { return Captured("nmc"); });
     ioRoutes.add("NMC:getWANStatus", [](SimState&, SimCall&) -> Json { return Captured("wanStatus"); });
