@@ -5,6 +5,7 @@
 
 #include "Belvane/BelvaneUI.h"
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
+#include "core/BvSession/BvSession.h"
 #include "gui/BvDeviceInfoTab/BvDeviceDialogs.h"
 #include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
@@ -166,7 +167,7 @@ protected:
         std::vector<std::string> aCalls;
         for (const SimRequest& aRequest : _sim->requests())
         {
-            const Json aBody = ParseJson(aRequest.body);
+            const Json aBody = ParseJson(aRequest.body).value_or(Json());
             std::string aService = JsonString(aBody, "service");
             if (aService.starts_with("sysbus."))
                 aService.erase(0, 7);
