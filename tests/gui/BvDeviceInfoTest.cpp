@@ -391,8 +391,7 @@ TEST_F(DeviceInfoTest, NamingSetsTheLocalNameInTheListsAndFileAndSendsTheRouterN
     }, 10s)) << "no device_name_changed event reached the window";
 }
 
-// The device list's "Livebox Name" cell follows the router's event: needs the device list to follow
-// device events (processLiveboxEvent), which this branch does not have yet.
+// The device list's "Livebox Name" cell follows the router's event, not the page's own reload.
 TEST_F(DeviceInfoTest, RouterNameReachesTheLiveboxNameCellThroughTheEvent)
 {
     const std::string aKey = activeDevice().key;
