@@ -21,6 +21,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <mutex>
 #include <memory>
 
 using namespace shelltest;
@@ -350,10 +351,19 @@ TEST_F(DeviceInfoTest, NamingSetsTheLocalNameInTheListsAndFileAndSendsTheRouterN
     const std::string aKey = activeDevice().key;
     select(aKey);
     // Every event the worker hands over, as the window receives it.
-    std::vector<Json> aEvents;
+    // Seen on the worker's thread as it emits, before the window takes the event over.
+    auto aEvents = std::make_shared<std::pair<std::mutex, std::vector<std::string>>>();
     ASSERT_NE(_window->liveboxEventWorker().worker(), nullptr);
-    QObject::connect(_window->liveboxEventWorker().worker(), &LiveboxEventThread::_eventReceived, _window.get(),
-                     [&aEvents](const Json& iEvent) { aEvents.push_back(iEvent); });
+    QObject::connect(
+        _window->liveboxEventWorker().worker(), &LiveboxEventThread::_eventReceived,
+        _window->liveboxEventWorker().worker(),
+        [aEvents](const BvLiveboxEvent& iEvent) {
+            if (!iEvent)
+                return;
+            std::lock_guard aLock(aEvents->first);
+            aEvents->second.push_back(iEvent->dump());
+        },
+        Qt::DirectConnection);
 
     BoxCatcher aCatcher({ [](QDialog* iDialog) {
         auto* aDialog = dynamic_cast<SetDeviceNameDialog*>(iDialog);
@@ -383,10 +393,10 @@ TEST_F(DeviceInfoTest, NamingSetsTheLocalNameInTheListsAndFileAndSendsTheRouterN
 
     // The router tells the window through its event channel.
     EXPECT_TRUE(WaitUntil([&] {
-        return std::any_of(aEvents.begin(), aEvents.end(), [&](const Json& iEvent) {
-            return iEvent.dump().find("device_name_changed") != std::string::npos
-                && iEvent.dump().find("\"NewName\":\"Kitchen\"") != std::string::npos
-                && iEvent.dump().find(aKey) != std::string::npos;
+        std::lock_guard aLock(aEvents->first);
+        return std::any_of(aEvents->second.begin(), aEvents->second.end(), [&](const std::string& iEvent) {
+            return iEvent.find("device_name_changed") != std::string::npos
+                && iEvent.find("\"NewName\":\"Kitchen\"") != std::string::npos && iEvent.find(aKey) != std::string::npos;
         });
     }, 10s)) << "no device_name_changed event reached the window";
 }
