@@ -175,11 +175,14 @@ void BelvaneUI::initEventLoop()
         [this] { return std::make_unique<LiveboxEventThread>(_session); },
         [this](LiveboxEventThread& iWorker) {
             connect(&iWorker, &LiveboxEventThread::_eventReceived, this,
-                    [this](const Json& iEvent) { events().processLiveboxEvent(iEvent); });
+                    [this](const BvLiveboxEvent& iEvent) {
+                        if (iEvent)
+                            events().processLiveboxEvent(std::move(*iEvent));
+                    });
         });
     _lastEventDeviceKey.clear();
-    _statsMap = Json::object();
-    events()._eventBuffer = Json::object();
+    _statsMap = BvStatsMap();
+    events()._eventBuffer = BvEventBuffer();
 }
 
 void BelvaneUI::initWifiStatsLoop()

@@ -14,6 +14,22 @@
 int RunConfig(const QStringList& iArgs);
 int RunCall(const QStringList& iArgs);
 int RunDevices(const QStringList& iArgs);
+int RunDevice(const QStringList& iArgs);
+int RunBlock(const QStringList& iArgs);
+int RunUnblock(const QStringList& iArgs);
+int RunName(const QStringList& iArgs);
+int RunType(const QStringList& iArgs);
+int RunEvents(const QStringList& iArgs);
+int RunWifi(const QStringList& iArgs);
+int RunGuest(const QStringList& iArgs);
+int RunSchedule(const QStringList& iArgs);
+int RunRing(const QStringList& iArgs);
+int RunLed(const QStringList& iArgs);
+int RunReboot(const QStringList& iArgs);
+int RunRebootHistory(const QStringList& iArgs);
+int RunWifiGlobalStatus(const QStringList& iArgs);
+int RunExport(const QStringList& iArgs);
+int RunWifiStatus(const QStringList& iArgs);
 
 namespace
 {
@@ -21,6 +37,22 @@ const CliCommand COMMANDS[] = {
     { "config", "edit the configuration file of the configuration folder", RunConfig },
     { "call", "sign in and make one service request, e.g. call DeviceInfo:get", RunCall },
     { "devices", "list the router's devices as the device list shows them", RunDevices },
+    { "device", "show one device's information page", RunDevice },
+    { "block", "block a device through the time-of-day schedule", RunBlock },
+    { "unblock", "lift the block of a device", RunUnblock },
+    { "name", "set or remove a device's local and router names", RunName },
+    { "type", "set the device type the router records", RunType },
+    { "events", "print the router's device events as they come, one JSON object per line", RunEvents },
+    { "wifi", "switch Wi-Fi on or off", RunWifi },
+    { "guest", "switch the guest Wi-Fi on or off", RunGuest },
+    { "schedule", "switch the Wi-Fi scheduler on or off", RunSchedule },
+    { "ring", "ring the phones", RunRing },
+    { "led", "show the state of the front-panel LEDs", RunLed },
+    { "reboot", "reboot the router (needs --yes)", RunReboot },
+    { "reboot-history", "list the router's reboots as JSON", RunRebootHistory },
+    { "wifi-global-status", "show the Wi-Fi global status as JSON", RunWifiGlobalStatus },
+    { "export", "write the router's eight information pages as the information tab exports them", RunExport },
+    { "wifi-status", "print the router's Wi-Fi status record as JSON", RunWifiStatus },
 };
 
 const CliCommand* FindCommand(const QString& iName)
@@ -46,7 +78,7 @@ std::string UsageText()
         + CliHelpColumns({ { QStringLiteral("-h, --help"), QStringLiteral("show this help") },
                            { QStringLiteral("--version"), QStringLiteral("show the version") } })
         + "\n"
-          "Exit status of call and devices: 0 success, 1 request failed, 2 password refused,\n"
+          "Exit status of call, devices and events: 0 success, 1 request failed, 2 password refused,\n"
           "3 router unreachable; 64 bad usage.\n";
 }
 

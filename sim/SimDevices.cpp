@@ -1,6 +1,7 @@
-// The device list, one device's record, and the network topology.
+// The device list and the network topology (one device's record: SimDeviceInfo).
 
 #include "SimAreas.h"
+#include "SimInfoPages.h"
 #include "SimState.h"
 
 void SimDevicesRoutes(SimRoutes& ioRoutes)
@@ -15,13 +16,12 @@ void SimDevicesRoutes(SimRoutes& ioRoutes)
             for (const Json& aDevice : aDevices)
                 if ((" " + JsonString(aDevice, "Tags") + " ").find(" " + aExpression + " ") != std::string::npos)
                     aSelected.push_back(aDevice);
+            if (aExpression == "usb")
+                for (const Json& aDevice : SimUsbDevices())
+                    aSelected.push_back(aDevice);
             aDevices = std::move(aSelected);
         }
         return {{"status", aDevices}};
-    });
-    ioRoutes.addPrefix("Devices.Device.", "get", [](SimState& ioState, SimCall& ioCall) -> Json {
-        Json aRecord = ioState.network.deviceRecord(ioCall.key);
-        return aRecord.is_null() ? Json() : Json {{"status", aRecord}};
     });
     ioRoutes.add("TopologyDiagnostics:buildTopology", [](SimState& ioState, SimCall&) -> Json {
         return {{"status", ioState.network.topology()}};

@@ -1,12 +1,195 @@
-// The event channel: long polls held until events arrive or the hold runs out.
+// The event channel: long polls held until events arrive or the hold runs out, and the live network
+// behind it. At the configured rate the network raises the events a home network gives a router:
+// traffic counters of the devices with traffic, devices that come and go, addresses, names, device
+// updates with their links, new devices, events about no device and events of other reasons.
 
 #include "SimAreas.h"
 #include "SimState.h"
 
 #include <httplib.h>
 
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+// The live network's own state, kept under the simulator's mutex.
+struct SimLiveEvents
+{
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    long long generated = 0; // events raised so far
+    long long replies = 0;   // event replies sent (every other one ends with "null")
+    struct Traffic
+    {
+        std::int64_t rx = 0, tx = 0, rxErrors = 0, txErrors = 0;
+        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    };
+    std::map<std::string, Traffic> traffic;
+    std::map<std::string, bool> active;
+    std::map<std::string, int> renames;
+    int added = 0;
+};
+
 namespace
 {
+// Events raised in one go at most; the rest of a backlog (nobody polled for a while) is skipped.
+constexpr long long MAX_BURST = 200;
+// A channel not polled for this long beyond the hold is closed, as the router does.
+constexpr std::chrono::seconds CHANNEL_IDLE { 60 };
+// New devices the live network adds at most.
+constexpr int MAX_ADDED = 100;
+
+std::string RouterTimestamp()
+{
+    const std::time_t aNow = std::time(nullptr);
+    std::tm aUtc {};
+    gmtime_r(&aNow, &aUtc);
+    char aText[32];
+    std::strftime(aText, sizeof aText, "%Y-%m-%dT%H:%M:%SZ", &aUtc);
+    return aText;
+}
+
+Json Event(const std::string& iHandler, const std::string& iReason, Json iAttributes)
+{
+    return { { "data", { { "handler", iHandler }, { "object", { { "reason", iReason }, { "attributes", std::move(iAttributes) } } } } } };
+}
+
+Json Keyed(const std::string& iKey, Json iPayload)
+{
+    Json aAttributes = Json::object();
+    aAttributes[iKey] = std::move(iPayload);
+    return aAttributes;
+}
+
+std::string DeviceHandler(const std::string& iKey)
+{
+    return "Devices.Device." + iKey;
+}
+
+// One event of the live network. Call with the mutex held.
+Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
+{
+    const std::vector<SimDevice>& aDevices = ioState.network.devices();
+    if (aDevices.empty())
+        return Event("Devices.Device", "device_count_changed", { { "Count", 0 } });
+    const SimDevice& aDevice = aDevices[ioState.random() % aDevices.size()];
+    const std::string& aKey = aDevice.key;
+    const unsigned aKind = ioState.random() % 100;
+
+    if (aKind < 45)
+    {
+        // Traffic of a device with traffic (any device when none has).
+        std::vector<const SimDevice*> aBusy;
+        for (const SimDevice& aOne : aDevices)
+            if (aOne.downRate > 0 || aOne.upRate > 0)
+                aBusy.push_back(&aOne);
+        const SimDevice& aStation = aBusy.empty() ? aDevice : *aBusy[ioState.random() % aBusy.size()];
+        auto [aEntry, aFirst] = ioLive.traffic.try_emplace(aStation.key);
+        SimLiveEvents::Traffic& aTraffic = aEntry->second;
+        // Counters of a router that has been up for a while.
+        if (aFirst)
+        {
+            aTraffic.rx = static_cast<std::int64_t>(ioState.random() % 4000000000ULL);
+            aTraffic.tx = static_cast<std::int64_t>(ioState.random() % 400000000ULL);
+        }
+        const auto aNow = std::chrono::steady_clock::now();
+        const double aSeconds = std::chrono::duration<double>(aNow - aTraffic.last).count();
+        aTraffic.last = aNow;
+        aTraffic.rx += static_cast<std::int64_t>(std::max<double>(aStation.downRate, 1000) * aSeconds) + 1;
+        aTraffic.tx += static_cast<std::int64_t>(std::max<double>(aStation.upRate, 200) * aSeconds) + 1;
+        const std::int64_t aRxDelta = ioState.random() % 20 == 0 ? 1 : 0;
+        aTraffic.rxErrors += aRxDelta;
+        return Event(DeviceHandler(aStation.key), "Statistics",
+                     Keyed(aStation.key, { { "RxBytes", aTraffic.rx },
+                                           { "TxBytes", aTraffic.tx },
+                                           { "RxErrors", aTraffic.rxErrors },
+                                           { "TxErrors", aTraffic.txErrors },
+                                           { "DeltaRxErrors", aRxDelta },
+                                           { "DeltaTxErrors", 0 },
+                                           { "Timestamp", RouterTimestamp() } }));
+    }
+    if (aKind < 55)
+    {
+        auto [aIt, aNew] = ioLive.active.try_emplace(aKey, aDevice.active);
+        aIt->second = !aIt->second;
+        return Event(DeviceHandler(aKey), "changed", { { "Active", aIt->second ? "1" : "0" } });
+    }
+    if (aKind < 60)
+        return Event(DeviceHandler(aKey) + ".IPv4Address.1", "changed",
+                     { { "Status", ioState.random() % 2 ? "reachable" : "not reachable" } });
+    if (aKind < 64)
+    {
+        const std::string aAddress = "192.168.1." + std::to_string(100 + ioState.random() % 150);
+        return Event(DeviceHandler(aKey) + ".IPv4Address.1", "changed", { { "IPAddress", aAddress } });
+    }
+    if (aKind < 68)
+    {
+        const std::string aAddress = "192.168.1." + std::to_string(100 + ioState.random() % 150);
+        return Event(DeviceHandler(aKey), "ip_address_added",
+                     Keyed(aKey, { { "Family", "ipv4" }, { "Address", aAddress }, { "Status", "reachable" },
+                                   { "Reserved", false } }));
+    }
+    if (aKind < 73)
+    {
+        const std::string aName = aDevice.name + "-" + std::to_string(++ioLive.renames[aKey]);
+        if (ioState.random() % 2)
+            return Event(DeviceHandler(aKey), "device_name_changed",
+                         Keyed(aKey, { { "OldName", aDevice.name }, { "NewName", aName }, { "Source", "dhcp" } }));
+        return Event(DeviceHandler(aKey), "changed", { { "Name", aName } });
+    }
+    if (aKind < 81)
+    {
+        Json aRecord = ioState.network.deviceRecord(aKey);
+        if (!aDevice.interfaceKey.empty())
+            aRecord["ULinks"] = Json::array({ aDevice.interfaceKey });
+        static const char* const REASONS[] = { "device_updated", "eth_device_updated", "wifi_device_updated" };
+        const char* aReason = aDevice.band.empty() ? REASONS[ioState.random() % 2] : "wifi_device_updated";
+        return Event(DeviceHandler(aKey), aReason, Keyed(aKey, std::move(aRecord)));
+    }
+    if (aKind < 86 && ioLive.added < MAX_ADDED)
+    {
+        // A new device: a listed device's record under a new address.
+        const int aNumber = ++ioLive.added;
+        char aMac[18];
+        std::snprintf(aMac, sizeof aMac, "02:5E:A0:00:%02X:%02X", (aNumber >> 8) & 0xFF, aNumber & 0xFF);
+        Json aRecord = ioState.network.deviceRecord(aKey);
+        aRecord["Key"] = aMac;
+        aRecord["PhysAddress"] = aMac;
+        aRecord["Name"] = "New-Device-" + std::to_string(aNumber);
+        aRecord["DiscoverySource"] = "ip_neigh";
+        aRecord["Active"] = true;
+        static const char* const REASONS[] = { "device_added", "eth_device_added", "wifi_device_added" };
+        return Event(DeviceHandler(aMac), REASONS[ioState.random() % 3], Keyed(aMac, std::move(aRecord)));
+    }
+    if (aKind < 93)
+    {
+        // Events about no device: the router's own objects.
+        static const char* const HANDLERS[] = { "Devices.Device.lan", "Devices.Device.HGW", "Devices.Device.wl0" };
+        return Event(HANDLERS[ioState.random() % 3], "changed", { { "LastChange", RouterTimestamp() } });
+    }
+    // Reasons the program does not handle.
+    static const char* const OTHER[] = { "dhcp_lease_renewed", "tag_added", "device_location_changed" };
+    return Event(DeviceHandler(aKey), OTHER[ioState.random() % 3], { { "Tag", "lan edev mac physical" } });
+}
+
+// Raises the events due by now into iChannel; gives when the next one is due. Call with the mutex held.
+std::chrono::steady_clock::time_point RaiseDueEvents(SimState& ioState, SimState::Channel& ioChannel)
+{
+    const double aRate = ioState.options.eventRate;
+    if (!(aRate > 0))
+        return std::chrono::steady_clock::time_point::max();
+    if (!ioState.live)
+        ioState.live = std::make_shared<SimLiveEvents>();
+    SimLiveEvents& aLive = *ioState.live;
+    const auto aNow = std::chrono::steady_clock::now();
+    const long long aDue = static_cast<long long>(std::chrono::duration<double>(aNow - aLive.start).count() * aRate);
+    if (aDue - aLive.generated > MAX_BURST)
+        aLive.generated = aDue - MAX_BURST;
+    for (; aLive.generated < aDue; ++aLive.generated)
+        ioChannel.events.push_back(RaiseEvent(ioState, aLive));
+    const auto aNext = std::chrono::duration<double>((aLive.generated + 1) / aRate);
+    return aLive.start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(aNext);
+}
+
 Json EventPoll(SimState& ioState, SimCall& ioCall)
 {
     long aChannelID = 0;
@@ -19,29 +202,50 @@ Json EventPoll(SimState& ioState, SimCall& ioCall)
     }
 
     Json aEvents = Json::array();
+    bool aTrailingNull = true;
     {
         std::unique_lock aLock(ioState.mutex);
-        if (aChannelID <= 0)
-            aChannelID = ioState.nextChannel++;
-        auto [aIt, aNew] = ioState.channels.try_emplace(aChannelID);
-        if (aNew)
+        const auto aNow = std::chrono::steady_clock::now();
+        // Channels nobody polls any more are closed.
+        for (auto aIt = ioState.channels.begin(); aIt != ioState.channels.end();)
         {
+            if (aIt->first != aChannelID && aNow - aIt->second.lastPoll > ioState.options.eventHold + CHANNEL_IDLE)
+                aIt = ioState.channels.erase(aIt);
+            else
+                ++aIt;
+        }
+        // An unknown or closed channel id opens a new channel, under a new id.
+        auto aIt = ioState.channels.find(aChannelID);
+        if (aChannelID <= 0 || aIt == ioState.channels.end())
+        {
+            aChannelID = ioState.nextChannel++;
+            aIt = ioState.channels.try_emplace(aChannelID).first;
             aIt->second.events = std::move(ioState.backlog);
             ioState.backlog.clear();
         }
         SimState::Channel& aChannel = aIt->second;
-        ioState.wake.wait_for(aLock, ioState.options.eventHold,
-                              [&] { return ioState.stopping || !aChannel.events.empty(); });
+        aChannel.lastPoll = aNow;
+        const auto aDeadline = aNow + ioState.options.eventHold;
+        for (;;)
+        {
+            const auto aNext = RaiseDueEvents(ioState, aChannel);
+            if (ioState.stopping || !aChannel.events.empty() || std::chrono::steady_clock::now() >= aDeadline)
+                break;
+            ioState.wake.wait_until(aLock, std::min(aDeadline, aNext));
+        }
         for (Json& aEvent : aChannel.events)
             aEvents.push_back(std::move(aEvent));
         aChannel.events.clear();
+        aChannel.lastPoll = std::chrono::steady_clock::now();
+        if (ioState.live)
+            aTrailingNull = ioState.live->replies++ % 2 == 0;
     }
     Json aReply = Json::object();
     aReply["channelid"] = aChannelID;
     aReply["events"] = std::move(aEvents);
-    // The router follows every event reply with the text "null".
+    // The router follows many of its event replies with the text "null".
     ioCall.response.status = 200;
-    ioCall.response.set_content(SimDump(aReply) + "null", SIM_WS_CONTENT_TYPE);
+    ioCall.response.set_content(SimDump(aReply) + (aTrailingNull ? "null" : ""), SIM_WS_CONTENT_TYPE);
     ioCall.replied = true;
     return nullptr;
 }

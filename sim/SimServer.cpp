@@ -6,6 +6,7 @@
 #include "core/BvTools/BvLog.h"
 
 #include <httplib.h>
+#include <algorithm>
 #include <arpa/inet.h>
 
 #include <atomic>
@@ -143,8 +144,16 @@ struct SimServer::Impl
         SimReply(ioCall.response, {{"result", aResult}});
     }
 
+    // A rebooting router answers nothing: the request is held until it is back (or the simulator stops).
+    void waitForBoot()
+    {
+        std::unique_lock aLock(state.mutex);
+        state.wake.wait_until(aLock, state.rebootingUntil, [&] { return state.stopping; });
+    }
+
     void handleWs(const httplib::Request& iRequest, httplib::Response& oResponse)
     {
+        waitForBoot();
         std::optional<Json> aBody = ParseJson(iRequest.body);
         const bool aEvent = iRequest.get_header_value("Content-Type").rfind(EVENT_CONTENT_TYPE_PREFIX, 0) == 0;
         const Json NO_PARAMETERS = Json::object();
@@ -175,6 +184,9 @@ struct SimServer::Impl
         const SimRoutes::Route* aRoute = routes.find(aService, aMethod, aKey);
         if ((!aRoute || aRoute->access != SimAccess::Open) && !state.authorised(iRequest))
             return SimReply(oResponse, SimServiceError(SIM_ERROR_PERMISSION, "Permission denied", aService));
+        const std::string aPath = aService + ":" + aMethod;
+        if (std::find(state.options.fail.begin(), state.options.fail.end(), aPath) != state.options.fail.end())
+            return SimReply(oResponse, SimServiceError(SIM_ERROR_FAILED, "Function execution failed", aPath));
         if (!aRoute)
             return SimReply(oResponse, SimServiceError(SIM_ERROR_NOT_FOUND, "Object or parameter not found", aService));
         SimCall aCall {iRequest, oResponse, aService, aMethod, aKey, *aBody, JsonObject(*aBody, "parameters")};

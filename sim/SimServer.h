@@ -20,16 +20,21 @@ struct SimOptions
     std::string logFile {};                  // empty = no log file
     int devices = 0;                         // 0 = the default home network; N = scaled network of N devices
     std::chrono::milliseconds eventHold { 30000 }; // how long an event long poll is held without events
+    double eventRate = 0;                    // events per second of the live network; 0 = only pushed events
     std::chrono::milliseconds expireContexts { 0 }; // a context expires this long after its creation; 0 = never
     int lockout = 0;                         // refused sign-ins in a row that lock sign-in; 0 = never locks
     std::chrono::milliseconds lockoutTime { 15000 }; // how long sign-in stays locked
     int repeaters = 0;                       // repeaters with their own web service on port 80 (0: none)
     std::string repeaterNet = "127.0.0";     // the loopback /24 the repeaters take addresses from, from .2
     bool repeaterRole = false;               // this server is a repeater's own web service
+    std::chrono::milliseconds rebootTime { 20000 };  // how long "NMC:reboot" leaves the router silent
+    std::vector<std::string> fail {};        // calls ("DeviceInfo:get") answered with an "errors" result
 };
 
 // The error code of the router's answer to a sign-in while it is locked after too many refusals.
 constexpr int SIM_ERROR_LOCKED_OUT = 1073741847;
+// The error code of a call listed in SimOptions::fail.
+constexpr int SIM_ERROR_FAILED = 196619;
 
 // One request as the simulator received it. Headers kept: Authorization, X-Context, Content-Type,
 // Cookie and Accept, when present.

@@ -35,7 +35,7 @@ SimState::SimState(SimOptions iOptions)
 
 std::chrono::milliseconds SimState::elapsed() const
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started.load());
 }
 
 std::string SimState::randomText(std::size_t iLength, const char* iAlphabet)

@@ -4,13 +4,17 @@
 
 #include "SimNetwork.h"
 #include "SimServer.h"
+#include "SimWifiState.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -18,6 +22,8 @@ namespace httplib
 {
 struct Request;
 }
+
+struct SimLiveEvents;
 
 struct SimState
 {
@@ -32,11 +38,12 @@ struct SimState
     struct Channel
     {
         std::deque<Json> events;
+        std::chrono::steady_clock::time_point lastPoll = std::chrono::steady_clock::now();
     };
 
     const SimOptions options;
     const SimNetwork network;
-    const std::chrono::steady_clock::time_point started;
+    std::atomic<std::chrono::steady_clock::time_point> started;   // the last boot
     std::string cookieName;   // "<8 hex>/sessid"
 
     mutable std::mutex mutex;
@@ -56,6 +63,21 @@ struct SimState
     std::map<long, Channel> channels;
     std::deque<Json> backlog;       // events pushed before any channel existed
     long nextChannel = 12;
+    std::shared_ptr<SimLiveEvents> live; // the live network's event source (SimEvents), made at the first poll
+
+    // Device information (SimDeviceInfo): router names set or removed (null), types set, and the
+    // time-of-day override ("Enable" or "Disable") per device key.
+    std::map<std::string, std::optional<std::string>> deviceNames;
+    std::map<std::string, std::string> deviceTypes;
+    std::map<std::string, std::string> scheduleOverrides;
+
+    // The Wi-Fi, guest and scheduler switches (SimInfoPages shows them).
+    SimWifiState wifi;
+    // Fibre MIB requests so far: the optical levels drift into the warning and error bands now and then.
+    long gponReads = 0;
+    // The reboots (SimActions): the history, and when the router answers again after one.
+    Json rebootHistory = Json::object();
+    std::chrono::steady_clock::time_point rebootingUntil {};
 
     // Simulated time since the router started.
     std::chrono::milliseconds elapsed() const;

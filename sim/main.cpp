@@ -65,6 +65,8 @@ int main(int iArgc, char** iArgv)
                                       "N");
     const QCommandLineOption aEventHold("event-hold", "How long an event request is held without events (default 30).",
                                         "SECONDS", "30");
+    const QCommandLineOption aEventRate("event-rate", "Events per second of the live network (default 3; 0: none).",
+                                        "N", "3");
     const QCommandLineOption aExpire("expire-contexts",
                                      "A sign-in context stops working this long after its creation (default 0: never).",
                                      "SECONDS", "0");
@@ -74,8 +76,12 @@ int main(int iArgc, char** iArgv)
                                         "address (default 1).", "N", "1");
     const QCommandLineOption aRepeaterNet("repeater-net", "The loopback /24 the repeaters take addresses from, from .2 "
                                           "(default 127.0.0).", "127.X.Y", "127.0.0");
-    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aExpire, aLockout, aRepeaters,
-                        aRepeaterNet});
+    const QCommandLineOption aReboot("reboot-seconds", "How long the router stays silent after a reboot request "
+                                     "(default 20).", "SECONDS", "20");
+    const QCommandLineOption aFail("fail", "Answer the listed calls (service:method, as in DeviceInfo:get) with an "
+                                   "error result.", "PATH[,PATH...]");
+    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aEventRate, aExpire, aLockout, aReboot,
+                        aFail, aRepeaters, aRepeaterNet});
 
     auto aRefuse = [&](const QString& iText) {
         std::cerr << "belvane-sim: " << iText.toStdString() << "\n" << aParser.helpText().toStdString();
@@ -103,10 +109,20 @@ int main(int iArgc, char** iArgv)
         return aRefuse("bad device count " + aParser.value(aDevices));
     if (!ParseSeconds(aParser.value(aEventHold), aOptions.eventHold))
         return aRefuse("bad event hold " + aParser.value(aEventHold));
+    bool aRateOk = false;
+    aOptions.eventRate = aParser.value(aEventRate).toDouble(&aRateOk);
+    if (!aRateOk || !(aOptions.eventRate >= 0) || aOptions.eventRate > 10000)
+        return aRefuse("bad event rate " + aParser.value(aEventRate));
     if (!ParseSeconds(aParser.value(aExpire), aOptions.expireContexts))
         return aRefuse("bad context expiry " + aParser.value(aExpire));
     if (!ParseCount(aParser.value(aLockout), 1000000, aOptions.lockout))
         return aRefuse("bad lockout count " + aParser.value(aLockout));
+    if (!ParseSeconds(aParser.value(aReboot), aOptions.rebootTime))
+        return aRefuse("bad reboot time " + aParser.value(aReboot));
+
+    for (const QString& aPath : aParser.values(aFail))
+        for (const QString& aOne : aPath.split(',', Qt::SkipEmptyParts))
+            aOptions.fail.push_back(aOne.trimmed().toStdString());
 
     if (!ParseCount(aParser.value(aRepeaters), 200, aOptions.repeaters))
         return aRefuse("bad repeater count " + aParser.value(aRepeaters));

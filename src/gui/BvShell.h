@@ -2,6 +2,7 @@
 // What a tab sees of the main window: the members several tabs share, the task indicator, the tab
 // switches, the controllers and the worker controls. Tabs include this header, never the window's own.
 
+#include "core/BvDeviceListTab/BvLiveUpdates.h"
 #include "core/BvTools/BvJson.h"
 #include "gui/BvRepeaterTab/BvRepeater.h"
 
@@ -74,5 +75,6 @@ public:
     QTableWidget* _infoAList = nullptr;
     QTableWidget* _infoDList = nullptr;
     std::string _lastEventDeviceKey;
-    Json _statsMap = Json::object();
+    // The previous statistics sample of every device a statistics event named.
+    BvStatsMap _statsMap;
 };

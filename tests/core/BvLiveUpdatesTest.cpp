@@ -53,7 +53,7 @@ TEST(BvLiveUpdates, StatisticsRatesOnTheRoutersClock)
         EXPECT_EQ(aUpdate.DownRate, aCase.DownRate);
         EXPECT_EQ(aUpdate.UpRate, aCase.UpRate);
         // The new sample replaces the previous one, time included.
-        const BvStatsSample* aSample = aMap.find(KEY);
+        const BvDeviceTrafficSample* aSample = aMap.find(KEY);
         ASSERT_NE(aSample, nullptr);
         EXPECT_EQ(aSample->Down, JsonInt(aCase.Second, "RxBytes"));
         EXPECT_EQ(aSample->Time, aUpdate.Counters.Time);

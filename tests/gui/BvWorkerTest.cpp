@@ -8,6 +8,7 @@
 #include "core/BvSession/BvSession.h"
 #include "SimServer.h"
 
+#include <algorithm>
 #include <QSignalSpy>
 
 #include <atomic>
@@ -249,8 +250,8 @@ TEST(LiveboxEventThread, EmitsEachEventAndFollowsTheChannel)
     QObject aContext;
     aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
                [&](LiveboxEventThread& iWorker) {
-                   QObject::connect(&iWorker, &LiveboxEventThread::_eventReceived, &aContext, [&](const Json& iEvent) {
-                       aHandlers.push_back(iEvent["data"]["handler"].get<std::string>());
+                   QObject::connect(&iWorker, &LiveboxEventThread::_eventReceived, &aContext, [&](const BvLiveboxEvent& iEvent) {
+                       aHandlers.push_back((*iEvent)["data"]["handler"].get<std::string>());
                    });
                });
     aSlot.start();
@@ -265,6 +266,13 @@ TEST(LiveboxEventThread, EmitsEachEventAndFollowsTheChannel)
         return false;
     }));
     aSlot.stop();
+}
+
+TEST(LiveboxEventThread, RetryPauseDoublesUpToThirtySeconds)
+{
+    const std::pair<int, long long> CASES[] = { { 1, 1000 }, { 2, 2000 }, { 3, 4000 }, { 5, 16000 }, { 6, 30000 }, { 1000, 30000 } };
+    for (const auto& [aFailures, aPause] : CASES)
+        EXPECT_EQ(EventRetryPause(aFailures).count(), aPause) << aFailures;
 }
 
 TEST(LiveboxEventThread, FailedPollsDoNotHammerTheRouter)
@@ -282,15 +290,16 @@ TEST(LiveboxEventThread, FailedPollsDoNotHammerTheRouter)
     aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); }, nullptr);
     testing::internal::CaptureStderr();
     aSlot.start();
-    Pump(1500ms);
+    Pump(2500ms);
     QElapsedTimer aTimer;
     aTimer.start();
     aSlot.stop();
     const qint64 aElapsed = aTimer.elapsed();
-    testing::internal::GetCapturedStderr();
+    const std::string aErrors = testing::internal::GetCapturedStderr();
 
-    // One failed poll, then one second of rest between attempts: at most a few in 1.5 s.
-    EXPECT_GE(aSim.requests().size(), 1u);
+    // Attempts after 0, 1 and 3 s: two or three in 2.5 s, and one error report for the whole streak.
+    EXPECT_GE(aSim.requests().size(), 2u);
     EXPECT_LE(aSim.requests().size(), 3u);
+    EXPECT_EQ(std::count(aErrors.begin(), aErrors.end(), '\n'), 1) << aErrors;
     EXPECT_LT(aElapsed, 3000) << "the rest between attempts must not hold up a stop";
 }

@@ -26,6 +26,7 @@ constexpr const char* KEY_USER = "Livebox User";
 constexpr const char* KEY_PASSWORD = "Livebox Password";
 constexpr const char* KEY_TABLE_FILE = "MacAddr Table File";
 constexpr const char* KEY_API_KEY = "MacAddr API Key";
+constexpr const char* KEY_API_HOST = "MacAddr API Host";
 constexpr int FILE_INDENT = 4;
 
 std::filesystem::path ConfigPath(const std::string& iName)
@@ -165,6 +166,8 @@ void BvConf::load()
     }
     if (auto aText = SettingText(*aJson, KEY_TABLE_FILE))
         MacAddrTableFile = *aText;
+    if (auto aText = SettingText(*aJson, KEY_API_HOST); aText && !aText->empty())
+        MacAddrApiHost = *aText;
     if (auto aText = SettingText(*aJson, KEY_API_KEY))
     {
         // The vendor-lookup key may stand in the file as plain text.
@@ -250,5 +253,6 @@ void BvConf::reset()
     MacAddrTableFile = MACADDR_TABLE_FILE;
     MacAddrTable.clear();
     MacAddrApiKey = MACADDR_API_KEY;
+    MacAddrApiHost = MACADDR_API_HOST;
     AllDeviceIconsLoaded = false;
 }

@@ -15,6 +15,7 @@ inline constexpr const char* LIVEBOX_USER = "admin";
 inline constexpr const char* LIVEBOX_PASSWORD = "";
 inline constexpr const char* MACADDR_TABLE_FILE = "MacAddrTable.txt";
 inline constexpr const char* MACADDR_API_KEY = "";
+inline constexpr const char* MACADDR_API_HOST = "api.macaddress.io";
 
 class BvConf
 {
@@ -27,6 +28,8 @@ public:
     static inline std::string MacAddrTableFile = MACADDR_TABLE_FILE;
     static inline BvNameTable MacAddrTable; // in the file's order, new names appended
     static inline std::string MacAddrApiKey = MACADDR_API_KEY;
+    // The host of the MAC-address vendor lookup service ("host" or "host:port"); read, never written.
+    static inline std::string MacAddrApiHost = MACADDR_API_HOST;
     static inline bool AllDeviceIconsLoaded = false;
 
     // "." for a development build (run from its build tree), else the per-user folder.

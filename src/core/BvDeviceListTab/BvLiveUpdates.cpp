@@ -66,11 +66,11 @@ BvStatisticsUpdate BvStatsMap::processStatisticsEvent(std::string_view iDeviceKe
 
     auto aIt = _samples.find(iDeviceKey);
     if (aIt == _samples.end())
-        aIt = _samples.emplace(std::string(iDeviceKey), BvStatsSample {}).first;
+        aIt = _samples.emplace(std::string(iDeviceKey), BvDeviceTrafficSample {}).first;
     else if (aIt->second.Time && aNow.Time)
     {
         // The router's clock, not ours: the events may queue up before they reach the main thread.
-        const BvStatsSample& aPrevious = aIt->second;
+        const BvDeviceTrafficSample& aPrevious = aIt->second;
         const std::int64_t aElapsed = WholeSecondsBetween(*aPrevious.Time, *aNow.Time).value_or(0);
         aUpdate.DownRate = WholeSecondRate(aPrevious.Down, aNow.Down, aElapsed);
         aUpdate.UpRate = WholeSecondRate(aPrevious.Up, aNow.Up, aElapsed);
@@ -79,7 +79,7 @@ BvStatisticsUpdate BvStatsMap::processStatisticsEvent(std::string_view iDeviceKe
     return aUpdate;
 }
 
-const BvStatsSample* BvStatsMap::find(std::string_view iDeviceKey) const
+const BvDeviceTrafficSample* BvStatsMap::find(std::string_view iDeviceKey) const
 {
     const auto aIt = _samples.find(iDeviceKey);
     return aIt == _samples.end() ? nullptr : &aIt->second;

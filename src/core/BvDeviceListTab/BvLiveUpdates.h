@@ -30,7 +30,7 @@ struct BvStatsPayload
 BvStatsPayload ReadStatisticsPayload(const Json& iPayload);
 
 // The previous statistics sample of a device.
-struct BvStatsSample
+struct BvDeviceTrafficSample
 {
     std::int64_t Down = 0;
     std::int64_t Up = 0;
@@ -74,7 +74,7 @@ public:
     // fraction dropped) and a counter that grew.
     BvStatisticsUpdate processStatisticsEvent(std::string_view iDeviceKey, const Json& iPayload);
 
-    const BvStatsSample* find(std::string_view iDeviceKey) const;
+    const BvDeviceTrafficSample* find(std::string_view iDeviceKey) const;
     std::size_t size() const { return _samples.size(); }
 
 private:
@@ -83,7 +83,7 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view iKey) const { return std::hash<std::string_view> {}(iKey); }
     };
-    std::unordered_map<std::string, BvStatsSample, KeyHash, std::equal_to<>> _samples;
+    std::unordered_map<std::string, BvDeviceTrafficSample, KeyHash, std::equal_to<>> _samples;
 };
 
 // The cells of a device's line for a statistics event: totals as FmtBytes, red when the error count

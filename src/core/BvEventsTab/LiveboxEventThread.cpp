@@ -6,6 +6,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -34,10 +35,31 @@ long long ChannelIdOf(const Json& iReply)
 }
 }
 
+std::chrono::milliseconds EventRetryPause(int iFailures)
+{
+    std::chrono::milliseconds aPause = EVENT_RETRY_FIRST;
+    for (int aStep = 1; aStep < iFailures && aPause < EVENT_RETRY_MAX; ++aStep)
+        aPause *= 2;
+    return std::min(aPause, EVENT_RETRY_MAX);
+}
+
 LiveboxEventThread::LiveboxEventThread(std::shared_ptr<BvSession> iSession)
     : _session(std::move(iSession))
 {
     RegisterWorkerTypes();
+    qRegisterMetaType<BvLiveboxEvent>();
+}
+
+bool LiveboxEventThread::rest(std::chrono::milliseconds iPause)
+{
+    constexpr std::chrono::milliseconds aSlice { 20 };
+    for (auto aWaited = std::chrono::milliseconds::zero(); aWaited < iPause; aWaited += aSlice)
+    {
+        if (!_isRunning.load() || _cancel.isCancelled())
+            return false;
+        QThread::msleep(aSlice.count());
+    }
+    return _isRunning.load() && !_cancel.isCancelled();
 }
 
 void LiveboxEventThread::run()
@@ -48,29 +70,35 @@ void LiveboxEventThread::run()
         return;
     _isRunning.store(true);
     const Json aEvents = Json::array({ "Devices.Device" });
+    int aFailures = 0;
     while (_isRunning.load() && !_cancel.isCancelled())
     {
         BvReply aCall = _session ? _session->eventCall(aEvents, _channelID.load()) : BvReply {};
-        for (const std::string& aLine : aCall._lines)
-            Error(aLine);
         // A session that signed in again has a new context: its channels start again at 0.
         if (aCall._renewed)
             _channelID.store(0);
-        const Json aReply = aCall.ok() ? std::move(aCall._result) : Json();
-        if (aReply.is_null())
+        if (!aCall.ok() || aCall._result.is_null())
         {
-            // Wait in short slices so that a stop is seen at once.
-            constexpr std::chrono::milliseconds aSlice { 50 };
-            for (auto aWaited = std::chrono::milliseconds::zero();
-                 aWaited < EVENT_RETRY_PAUSE && _isRunning.load() && !_cancel.isCancelled(); aWaited += aSlice)
-                QThread::msleep(aSlice.count());
+            // A stop ends the request with a failure of its own: not worth a line.
+            if (!_isRunning.load() || _cancel.isCancelled())
+                break;
+            // One report per streak of failures, not one per attempt.
+            if (aFailures == 0)
+                for (const std::string& aLine : aCall._lines)
+                    Error(aLine);
+            ++aFailures;
+            rest(EventRetryPause(aFailures));
             continue;
         }
+        for (const std::string& aLine : aCall._lines)
+            Error(aLine);
+        aFailures = 0;
+        Json& aReply = aCall._result;
         _channelID.store(ChannelIdOf(aReply));
-        const Json* aList = JsonMember(aReply, "events");
-        if (aList && aList->is_array())
-            for (const Json& aEvent : *aList)
-                emit _eventReceived(aEvent);
+        const auto aList = aReply.is_object() ? aReply.find("events") : aReply.end();
+        if (aList != aReply.end() && aList->is_array())
+            for (Json& aEvent : *aList)
+                emit _eventReceived(std::make_shared<Json>(std::move(aEvent)));
     }
 }
 

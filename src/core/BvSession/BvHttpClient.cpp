@@ -11,7 +11,9 @@
 namespace
 {
 // How often a waiting transfer looks whether it was aborted.
-constexpr std::chrono::milliseconds ABORT_CHECK_PERIOD { 50 };
+// An abort wakes a waiting transfer at once (BvWakers); this only bounds a wait should a wake-up be
+// missed.
+constexpr std::chrono::milliseconds ABORT_CHECK_PERIOD { 1000 };
 
 void GlobalInit()
 {
@@ -56,6 +58,8 @@ void CommonOptions(CURL* iEasy, const BvHttpOptions& iOptions, char* iErrorBuffe
     curl_easy_setopt(iEasy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(iEasy, CURLOPT_SSL_VERIFYPEER, iOptions._verifyPeer ? 1L : 0L);
     curl_easy_setopt(iEasy, CURLOPT_SSL_VERIFYHOST, iOptions._verifyPeer ? 2L : 0L);
+    if (!iOptions._caFile.empty())
+        curl_easy_setopt(iEasy, CURLOPT_CAINFO, iOptions._caFile.c_str());
     if (!iOptions._environmentProxy)
         curl_easy_setopt(iEasy, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(iEasy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(iOptions._timeout.count()));
@@ -246,6 +250,22 @@ BvHttpResult BvHttpClient::post(const std::string& iBody, const BvHttpHeaders& i
 
     CURLcode aResult = CURLE_OK;
     bool aDone = false;
+    // An abort wakes this transfer's wait; registered before the abort checks below, so none is missed.
+    CURLM* aMulti = aHandle->_multi;
+    const auto aWake = [aMulti] { curl_multi_wakeup(aMulti); };
+    struct Registration
+    {
+        const BvWakers* _wakers;
+        BvWakers::Id _id;
+        ~Registration()
+        {
+            if (_wakers)
+                _wakers->remove(_id);
+        }
+    };
+    const Registration aBySession { iWatch._wakers, iWatch._wakers ? iWatch._wakers->add(aWake) : 0 };
+    const Registration aByWorker { iWatch._token ? &iWatch._token->wakers() : nullptr,
+                                   iWatch._token ? iWatch._token->wakers().add(aWake) : 0 };
     curl_multi_add_handle(aHandle->_multi, aEasy);
     while (!aDone)
     {
@@ -270,8 +290,7 @@ BvHttpResult BvHttpClient::post(const std::string& iBody, const BvHttpHeaders& i
             aOutcome._aborted = true;
             break;
         }
-        // Wait in short slices so that an abort is seen promptly even while the router holds a
-        // long poll open.
+        // An abort wakes this wait (curl_multi_wakeup), even while the router holds a long poll open.
         curl_multi_poll(aHandle->_multi, nullptr, 0, static_cast<int>(ABORT_CHECK_PERIOD.count()), nullptr);
         if (iWatch.aborted())
         {

@@ -2,6 +2,8 @@
 // The program's one HTTP client (libcurl): the router sessions' POSTs with a shared cookie jar,
 // the plain GETs of the device-type icons, and HTTPS GETs with certificate verification.
 
+#include "core/BvSession/BvCancel.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -12,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-class BvCancelToken;
 
 // No reply body may be larger than this; a larger one is a transport failure (the transfer stops).
 inline constexpr std::size_t MAX_REPLY_BYTES = 32u * 1024u * 1024u;
@@ -26,6 +27,8 @@ struct BvHttpOptions
     // Devices of the home network are reached directly.
     bool _environmentProxy = false;
     std::size_t _maxReply = MAX_REPLY_BYTES;
+    // A CA bundle trusted instead of the system's (empty: the system's).
+    std::string _caFile;
 };
 
 // How one transfer ended. Redirects are never followed: a 3xx is a status like any other.
@@ -45,6 +48,8 @@ struct BvAbortWatch
     const std::atomic<std::uint64_t>* _generation = nullptr;
     std::uint64_t _started = 0;
     const BvCancelToken* _token = nullptr;
+    // Woken when the generation moves on (the session's abortPending).
+    const BvWakers* _wakers = nullptr;
 
     bool aborted() const;
 };

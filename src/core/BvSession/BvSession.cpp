@@ -217,7 +217,12 @@ struct BvSession::Private
         }
         return true;
     }
-    BvAbortWatch watch() const { return { &_abortGeneration, _abortGeneration.load(), BvCancelScope::current() }; }
+    // Transfers of this session waiting for their reply; abortPending wakes them.
+    BvWakers _wakers;
+    BvAbortWatch watch() const
+    {
+        return { &_abortGeneration, _abortGeneration.load(), BvCancelScope::current(), &_wakers };
+    }
 };
 
 BvSession::BvSession(std::optional<std::string> iUrl, std::string iSessionName)
@@ -251,6 +256,7 @@ std::chrono::seconds BvSession::lockoutWait() const
 void BvSession::abortPending()
 {
     ++_d->_abortGeneration;
+    _d->_wakers.wakeAll();
 }
 
 void BvSession::close()

@@ -1,14 +1,41 @@
 #include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
 
-#include "gui/BvShell.h"
-#include "gui/BvConfig/BvStyle.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvDeviceInfoTab/BvDeviceActions.h"
+#include "core/BvDeviceInfoTab/BvDevicePage.h"
+#include "core/BvSession/BvSession.h"
+#include "gui/BvConfig/BvDeviceIcons.h"
+#include "gui/BvDeviceInfoTab/BvDeviceDialogs.h"
+#include "gui/BvDeviceListTab/BvDeviceList.h"
 #include "gui/BvDeviceListTab/BvDeviceSelection.h"
+#include "gui/BvInfoTab/BvAttributeList.h"
+#include "gui/BvShell.h"
+#include "gui/BvTools/BvMessages.h"
 
-#include <QTabWidget>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace
+{
+void ShowOutcome(const BvActionResult& iResult)
+{
+    if (iResult.ok())
+        DisplayStatus(QString::fromStdString(iResult.Message));
+    else
+        DisplayError(QString::fromStdString(iResult.Message));
+}
+
+BvReply NoSession(const std::string&, const Json&)
+{
+    BvReply aReply;
+    aReply._kind = BvFailure::Transport;
+    aReply._reason = "not signed in";
+    return aReply;
+}
+}
 
 BvDeviceInfo::BvDeviceInfo(BvShell& iApp)
     : _app(iApp)
@@ -23,27 +50,31 @@ void BvDeviceInfo::createDeviceInfoTab()
     SetupDeviceSelectionList(_app._infoDList);
     QObject::connect(_app._infoDList, &QTableWidget::itemSelectionChanged, _app.context(),
                      [this] { infoDeviceListClick(); });
-
-    // The attribute list: two columns, filled line by line by the page loader.
-    _app._infoAList = new QTableWidget(_deviceInfoTab);
-    _app._infoAList->setColumnCount(2);
-    _app._infoAList->setHorizontalHeaderLabels({ QStringLiteral("Attribute"), QStringLiteral("Value") });
-    _app._infoAList->setColumnWidth(0, 200);
-    _app._infoAList->setColumnWidth(1, 600);
-    _app._infoAList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    _app._infoAList->verticalHeader()->hide();
-    _app._infoAList->setSelectionMode(QAbstractItemView::NoSelection);
-    _app._infoAList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ApplyListLook(_app._infoAList);
+    _app._infoAList = CreateAttributeList(_deviceInfoTab);
 
     auto* aListBox = new QHBoxLayout();
     aListBox->setSpacing(10);
     aListBox->addWidget(_app._infoDList, 0);
     aListBox->addWidget(_app._infoAList, 1);
 
+    auto* aButtonBox = new QHBoxLayout();
+    aButtonBox->setSpacing(30);
+    const auto AddButton = [&](const char* iText, void (BvDeviceInfo::*iSlot)()) {
+        auto* aButton = new QPushButton(QString::fromLatin1(iText), _deviceInfoTab);
+        aButton->setObjectName(QString::fromLatin1(iText));
+        QObject::connect(aButton, &QPushButton::clicked, _app.context(), [this, iSlot] { (this->*iSlot)(); });
+        aButtonBox->addWidget(aButton);
+    };
+    AddButton("Refresh", &BvDeviceInfo::refreshDeviceInfoButtonClick);
+    AddButton("Assign Name...", &BvDeviceInfo::assignNameButtonClick);
+    AddButton("Assign Type...", &BvDeviceInfo::assignTypeButtonClick);
+    AddButton("Block", &BvDeviceInfo::blockDeviceButtonClick);
+    AddButton("Unblock", &BvDeviceInfo::unblockDeviceButtonClick);
+
     auto* aLayout = new QVBoxLayout(_deviceInfoTab);
     aLayout->setSpacing(10);
     aLayout->addLayout(aListBox, 0);
+    aLayout->addLayout(aButtonBox, 1);
 
     _app._tabWidget->addTab(_deviceInfoTab, QStringLiteral("Device Infos"));
     initDeviceContext();
@@ -58,4 +89,132 @@ void BvDeviceInfo::initDeviceContext()
 
 void BvDeviceInfo::infoDeviceListClick()
 {
+    _app._infoAList->clearContents();
+    _app._infoAList->setRowCount(0);
+    const int aRow = _app._infoDList->currentRow();
+    if (aRow < 0)
+        return;
+    if (const QTableWidgetItem* aItem = _app._infoDList->item(aRow, 0))
+        updateDeviceInfo(aItem->text().toStdString());
+}
+
+void BvDeviceInfo::refreshDeviceInfoButtonClick()
+{
+    infoDeviceListClick();
+}
+
+void BvDeviceInfo::updateDeviceInfo(const std::string& iKey)
+{
+    _app.startTask(QStringLiteral("Getting device information..."));
+    BvListSink aSink(_app._infoAList);
+    const BvCallFn aCall = _app._session ? SessionCall(*_app._session) : BvCallFn(&NoSession);
+    const BvDevicePage aPage = LoadDevicePage(aCall, aSink, iKey, BvConf::MacAddrApiKey);
+    if (!aPage.Loaded)
+    {
+        _app.endTask();
+        DisplayError(QString::fromLatin1(DEVICE_INFO_ERROR));
+        return;
+    }
+    _currentDeviceLiveboxName = aPage.Context.LiveboxName;
+    _currentDeviceType = aPage.Context.Type;
+    _currentDeviceMacAddr = aPage.Context.MacAddr;
+    _app.endTask();
+}
+
+std::optional<std::string> BvDeviceInfo::selectedDevice() const
+{
+    const int aRow = _app._infoDList ? _app._infoDList->currentRow() : -1;
+    const QTableWidgetItem* aItem = aRow >= 0 ? _app._infoDList->item(aRow, 0) : nullptr;
+    if (!aItem)
+    {
+        DisplayError(QStringLiteral("Please select a device."));
+        return std::nullopt;
+    }
+    return aItem->text().toStdString();
+}
+
+void BvDeviceInfo::assignNameButtonClick()
+{
+    const auto aKey = selectedDevice();
+    if (!aKey)
+        return;
+    std::optional<std::string> aLocal;
+    if (const auto aIt = BvConf::MacAddrTable.find(_currentDeviceMacAddr); aIt != BvConf::MacAddrTable.end())
+        aLocal = aIt->second;
+    SetDeviceNameDialog aDialog(*aKey, aLocal, _currentDeviceLiveboxName, _app._tabWidget);
+    if (aDialog.exec() != QDialog::Accepted)
+        return;
+    if (const auto aName = aDialog.getName())
+        setDeviceName(*aKey, *aName);
+    else
+        delDeviceName(*aKey);
+    const auto aLiveboxName = aDialog.getLiveboxName();
+    const bool aDone = aLiveboxName ? setDeviceLiveboxName(*aKey, *aLiveboxName) : delDeviceLiveboxName(*aKey);
+    if (aDone)
+        infoDeviceListClick();
+}
+
+void BvDeviceInfo::setDeviceName(const std::string& iKey, const std::string& iName)
+{
+    if (SetLocalName(iKey, iName))
+        _app.deviceList().updateDeviceName(iKey);
+}
+
+void BvDeviceInfo::delDeviceName(const std::string& iKey)
+{
+    if (RemoveLocalName(iKey))
+        _app.deviceList().updateDeviceName(iKey);
+}
+
+bool BvDeviceInfo::setDeviceLiveboxName(const std::string& iKey, const std::string& iName)
+{
+    const BvCallFn aCall = _app._session ? SessionCall(*_app._session) : BvCallFn(&NoSession);
+    const BvActionResult aResult = SetLiveboxName(aCall, iKey, iName);
+    ShowOutcome(aResult);
+    return aResult.ok();
+}
+
+bool BvDeviceInfo::delDeviceLiveboxName(const std::string& iKey)
+{
+    const BvCallFn aCall = _app._session ? SessionCall(*_app._session) : BvCallFn(&NoSession);
+    const BvActionResult aResult = RemoveLiveboxName(aCall, iKey);
+    ShowOutcome(aResult);
+    return aResult.ok();
+}
+
+void BvDeviceInfo::assignTypeButtonClick()
+{
+    const auto aKey = selectedDevice();
+    if (!aKey)
+        return;
+    _app.startTask(QStringLiteral("Loading device icons..."));
+    BvDeviceIcons::loadDeviceIcons();
+    _app.endTask();
+    SetDeviceTypeDialog aDialog(*aKey, _currentDeviceType, _app._tabWidget);
+    if (aDialog.exec() != QDialog::Accepted)
+        return;
+    const BvCallFn aCall = _app._session ? SessionCall(*_app._session) : BvCallFn(&NoSession);
+    const BvActionResult aResult = SetDeviceType(aCall, *aKey, aDialog.getTypeKey());
+    ShowOutcome(aResult);
+    if (aResult.ok())
+        infoDeviceListClick();
+}
+
+void BvDeviceInfo::blockDeviceButtonClick()
+{
+    blockDevice(true);
+}
+
+void BvDeviceInfo::unblockDeviceButtonClick()
+{
+    blockDevice(false);
+}
+
+void BvDeviceInfo::blockDevice(bool iBlock)
+{
+    const auto aKey = selectedDevice();
+    if (!aKey)
+        return;
+    const BvCallFn aCall = _app._session ? SessionCall(*_app._session) : BvCallFn(&NoSession);
+    ShowOutcome(OverrideSchedule(aCall, *aKey, iBlock));
 }

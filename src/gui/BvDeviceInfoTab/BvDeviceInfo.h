@@ -1,5 +1,6 @@
 #pragma once
-// The device information tab: everything the router knows about one device (first cut: the tab and its lists).
+// The device information tab: everything the router knows about one device, and the buttons that
+// name, type, block and unblock it.
 
 #include <optional>
 #include <string>
@@ -12,12 +13,27 @@ class BvDeviceInfo
 public:
     explicit BvDeviceInfo(BvShell& iApp);
 
-    // Adds the tab "Device Infos" with its device selection list and attribute list.
+    // Adds the tab "Device Infos" with its device selection list, attribute list and buttons.
     void createDeviceInfoTab();
     // Forgets the device last shown on the page.
     void initDeviceContext();
-    // Shows the page of the device selected in the selection list.
+    // Empties the page and shows the device selected in the selection list, if any.
     void infoDeviceListClick();
+    void refreshDeviceInfoButtonClick();
+    // Loads and shows the page of one device.
+    void updateDeviceInfo(const std::string& iKey);
+
+    void assignNameButtonClick();
+    void assignTypeButtonClick();
+    void blockDeviceButtonClick();
+    void unblockDeviceButtonClick();
+
+    // The local name table: set or remove, saved at once, the lists rewritten.
+    void setDeviceName(const std::string& iKey, const std::string& iName);
+    void delDeviceName(const std::string& iKey);
+    // The router's name; true on success.
+    bool setDeviceLiveboxName(const std::string& iKey, const std::string& iName);
+    bool delDeviceLiveboxName(const std::string& iKey);
 
     QWidget* _deviceInfoTab = nullptr;
     std::string _currentDeviceMacAddr;
@@ -25,5 +41,9 @@ public:
     std::string _currentDeviceType;
 
 private:
+    // The key of the selected device, or nullopt after telling the user to select one.
+    std::optional<std::string> selectedDevice() const;
+    void blockDevice(bool iBlock);
+
     BvShell& _app;
 };

@@ -47,6 +47,16 @@ public:
     // One sample of the Wi-Fi station worker, on the main thread: the device's rate cells.
     void processLiveboxWifiStats(const BvWifiSample& iSample);
 
+    // Live updates from the router's events, on the main thread (BvDeviceListEvents.cpp). Each
+    // changes only the line of a listed device, apart from the marker key and the traffic sample.
+    void updateEventIndicator(const std::string& iKey);
+    void processStatisticsEvent(const std::string& iKey, const Json& iPayload);
+    void processChangedEvent(const std::string& iKey, const std::string& iHandler, const Json& iAttributes);
+    void processDeviceNameChangedEvent(const std::string& iKey, const Json& iPayload);
+    void processDeviceUpdatedEvent(const std::string& iKey, const Json& iRecord);
+    void processIPAddressAddedEvent(const std::string& iKey, const Json& iPayload);
+    void processDeviceAddedEvent(const std::string& iKey, const Json& iRecord);
+
     // The texts of the two raw views: the replies of the last load, indented by 2, "null" when absent.
     QString rawDeviceListText() const;
     QString rawTopologyText() const;

@@ -1,13 +1,96 @@
 #include "gui/BvEventsTab/BvEvents.h"
 
-#include "gui/BvShell.h"
+#include "core/BvDeviceListTab/BvDeviceColumns.h"
+#include "core/BvEventsTab/BvEventDispatch.h"
+#include "core/BvEventsTab/BvEventText.h"
 #include "gui/BvConfig/BvStyle.h"
+#include "gui/BvDeviceListTab/BvDeviceList.h"
 #include "gui/BvDeviceListTab/BvDeviceSelection.h"
+#include "gui/BvDeviceListTab/BvListItems.h"
+#include "gui/BvShell.h"
+#include "gui/BvTools/BvMessages.h"
+#include "gui/BvTools/TextDialog.h"
 
-#include <QTabWidget>
+#include <QAbstractItemView>
+#include <QDateTime>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <optional>
+
+namespace
+{
+// Columns of the event list.
+namespace EventCol
+{
+enum : int
+{
+    Key = 0, // hidden; sorted as a number, so the list stays newest first
+    Time,
+    Reason,
+    Attribute,
+    Count,
+};
+}
+
+struct EventColumn
+{
+    const char* Header;
+    QHeaderView::ResizeMode Mode;
+    int Width; // 0: the default
+};
+const EventColumn EVENT_COLUMNS[EventCol::Count] = {
+    { "Key", QHeaderView::Interactive, 0 },
+    { "Time", QHeaderView::Fixed, 80 },
+    { "Reason", QHeaderView::Fixed, 150 },
+    { "Attributes", QHeaderView::Stretch, 600 },
+};
+
+QString ToQ(const std::string& iText)
+{
+    return QString::fromStdString(iText);
+}
+
+// The key of the current line of a device selection list, or nothing.
+std::optional<std::string> CurrentKey(const QTableWidget* iList)
+{
+    if (!iList || iList->currentRow() < 0)
+        return std::nullopt;
+    const QTableWidgetItem* aItem = iList->item(iList->currentRow(), DSelCol::Key);
+    return aItem ? aItem->text().toStdString() : std::string();
+}
+
+// Suspends a list's sorting while rows are inserted; gives it back (sorting once) at the end.
+class SortingPause
+{
+public:
+    explicit SortingPause(QTableWidget* iList)
+        : _list(iList)
+        , _wasSorting(iList && iList->isSortingEnabled())
+    {
+        if (_wasSorting)
+            _list->setSortingEnabled(false);
+    }
+    ~SortingPause()
+    {
+        if (_wasSorting)
+            _list->setSortingEnabled(true);
+    }
+    SortingPause(const SortingPause&) = delete;
+    SortingPause& operator=(const SortingPause&) = delete;
+
+private:
+    QTableWidget* _list;
+    bool _wasSorting;
+};
+}
 
 BvEvents::BvEvents(BvShell& iApp)
     : _app(iApp)
@@ -23,25 +106,184 @@ void BvEvents::createEventsTab()
     QObject::connect(_app._eventDList, &QTableWidget::itemSelectionChanged, _app.context(),
                      [this] { eventDeviceListClick(); });
 
-    _app._eventList = new QTableWidget(_eventsTab);
-    ApplyListLook(_app._eventList);
+    QTableWidget* aList = new QTableWidget(_eventsTab);
+    _app._eventList = aList;
+    aList->setColumnCount(EventCol::Count);
+    QStringList aHeaders;
+    for (const EventColumn& aColumn : EVENT_COLUMNS)
+        aHeaders << QString::fromLatin1(aColumn.Header);
+    aList->setHorizontalHeaderLabels(aHeaders);
+    for (int aIndex = 0; aIndex < EventCol::Count; ++aIndex)
+    {
+        const EventColumn& aColumn = EVENT_COLUMNS[aIndex];
+        if (aIndex != EventCol::Key)
+            aList->horizontalHeader()->setSectionResizeMode(aIndex, aColumn.Mode);
+        if (aColumn.Width > 0)
+            aList->setColumnWidth(aIndex, aColumn.Width);
+    }
+    aList->setColumnHidden(EventCol::Key, true);
+    aList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    aList->verticalHeader()->hide();
+    aList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    aList->setGridStyle(Qt::SolidLine);
+    aList->setShowGrid(true);
+    aList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ApplyListLook(aList);
+    aList->setSortingEnabled(true);
+    aList->sortItems(EventCol::Key, Qt::DescendingOrder);
+    QObject::connect(aList, &QTableWidget::doubleClicked, _app.context(), [this] { displayEventButtonClick(); });
 
     auto* aListBox = new QHBoxLayout();
     aListBox->setSpacing(10);
     aListBox->addWidget(_app._eventDList, 0);
-    aListBox->addWidget(_app._eventList, 1);
+    aListBox->addWidget(aList, 1);
+
+    auto* aButtonBox = new QHBoxLayout();
+    aButtonBox->setSpacing(30);
+    auto* aDisplay = new QPushButton(QStringLiteral("Display Event"), _eventsTab);
+    QObject::connect(aDisplay, &QPushButton::clicked, _app.context(), [this] { displayEventButtonClick(); });
+    aButtonBox->addWidget(aDisplay);
 
     auto* aLayout = new QVBoxLayout(_eventsTab);
     aLayout->setSpacing(10);
     aLayout->addLayout(aListBox, 0);
+    aLayout->addLayout(aButtonBox, 1);
 
     _app._tabWidget->addTab(_eventsTab, QStringLiteral("Events"));
 }
 
 void BvEvents::eventDeviceListClick()
 {
+    QTableWidget* aList = _app._eventList;
+    if (!aList)
+        return;
+    aList->clearContents();
+    aList->setRowCount(0);
+    const std::optional<std::string> aKey = CurrentKey(_app._eventDList);
+    if (!aKey)
+        return;
+    SortingPause aPause(aList);
+    updateEventList(*aKey);
 }
 
-void BvEvents::processLiveboxEvent(const Json&)
+void BvEvents::updateEventList(const std::string& iKey)
 {
+    const BvEventRecord* aRecord = _eventBuffer.find(iKey);
+    if (!aRecord || !_app._eventList)
+        return;
+    int aRow = 0;
+    for (const BvEventEntry& aEntry : aRecord->Events)
+    {
+        _app._eventList->insertRow(aRow);
+        setEventListLine(aRow, aEntry);
+        ++aRow;
+    }
+}
+
+void BvEvents::setEventListLine(int iRow, const BvEventEntry& iEntry)
+{
+    QTableWidget* aList = _app._eventList;
+    const BvEventLine aLine = MakeEventLine(iEntry);
+    auto* aKey = new NumericSortItem(ToQ(aLine.Key));
+    aKey->setSortValue(static_cast<qlonglong>(iEntry.Key));
+    aList->setItem(iRow, EventCol::Key, aKey);
+    auto* aTime = new QTableWidgetItem(ToQ(aLine.Time));
+    aTime->setTextAlignment(Qt::AlignCenter);
+    aList->setItem(iRow, EventCol::Time, aTime);
+    aList->setItem(iRow, EventCol::Reason, new QTableWidgetItem(ToQ(aLine.Reason)));
+    aList->setItem(iRow, EventCol::Attribute, new QTableWidgetItem(ToQ(aLine.Attributes)));
+}
+
+std::unique_ptr<QTextDocument> BvEvents::eventDetailDocument(const BvEventEntry& iEntry)
+{
+    auto aDoc = std::make_unique<QTextDocument>();
+    const QFont aStandardFont(QStringLiteral("Courier New"), 9);
+    aDoc->setDefaultFont(aStandardFont);
+    QTextCharFormat aStandard;
+    aStandard.setFont(aStandardFont);
+    QTextCharFormat aBold;
+    QFont aBoldFont(QStringLiteral("Tahoma"), 9);
+    aBoldFont.setBold(true);
+    aBold.setFont(aBoldFont);
+
+    QTextCursor aCursor(aDoc.get());
+    aCursor.beginEditBlock();
+    // insertText takes its text as it is: a router's text is never read as markup.
+    for (const BvTextRun& aRun : EventDetailRuns(iEntry))
+        aCursor.insertText(ToQ(aRun.Text), aRun.Bold ? aBold : aStandard);
+    aCursor.endEditBlock();
+    return aDoc;
+}
+
+void BvEvents::displayEventButtonClick()
+{
+    const std::optional<std::string> aDevice = CurrentKey(_app._eventDList);
+    std::optional<std::string> aKeyCell;
+    if (QTableWidget* aList = _app._eventList; aList && aList->currentRow() >= 0)
+    {
+        const QTableWidgetItem* aItem = aList->item(aList->currentRow(), EventCol::Key);
+        aKeyCell = aItem ? aItem->text().toStdString() : std::string();
+    }
+    const BvEventLookup aLookup = FindEventForDetail(_eventBuffer, aDevice, aKeyCell);
+    if (!aLookup.Entry)
+    {
+        DisplayError(ToQ(aLookup.Error));
+        return;
+    }
+    const std::unique_ptr<QTextDocument> aDoc = eventDetailDocument(*aLookup.Entry);
+    DisplayInfos(QStringLiteral("Event Entry"), QString(), aDoc.get());
+}
+
+void BvEvents::processLiveboxEvent(Json iEvent)
+{
+    QTableWidget* aEventDList = _app._eventDList;
+    BvEventDispatch aDispatch = DispatchLiveboxEvent(std::move(iEvent), [aEventDList](std::string_view iKey) {
+        return BvDeviceList::findDeviceLine(aEventDList, QString::fromUtf8(iKey.data(), qsizetype(iKey.size()))) >= 0;
+    });
+    if (aDispatch.Dropped)
+        return;
+
+    BvDeviceList& aDevices = _app.deviceList();
+    if (aDispatch.movesMarker())
+        aDevices.updateEventIndicator(aDispatch.DeviceKey);
+
+    const std::string& aKey = aDispatch.DeviceKey;
+    switch (aDispatch.Live)
+    {
+    case BvLiveHandler::None:
+        break;
+    case BvLiveHandler::Statistics:
+        aDevices.processStatisticsEvent(aKey, aDispatch.Payload);
+        break;
+    case BvLiveHandler::Changed:
+        aDevices.processChangedEvent(aKey, aDispatch.Handler, aDispatch.Payload);
+        break;
+    case BvLiveHandler::DeviceNameChanged:
+        aDevices.processDeviceNameChangedEvent(aKey, aDispatch.Payload);
+        break;
+    case BvLiveHandler::DeviceUpdated:
+        aDevices.processDeviceUpdatedEvent(aKey, aDispatch.Payload);
+        break;
+    case BvLiveHandler::IPAddressAdded:
+        aDevices.processIPAddressAddedEvent(aKey, aDispatch.Payload);
+        break;
+    case BvLiveHandler::DeviceAdded:
+        aDevices.processDeviceAddedEvent(aKey, aDispatch.Payload);
+        break;
+    }
+    bufferizeEvent(aDispatch.BufferKey, std::move(aDispatch.Handler), std::move(aDispatch.Reason),
+                   std::move(aDispatch.Payload));
+}
+
+void BvEvents::bufferizeEvent(const std::string& iKey, std::string iHandler, std::string iReason, Json iAttributes)
+{
+    const BvEventEntry& aEntry = _eventBuffer.bufferizeEvent(iKey, std::move(iHandler), std::move(iReason),
+                                                             std::move(iAttributes), QDateTime::currentDateTime());
+    const std::optional<std::string> aShown = CurrentKey(_app._eventDList);
+    const std::string_view aKey = iKey.empty() ? std::string_view(NONE_DEVICE_KEY) : std::string_view(iKey);
+    if (!aShown || *aShown != aKey || !_app._eventList)
+        return;
+    SortingPause aPause(_app._eventList);
+    _app._eventList->insertRow(0);
+    setEventListLine(0, aEntry);
 }

@@ -1,10 +1,15 @@
 #pragma once
-// The events tab and the event channel worker (first cut: the tab, its lists and the worker loop).
+// The events tab and the handling of the router's device events on the main thread: the dispatch to
+// the device list's live updates, the per-device event buffer and the tab that shows it.
 
+#include "core/BvEventsTab/BvEventBuffer.h"
 #include "core/BvTools/BvJson.h"
 
+#include <memory>
+#include <string>
 
 class BvShell;
+class QTextDocument;
 class QWidget;
 
 class BvEvents
@@ -12,16 +17,31 @@ class BvEvents
 public:
     explicit BvEvents(BvShell& iApp);
 
-    // Adds the tab "Events" with its device selection list and event list.
+    // Adds the tab "Events" with its device selection list, event list and "Display Event" button.
     void createEventsTab();
     // Shows the events of the device selected in the selection list.
     void eventDeviceListClick();
-    // One event of the event channel, on the main thread.
-    void processLiveboxEvent(const Json& iEvent);
+    // Appends the lines of the events buffered under iKey to the event list, newest first.
+    void updateEventList(const std::string& iKey);
+    // Fills line iRow of the event list from a buffered entry.
+    void setEventListLine(int iRow, const BvEventEntry& iEntry);
+    // The detail view of the selected event ("Display Event" and a double-click on a line).
+    void displayEventButtonClick();
+
+    // One event of the event channel, on the main thread: moves the marker, runs the device list's
+    // handler and buffers it. Taken by value so that the worker's record is moved in, not copied.
+    void processLiveboxEvent(Json iEvent);
+    // Stores an event under iKey (empty: the "<None>" line) and shows it at once when that key is
+    // the one selected in the events tab.
+    void bufferizeEvent(const std::string& iKey, std::string iHandler, std::string iReason, Json iAttributes);
+
+    // The rich-text detail of an entry: Courier New 9 pt, the labels in Tahoma 9 pt bold; the
+    // router's texts are inserted as plain text, never read as markup.
+    static std::unique_ptr<QTextDocument> eventDetailDocument(const BvEventEntry& iEntry);
 
     QWidget* _eventsTab = nullptr;
     // Buffered events per device key (emptied when the event worker is initialised).
-    Json _eventBuffer = Json::object();
+    BvEventBuffer _eventBuffer;
 
 private:
     BvShell& _app;

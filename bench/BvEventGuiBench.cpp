@@ -1,0 +1,141 @@
+// The main thread's cost of one router event with the cells: processLiveboxEvent of the window (dispatch,
+// marker, the device list's cells, the buffer) on an offscreen device list of 50, 250 and 1,000 devices,
+// against an in-process simulated router. The events mix traffic counters (most of them), activity
+// changes, router renames and reasons no handler takes, about devices of the list in turn.
+#include "Belvane/BelvaneUI.h"
+#include "core/BvConfig/BvConf.h"
+#include "core/BvConfig/BvFernet.h"
+#include "core/BvConfig/BvSecret.h"
+#include "gui/BvConfig/BvStyle.h"
+#include "gui/BvDeviceListTab/BvDeviceList.h"
+#include "gui/BvEventsTab/BvEvents.h"
+#include "gui/BvIcons/BvIcon.h"
+#include "SimServer.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// Events processed per timed batch; they are made with the timing paused.
+constexpr int BATCH = 256;
+
+struct EventWindow
+{
+    QTemporaryDir Folder;
+    std::unique_ptr<SimServer> Sim;
+    std::unique_ptr<BelvaneUI> Window;
+    std::vector<std::string> Keys;
+
+    explicit EventWindow(int iDevices)
+    {
+        QDir::setCurrent(Folder.path());
+        qputenv("TMPDIR", Folder.path().toLocal8Bit());
+        qputenv("BELVANE_SECRET", QByteArray::fromStdString(UrlSafeBase64Encode(std::string(32, '\x5a'))));
+        ForgetBvSecret();
+        BvConf::reset();
+        SimOptions aOptions;
+        aOptions.listen = "127.0.0.1:0";
+        aOptions.devices = iDevices;
+        Sim = std::make_unique<SimServer>(aOptions);
+        if (!Sim->start())
+            return;
+        BvConf::LiveboxURL = Sim->baseUrl();
+        BvConf::LiveboxPassword = aOptions.password;
+        Window = std::make_unique<BelvaneUI>();
+        // The events come from the benchmark, not from the worker.
+        Window->stopEventLoop();
+        Window->stopWifiStatsLoop();
+        for (const SimDevice& aDevice : Sim->network().devices())
+            Keys.push_back(aDevice.key);
+    }
+};
+
+std::map<int, std::unique_ptr<EventWindow>>& Windows()
+{
+    static std::map<int, std::unique_ptr<EventWindow>> sWindows;
+    return sWindows;
+}
+
+Json Event(const std::string& iKey, const char* iReason, Json iAttributes)
+{
+    return { { "data", { { "handler", "Devices.Device." + iKey }, { "object", { { "reason", iReason }, { "attributes", std::move(iAttributes) } } } } } };
+}
+}
+
+static void BM_EventMainThread(benchmark::State& ioState)
+{
+    auto& aSlot = Windows()[static_cast<int>(ioState.range(0))];
+    if (!aSlot)
+        aSlot = std::make_unique<EventWindow>(static_cast<int>(ioState.range(0)));
+    EventWindow& aBench = *aSlot;
+    if (!aBench.Window || !aBench.Window->isSigned() || aBench.Keys.empty())
+    {
+        ioState.SkipWithError("the simulated router could not be reached");
+        return;
+    }
+    BvEvents& aEvents = aBench.Window->events();
+    const QDateTime aStart(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+    std::int64_t aCount = 0;
+    std::vector<BvLiveboxEvent> aBatch;
+    for (auto _ : ioState)
+    {
+        ioState.PauseTiming();
+        aBatch.clear();
+        for (int aIndex = 0; aIndex < BATCH; ++aIndex, ++aCount)
+        {
+            const std::string& aKey = aBench.Keys[static_cast<std::size_t>(aCount) % aBench.Keys.size()];
+            const std::int64_t aRound = aCount / static_cast<std::int64_t>(aBench.Keys.size());
+            Json aEvent;
+            switch (aCount % 10)
+            {
+            case 7:
+                aEvent = Event(aKey, "changed", { { "Active", aRound % 2 ? "1" : "0" } });
+                break;
+            case 8:
+                aEvent = Event(aKey, "device_name_changed", { { aKey, { { "NewName", "name-" + std::to_string(aRound) } } } });
+                break;
+            case 9:
+                aEvent = Event(aKey, "tag_added", { { "Tag", "lan" } });
+                break;
+            default:
+                aEvent = Event(aKey, "Statistics",
+                               { { aKey, { { "RxBytes", 1000000 + aRound * 4096 }, { "TxBytes", 50000 + aRound * 512 },
+                                           { "Timestamp", aStart.addSecs(aRound).toString(Qt::ISODate).toStdString() } } } });
+                break;
+            }
+            aBatch.push_back(std::make_shared<Json>(std::move(aEvent)));
+        }
+        ioState.ResumeTiming();
+        // As the slot of the queued signal does: the record is moved in, not copied.
+        for (BvLiveboxEvent& aEvent : aBatch)
+            aEvents.processLiveboxEvent(std::move(*aEvent));
+    }
+    ioState.counters["us_per_event"] =
+        benchmark::Counter(static_cast<double>(BATCH) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    ioState.counters["rows"] = aBench.Window->deviceList()._deviceList->rowCount();
+}
+BENCHMARK(BM_EventMainThread)->Arg(50)->Arg(250)->Arg(1000)->ArgName("devices")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication aApp(argc, argv);
+    SetApplicationStyle();
+    BvIcon::load();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Windows().clear();
+    return 0;
+}

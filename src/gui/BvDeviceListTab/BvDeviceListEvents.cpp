@@ -1,0 +1,233 @@
+// The device list's live updates: what the router's device events change in the list's cells, the
+// link maps and the repeater handlers. The decisions are made in the core (BvLiveUpdates); this file
+// writes them into the cells.
+
+#include "gui/BvDeviceListTab/BvDeviceList.h"
+
+#include "core/BvDeviceListTab/BvDeviceColumns.h"
+#include "core/BvDeviceListTab/BvLiveUpdates.h"
+#include "gui/BvDeviceListTab/BvListItems.h"
+#include "gui/BvIcons/BvIcon.h"
+#include "gui/BvRepeaterTab/BvRepeater.h"
+#include "gui/BvShell.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace
+{
+QString ToQ(const std::string& iText)
+{
+    return QString::fromStdString(iText);
+}
+
+// Suspends the sorting of a list while cells of one line are written, so that the row stays valid,
+// and gives it back afterwards (which sorts the list once). With iColumns given, only when the list
+// is sorted by one of them: cells of other columns move no line, and the list need not be sorted again.
+class LineWrite
+{
+public:
+    LineWrite(QTableWidget* iList, std::initializer_list<int> iColumns = {})
+    {
+        if (!iList || !iList->isSortingEnabled())
+            return;
+        if (iColumns.size() != 0)
+        {
+            const int aSorted = iList->horizontalHeader()->sortIndicatorSection();
+            if (std::find(iColumns.begin(), iColumns.end(), aSorted) == iColumns.end())
+                return;
+        }
+        _list = iList;
+        _list->setSortingEnabled(false);
+    }
+    ~LineWrite()
+    {
+        if (_list)
+            _list->setSortingEnabled(true);
+    }
+    LineWrite(const LineWrite&) = delete;
+    LineWrite& operator=(const LineWrite&) = delete;
+
+private:
+    QTableWidget* _list = nullptr;
+};
+
+QTableWidgetItem* TrafficItem(const BvTrafficCell& iCell)
+{
+    if (!iCell.Numeric)
+        return new QTableWidgetItem();
+    auto* aItem = new NumericSortItem(ToQ(iCell.Text));
+    aItem->setSortValue(static_cast<qlonglong>(iCell.Number));
+    aItem->setTextAlignment(Qt::AlignRight | Qt::AlignVertical_Mask);
+    if (iCell.Red)
+        aItem->setForeground(QColor(Qt::red));
+    return aItem;
+}
+}
+
+void BvDeviceList::updateEventIndicator(const std::string& iKey)
+{
+    if (_deviceList && _app._lastEventDeviceKey != iKey)
+    {
+        LineWrite aWrite(_deviceList, { DevCol::Event });
+        const int aOld = findDeviceLine(_deviceList, ToQ(_app._lastEventDeviceKey));
+        if (aOld >= 0)
+            delete _deviceList->takeItem(aOld, DevCol::Event);
+        const int aNew = findDeviceLine(_deviceList, ToQ(iKey));
+        if (aNew >= 0)
+        {
+            auto* aItem = new NumericSortItem();
+            aItem->setIcon(QIcon(BvIcon::NotifPixmap()));
+            aItem->setSortValue(1);
+            _deviceList->setItem(aNew, DevCol::Event, aItem);
+        }
+    }
+    else if (_deviceList)
+    {
+        // The same device again: its line keeps the marker, unless the line is new since.
+        const int aRow = findDeviceLine(_deviceList, ToQ(iKey));
+        if (aRow >= 0 && !_deviceList->item(aRow, DevCol::Event))
+        {
+            LineWrite aWrite(_deviceList, { DevCol::Event });
+            auto* aItem = new NumericSortItem();
+            aItem->setIcon(QIcon(BvIcon::NotifPixmap()));
+            aItem->setSortValue(1);
+            _deviceList->setItem(aRow, DevCol::Event, aItem);
+        }
+    }
+    _app._lastEventDeviceKey = iKey;
+}
+
+void BvDeviceList::processStatisticsEvent(const std::string& iKey, const Json& iPayload)
+{
+    // The sample is kept for every device, listed or not.
+    const BvStatisticsCells aCells = StatisticsCells(_app._statsMap.processStatisticsEvent(iKey, iPayload));
+    const int aRow = findDeviceLine(_deviceList, ToQ(iKey));
+    if (aRow < 0)
+        return;
+    LineWrite aWrite(_deviceList, { DevCol::Down, DevCol::Up, DevCol::DownRate, DevCol::UpRate });
+    _deviceList->setItem(aRow, DevCol::Down, TrafficItem(aCells.Down));
+    _deviceList->setItem(aRow, DevCol::Up, TrafficItem(aCells.Up));
+    _deviceList->setItem(aRow, DevCol::DownRate, TrafficItem(aCells.DownRate));
+    _deviceList->setItem(aRow, DevCol::UpRate, TrafficItem(aCells.UpRate));
+}
+
+void BvDeviceList::processChangedEvent(const std::string& iKey, const std::string& iHandler, const Json& iAttributes)
+{
+    const int aFound = findDeviceLine(_deviceList, ToQ(iKey));
+    const BvChangedPlan aPlan = ChangedEventPlan(aFound >= 0, iHandler, iAttributes);
+    if (aPlan.empty())
+        return;
+    {
+        LineWrite aWrite(_deviceList);
+        const int aRow = findDeviceLine(_deviceList, ToQ(iKey));
+        if (aPlan.Active)
+        {
+            _deviceList->setItem(aRow, DevCol::Active, formatActiveTableWidget(*aPlan.Active));
+            _app.repeater().repeaterActiveEvent(iKey, *aPlan.Active);
+        }
+        if (aPlan.IPv4Status)
+        {
+            const QTableWidgetItem* aCell = _deviceList->item(aRow, DevCol::IP);
+            const std::string aAddress = aCell ? aCell->text().toStdString() : std::string();
+            const bool aReserved = aCell && aCell->font().bold();
+            _deviceList->setItem(aRow, DevCol::IP, formatIPv4TableWidget(aAddress, *aPlan.IPv4Status, aReserved));
+        }
+        if (aPlan.IPAddress)
+        {
+            if (QTableWidgetItem* aCell = _deviceList->item(aRow, DevCol::IP))
+                aCell->setText(ToQ(*aPlan.IPAddress));
+            else
+                _deviceList->setItem(aRow, DevCol::IP, new QTableWidgetItem(ToQ(*aPlan.IPAddress)));
+            _app.repeater().repeaterIPAddressEvent(iKey, *aPlan.IPAddress);
+        }
+        if (aPlan.Name)
+        {
+            _deviceList->setItem(aRow, DevCol::LBName, new QTableWidgetItem(ToQ(*aPlan.Name)));
+            updateInterfaceMap(iKey, *aPlan.Name);
+        }
+        if (aPlan.PhysAddress)
+        {
+            _deviceList->setItem(aRow, DevCol::MAC, new QTableWidgetItem(ToQ(*aPlan.PhysAddress)));
+            for (QTableWidget* aList : { _app._infoDList, _app._eventDList })
+            {
+                const int aLine = findDeviceLine(aList, ToQ(iKey));
+                if (aLine < 0)
+                    continue;
+                LineWrite aListWrite(aList, { DSelCol::MAC });
+                aList->setItem(aLine, DSelCol::MAC, new QTableWidgetItem(ToQ(*aPlan.PhysAddress)));
+            }
+        }
+    }
+}
+
+void BvDeviceList::processDeviceNameChangedEvent(const std::string& iKey, const Json& iPayload)
+{
+    const int aRow = findDeviceLine(_deviceList, ToQ(iKey));
+    const BvNameChangedPlan aPlan = DeviceNameChangedPlan(aRow >= 0, iPayload);
+    if (!aPlan.NewName)
+        return;
+    {
+        LineWrite aWrite(_deviceList, { DevCol::LBName });
+        _deviceList->setItem(aRow, DevCol::LBName, new QTableWidgetItem(ToQ(*aPlan.NewName)));
+    }
+    updateInterfaceMap(iKey, *aPlan.NewName);
+}
+
+void BvDeviceList::processDeviceUpdatedEvent(const std::string& iKey, const Json& iRecord)
+{
+    const BvDeviceUpdatedPlan aPlan = DeviceUpdatedPlan(findDeviceLine(_deviceList, ToQ(iKey)) >= 0, iRecord);
+    if (!aPlan.Apply)
+        return;
+    {
+        LineWrite aWrite(_deviceList);
+        if (aPlan.LinkInterface)
+            _linkMaps.updateDeviceLinkInterface(iKey, *aPlan.LinkInterface);
+        updateDeviceLine(findDeviceLine(_deviceList, ToQ(iKey)), iRecord);
+    }
+    _app.repeater().repeaterDeviceUpdatedEvent(iKey, iRecord);
+}
+
+void BvDeviceList::processIPAddressAddedEvent(const std::string& iKey, const Json& iPayload)
+{
+    const int aRow = findDeviceLine(_deviceList, ToQ(iKey));
+    const BvIPAddressAddedPlan aPlan = IPAddressAddedPlan(aRow >= 0, iPayload);
+    if (!aPlan.Apply)
+        return;
+    {
+        LineWrite aWrite(_deviceList, { DevCol::IP });
+        _deviceList->setItem(aRow, DevCol::IP, formatIPv4TableWidget(aPlan.Address, aPlan.Status, aPlan.Reserved));
+    }
+    _app.repeater().repeaterIPAddressEvent(iKey, aPlan.Address);
+}
+
+void BvDeviceList::processDeviceAddedEvent(const std::string& iKey, const Json& iRecord)
+{
+    if (!_deviceList)
+        return;
+    const BvDeviceAddedPlan aPlan = DeviceAddedPlan(findDeviceLine(_deviceList, ToQ(iKey)) >= 0, iRecord);
+    if (!aPlan.Add)
+        return;
+    LineWrite aDevices(_deviceList);
+    LineWrite aInfo(_app._infoDList);
+    LineWrite aEvents(_app._eventDList);
+    _linkMaps.addDevice(iKey);
+    // The line takes the event's device key, so that later events about the device find it.
+    if (JsonString(iRecord, "Key") == iKey)
+    {
+        addDeviceLine(0, iRecord);
+    }
+    else
+    {
+        Json aRecord = iRecord;
+        aRecord["Key"] = iKey;
+        addDeviceLine(0, aRecord);
+    }
+    updateDeviceLine(0, iRecord);
+    _app.repeater().addPotentialRepeater(iRecord);
+}

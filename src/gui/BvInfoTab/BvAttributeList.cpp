@@ -1,0 +1,88 @@
+#include "gui/BvInfoTab/BvAttributeList.h"
+
+#include "gui/BvConfig/BvStyle.h"
+#include "gui/BvTools/BvMessages.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace
+{
+constexpr int ATTRIBUTE_WIDTH = 200;
+constexpr int VALUE_WIDTH = 600;
+
+QString ToQString(std::string_view iText)
+{
+    return QString::fromUtf8(iText.data(), static_cast<qsizetype>(iText.size()));
+}
+} // namespace
+
+QColor ValueColor(ValQual iQualifier)
+{
+    switch (iQualifier)
+    {
+    case ValQual::Good:
+        return QColor(0, 190, 0);
+    case ValQual::Warn:
+        return QColor(255, 191, 0);
+    case ValQual::Error:
+        return QColor(255, 0, 0);
+    case ValQual::Default:
+        break;
+    }
+    return QColor();
+}
+
+void SetupAttributeList(QTableWidget* ioList)
+{
+    ioList->setColumnCount(static_cast<int>(InfoCol::Count));
+    ioList->setHorizontalHeaderLabels({QStringLiteral("Attribute"), QStringLiteral("Value")});
+    QHeaderView* aHeader = ioList->horizontalHeader();
+    aHeader->setSectionResizeMode(static_cast<int>(InfoCol::Attribute), QHeaderView::Fixed);
+    ioList->setColumnWidth(static_cast<int>(InfoCol::Attribute), ATTRIBUTE_WIDTH);
+    aHeader->setSectionResizeMode(static_cast<int>(InfoCol::Value), QHeaderView::Stretch);
+    ioList->setColumnWidth(static_cast<int>(InfoCol::Value), VALUE_WIDTH);
+    ioList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ioList->verticalHeader()->hide();
+    ioList->setSelectionMode(QAbstractItemView::NoSelection);
+    ioList->setGridStyle(Qt::SolidLine);
+    ioList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ApplyListLook(ioList);
+}
+
+QTableWidget* CreateAttributeList(QWidget* iParent)
+{
+    auto* aList = new QTableWidget(iParent);
+    SetupAttributeList(aList);
+    return aList;
+}
+
+void BvListSink::insertSpacer(int iRow)
+{
+    _list->insertRow(iRow);
+}
+
+void BvListSink::insertTitle(int iRow, const std::string& iTitle)
+{
+    _list->insertRow(iRow);
+    auto* aBlank = new QTableWidgetItem(QString());
+    aBlank->setBackground(TITLE_BACKGROUND);
+    _list->setItem(iRow, static_cast<int>(InfoCol::Attribute), aBlank);
+    auto* aTitle = new QTableWidgetItem(QString::fromStdString(iTitle));
+    aTitle->setFont(BOLD_FONT());
+    aTitle->setBackground(TITLE_BACKGROUND);
+    _list->setItem(iRow, static_cast<int>(InfoCol::Value), aTitle);
+}
+
+void BvListSink::insertInfo(int iRow, std::string_view iAttribute, std::string_view iValue, ValQual iQualifier)
+{
+    _list->insertRow(iRow);
+    auto* aAttribute = new QTableWidgetItem(ToQString(iAttribute));
+    aAttribute->setFont(BOLD_FONT());
+    _list->setItem(iRow, static_cast<int>(InfoCol::Attribute), aAttribute);
+    auto* aValue = new QTableWidgetItem(ToQString(iValue));
+    if (QColor aColor = ValueColor(iQualifier); aColor.isValid())
+        aValue->setForeground(aColor);
+    _list->setItem(iRow, static_cast<int>(InfoCol::Value), aValue);
+}

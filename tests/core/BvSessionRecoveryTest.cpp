@@ -1,0 +1,143 @@
+// The session against a simulator whose contexts expire and whose sign-in locks after refused
+// passwords, as real routers do: calls and event requests go on across expiries, a lockout is
+// honoured and told, by the session and by the companion.
+#include "core/BvConfig/BvConf.h"
+#include "core/BvSession/BvSession.h"
+#include "BvCliRunner.h"
+#include "BvTestSupport.h"
+#include "SimServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+class BvSessionRecovery : public ::testing::Test
+{
+protected:
+    void start(SimOptions iOptions)
+    {
+        _sim = BvStartSim(std::move(iOptions));
+        ASSERT_TRUE(_sim);
+        BvConf::LiveboxURL = _sim.url;
+        BvConf::LiveboxUser = "admin";
+        BvConf::LiveboxPassword = "admin";
+        _name = "BvSessionRecovery-" + std::to_string(::getpid()) + "-"
+            + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove(BvSession(std::nullopt, _name).stateFilePath());
+    }
+
+    void TearDown() override
+    {
+        std::filesystem::remove(BvSession(std::nullopt, _name).stateFilePath());
+        BvConf::LiveboxURL = LIVEBOX_URL;
+        BvConf::LiveboxPassword = LIVEBOX_PASSWORD;
+    }
+
+    int signIns() const
+    {
+        const std::vector<SimRequest> aRequests = _sim->requests();
+        return static_cast<int>(std::count_if(aRequests.begin(), aRequests.end(), [](const SimRequest& iRequest) {
+            return iRequest.body.find("\"createContext\"") != std::string::npos;
+        }));
+    }
+
+    BvStartedSim _sim;
+    std::string _name;
+};
+}
+
+// Calls keep succeeding past each expiry, with one new context each time one expired.
+TEST_F(BvSessionRecovery, CallsGoOnAcrossExpiries)
+{
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.expireContexts = 1s;
+    start(aOptions);
+    BvSession aSession(std::nullopt, _name);
+    ASSERT_EQ(aSession.signin(true), 1);
+    for (int aRound = 1; aRound <= 2; ++aRound)
+    {
+        SCOPED_TRACE(aRound);
+        std::this_thread::sleep_for(1200ms);
+        const BvReply aReply = aSession.call("DeviceInfo:get");
+        ASSERT_TRUE(aReply.ok()) << aReply._reason;
+        EXPECT_TRUE(aReply._renewed);
+        EXPECT_EQ(_sim->contextsCreated(), 1 + aRound);
+        // Within the new context's life, no further sign-in.
+        EXPECT_TRUE(aSession.call("Time:getTime").ok());
+        EXPECT_EQ(_sim->contextsCreated(), 1 + aRound);
+    }
+}
+
+// Four threads calling while the context expires all succeed, with exactly one new sign-in.
+TEST_F(BvSessionRecovery, FourThreadsAcrossAnExpiry)
+{
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.expireContexts = 1s;
+    start(aOptions);
+    BvSession aSession(std::nullopt, _name);
+    ASSERT_EQ(aSession.signin(true), 1);
+    std::this_thread::sleep_for(1100ms);
+    std::atomic<int> aGood { 0 };
+    std::vector<std::thread> aThreads;
+    for (int aThread = 0; aThread < 4; ++aThread)
+        aThreads.emplace_back([&] {
+            for (int aCall = 0; aCall < 5; ++aCall)
+                if (aSession.call("DeviceInfo:get").ok())
+                    ++aGood;
+        });
+    for (auto& aThread : aThreads)
+        aThread.join();
+    EXPECT_EQ(aGood.load(), 20);
+    EXPECT_EQ(_sim->contextsCreated(), 2);
+}
+
+// After three refused passwords the router locks sign-in: the next attempt is told how long to wait,
+// and no further sign-in reaches the router before the wait is over.
+TEST_F(BvSessionRecovery, LockoutAfterRefusedPasswords)
+{
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.lockout = 3;
+    start(aOptions);
+    BvConf::LiveboxPassword = "wrong";
+    for (int aTry = 0; aTry < 3; ++aTry)
+        EXPECT_EQ(BvSession(std::nullopt, _name).signinOutcome(true)._code, BvSigninCode::Refused);
+    const BvSignin aFourth = BvSession(std::nullopt, _name).signinOutcome(true);
+    EXPECT_EQ(aFourth._code, BvSigninCode::LockedOut);
+    EXPECT_GT(aFourth._wait.count(), 0);
+    EXPECT_LE(aFourth._wait.count(), 15);
+    const int aSent = signIns();
+    EXPECT_EQ(aSent, 4);
+
+    // Even with the right password, nothing goes out while the wait lasts.
+    BvConf::LiveboxPassword = "admin";
+    BvSession aLater(std::nullopt, _name);
+    EXPECT_EQ(aLater.signinOutcome(true)._code, BvSigninCode::LockedOut);
+    EXPECT_GT(aLater.lockoutWait().count(), 0);
+    EXPECT_EQ(signIns(), aSent) << "a sign-in was sent during the lockout";
+}
+
+// The companion tells the lockout in its one line and sends nothing while it lasts.
+TEST_F(BvSessionRecovery, CompanionTellsTheLockout)
+{
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.lockout = 3;
+    start(aOptions);
+    BvCliRunner aCli("bvrecovery");
+    ASSERT_TRUE(aCli.isReady());
+    const std::vector<std::string> aEnv = { SECRET_ENV, "TMPDIR=" + aCli.dir().string() };
+    ASSERT_EQ(aCli.run({ "config", "--url", _sim.url, "--user", "admin", "--password-stdin" }, "wrong", aEnv).Status, 0);
+    for (int aTry = 0; aTry < 3; ++aTry)
+        EXPECT_EQ(aCli.run({ "call", "DeviceInfo:get" }, {}, aEnv).Status, 2);
+    const BvCliRun aLocked = aCli.run({ "call", "DeviceInfo:get" }, {}, aEnv);
+    EXPECT_EQ(aLocked.Status, 2);
+    EXPECT_NE(aLocked.Err.find("refuses sign-in for "), std::string::npos) << aLocked.Err;
+    EXPECT_EQ(std::count(aLocked.Err.begin(), aLocked.Err.end(), '\n'), 1) << aLocked.Err;
+}

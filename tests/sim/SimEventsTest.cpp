@@ -1,0 +1,126 @@
+// The simulator's live event channel: the kinds of events a home network raises, in the shapes the
+// window reads, the trailing "null" of some replies, and channel ids as a router gives them.
+
+#include "BvTestSupport.h"
+#include "SimServer.h"
+#include "core/BvSession/BvProtocol.h"
+#include "core/BvTools/BvFormat.h"
+#include "core/BvTools/BvJson.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <set>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const char* const EVENT_TYPE = "application/x-sah-event-4-call+json; charset=UTF-8";
+
+// Signs in over plain HTTP and polls the event channel.
+struct EventClient
+{
+    explicit EventClient(const SimServer& iServer) : http("127.0.0.1", iServer.port())
+    {
+        http.set_read_timeout(std::chrono::seconds(30));
+        auto aResult = http.Post("/ws", { { "Authorization", "X-Sah-Login" } },
+                                 R"({"service":"sah.Device.Information","method":"createContext","parameters":)"
+                                 R"({"applicationName":"so_sdkut","username":"admin","password":"admin"}})",
+                                 "application/x-sah-ws-4-call+json");
+        if (!aResult)
+            return;
+        if (std::optional<Json> aReply = ParseJson(aResult->body); aReply && aReply->contains("data"))
+            context = (*aReply)["data"]["contextID"];
+        const std::string aSetCookie = aResult->get_header_value("Set-Cookie");
+        cookie = aSetCookie.substr(0, aSetCookie.find(';'));
+    }
+
+    // The raw reply body of one poll.
+    std::string poll(long iChannel)
+    {
+        Json aBody = { { "events", Json::array({ "Devices.Device" }) } };
+        if (iChannel > 0)
+            aBody["channelid"] = std::to_string(iChannel);
+        auto aResult = http.Post("/ws", { { "Authorization", "X-Sah " + context }, { "X-Context", context }, { "Cookie", cookie } },
+                                 DumpRequest(aBody), EVENT_TYPE);
+        return aResult ? aResult->body : std::string();
+    }
+
+    httplib::Client http;
+    std::string context;
+    std::string cookie;
+};
+}
+
+TEST(SimEvents, LiveNetworkRaisesEveryKindOfEvent)
+{
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.eventRate = 500;
+    aOptions.eventHold = 2s;
+    BvStartedSim aSim = BvStartSim(aOptions);
+    ASSERT_TRUE(aSim);
+    EventClient aClient(*aSim.server);
+    ASSERT_FALSE(aClient.context.empty());
+
+    std::set<std::string> aReasons;
+    bool aNoMac = false, aSawNullTail = false, aSawPlainEnd = false, aSawLinks = false, aSawStamp = false;
+    long aChannel = 0;
+    int aEvents = 0;
+    for (int aPoll = 0; aPoll < 5000 && aEvents < 1000; ++aPoll)
+    {
+        const std::string aBody = aClient.poll(aChannel);
+        ASSERT_FALSE(aBody.empty());
+        (aBody.size() >= 4 && aBody.compare(aBody.size() - 4, 4, "null") == 0 ? aSawNullTail : aSawPlainEnd) = true;
+        const BvReply aReply = DecodeReplyBody(aBody, true);
+        ASSERT_TRUE(aReply.ok()) << aBody.substr(0, 200);
+        const long aGiven = aReply._result.value("channelid", 0L);
+        if (aChannel != 0)
+            EXPECT_EQ(aGiven, aChannel) << "a live channel keeps its id";
+        aChannel = aGiven;
+        for (const Json& aEvent : aReply._result["events"])
+        {
+            ++aEvents;
+            const std::string aHandler = aEvent["data"]["handler"];
+            const std::string aReason = aEvent["data"]["object"]["reason"];
+            const Json& aAttributes = aEvent["data"]["object"]["attributes"];
+            aReasons.insert(aReason);
+            const std::string aKey = ExtractMacAddrFromString(aHandler);
+            aNoMac = aNoMac || aKey.empty();
+            if (aReason == "Statistics")
+            {
+                ASSERT_TRUE(aAttributes.contains(aKey)) << "statistics are keyed by the device";
+                aSawStamp = aSawStamp || LiveboxTimestamp(aAttributes[aKey].value("Timestamp", "")).has_value();
+            }
+            if (aReason.find("device_updated") != std::string::npos && aAttributes[aKey].contains("ULinks"))
+                aSawLinks = true;
+        }
+    }
+    for (const char* aReason : { "Statistics", "changed", "ip_address_added", "device_updated" })
+        EXPECT_TRUE(aReasons.count(aReason)) << aReason;
+    EXPECT_TRUE(aReasons.count("device_added") || aReasons.count("eth_device_added") || aReasons.count("wifi_device_added"));
+    EXPECT_TRUE(aReasons.count("device_name_changed") || aReasons.size() > 6);
+    EXPECT_TRUE(aReasons.count("tag_added") || aReasons.count("dhcp_lease_renewed") || aReasons.count("device_location_changed"))
+        << "reasons the program does not handle occur";
+    EXPECT_TRUE(aNoMac);
+    EXPECT_TRUE(aSawStamp);
+    EXPECT_TRUE(aSawLinks);
+    EXPECT_TRUE(aSawNullTail && aSawPlainEnd) << "some replies end with null, some do not";
+}
+
+TEST(SimEvents, UnknownChannelOpensANewOneAndRateZeroRaisesNothing)
+{
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.eventHold = 200ms;
+    BvStartedSim aSim = BvStartSim(aOptions);
+    ASSERT_TRUE(aSim);
+    EventClient aClient(*aSim.server);
+    const BvReply aFirst = DecodeReplyBody(aClient.poll(0), true);
+    ASSERT_TRUE(aFirst.ok());
+    EXPECT_TRUE(aFirst._result["events"].empty());
+    const long aOpened = aFirst._result["channelid"];
+    const BvReply aUnknown = DecodeReplyBody(aClient.poll(987654), true);
+    ASSERT_TRUE(aUnknown.ok());
+    EXPECT_NE(aUnknown._result["channelid"].get<long>(), 987654);
+    EXPECT_NE(aUnknown._result["channelid"].get<long>(), aOpened);
+}
