@@ -3,20 +3,20 @@
 #include "core/BvConfig/BvConf.h"
 #include "core/BvInfoTab/BvInfoSink.h"
 #include "core/BvSession/BvSession.h"
-#include "core/BvTools/BvFormat.h"
 #include "core/BvTools/BvLog.h"
+#include "gui/BvActionsTab/RebootHistoryDialog.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvIcons/BvIcon.h"
+#include "gui/BvInfoTab/BvAttributeList.h"
+#include "gui/BvInfoTab/BvInfo.h"
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
-#include "gui/BvTools/TextDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -26,16 +26,6 @@
 
 namespace
 {
-// Columns of a repeater's statistics table and of its attribute list.
-namespace StatsCol
-{
-enum : int { Key = 0, Name, Down, Up, DownRate, UpRate, Count };
-}
-namespace InfoCol
-{
-enum : int { Attribute = 0, Value, Count };
-}
-
 QString Q(std::string_view iText)
 {
     return QString::fromUtf8(iText.data(), static_cast<qsizetype>(iText.size()));
@@ -59,48 +49,6 @@ void ShowError(const QString& iText)
     DisplayError(iText);
     if (aBusy)
         QApplication::restoreOverrideCursor();
-}
-
-// The attribute list as the pages' sink: rows inserted where the pages say.
-class BvTableSink : public BvInfoSink
-{
-public:
-    explicit BvTableSink(QTableWidget* iTable) : _table(iTable) {}
-
-protected:
-    void insertSpacer(int iRow) override { _table->insertRow(iRow); }
-    void insertTitle(int iRow, const std::string& iTitle) override
-    {
-        _table->insertRow(iRow);
-        auto* aItem = new QTableWidgetItem(Q(iTitle));
-        aItem->setFont(BOLD_FONT());
-        _table->setItem(iRow, InfoCol::Attribute, aItem);
-    }
-    void insertInfo(int iRow, std::string_view iAttribute, std::string_view iValue, ValQual iQualifier) override
-    {
-        _table->insertRow(iRow);
-        _table->setItem(iRow, InfoCol::Attribute, new QTableWidgetItem(Q(iAttribute)));
-        auto* aValue = new QTableWidgetItem(Q(iValue));
-        if (iQualifier == ValQual::Error)
-            aValue->setForeground(Qt::red);
-        else if (iQualifier == ValQual::Warn)
-            aValue->setForeground(QColor(255, 140, 0));
-        else if (iQualifier == ValQual::Good)
-            aValue->setForeground(Qt::darkGreen);
-        _table->setItem(iRow, InfoCol::Value, aValue);
-    }
-
-private:
-    QTableWidget* _table;
-};
-
-void SetStatsCell(QTableWidget* iTable, int iRow, int iColumn, const std::string& iText, bool iRed)
-{
-    auto* aItem = new QTableWidgetItem(Q(iText));
-    aItem->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (iRed)
-        aItem->setForeground(Qt::red);
-    iTable->setItem(iRow, iColumn, aItem);
 }
 
 QPushButton* AddButton(QBoxLayout* iLayout, const QString& iText, QWidget* iParent, BvRepHandler* iHandler,
@@ -310,7 +258,9 @@ void BvRepHandler::rebootHistoryButtonClick()
         DisplayError(QStringLiteral("NMC.Reboot.Reboot:get service error"));
         return;
     }
-    DisplayInfos(QStringLiteral("Repeater Reboot History"), Q(DumpIndented(aHistory, 2)));
+    RebootHistoryDialog aDialog(QStringLiteral("Repeater"), qobject_cast<QWidget*>(_app.context()));
+    aDialog.loadHistory(aHistory);
+    aDialog.exec();
 }
 
 void BvRepHandler::loadPage(std::size_t iPage)
@@ -321,7 +271,7 @@ void BvRepHandler::loadPage(std::size_t iPage)
     _app.startTask(Q(aPage.Task));
     _repeaterAList->clearContents();
     _repeaterAList->setRowCount(0);
-    BvTableSink aSink(_repeaterAList);
+    BvListSink aSink(_repeaterAList);
     aPage.Load(context(), aSink, 0);
     _app.endTask();
 }
@@ -332,19 +282,19 @@ void BvRepHandler::lanInfoButtonClick() { loadPage(2); }
 
 int BvRepHandler::loadRepeaterInfo(int iLine)
 {
-    BvTableSink aSink(_repeaterAList);
+    BvListSink aSink(_repeaterAList);
     return LoadRepeaterInfo(context(), aSink, iLine);
 }
 
 int BvRepHandler::loadWifiInfo(int iLine)
 {
-    BvTableSink aSink(_repeaterAList);
+    BvListSink aSink(_repeaterAList);
     return LoadRepeaterWifiInfo(context(), aSink, iLine);
 }
 
 int BvRepHandler::loadLanInfo(int iLine)
 {
-    BvTableSink aSink(_repeaterAList);
+    BvListSink aSink(_repeaterAList);
     return LoadRepeaterLanInfo(context(), aSink, iLine);
 }
 
@@ -387,12 +337,7 @@ BvWifiRecord BvRepHandler::getWifiStatus(const std::string& iModel)
 
 int BvRepHandler::findStatsLine(const std::string& iKey) const
 {
-    if (!_statsList || iKey.empty())
-        return -1;
-    for (int aRow = 0; aRow < _statsList->rowCount(); ++aRow)
-        if (const QTableWidgetItem* aItem = _statsList->item(aRow, StatsCol::Key); aItem && aItem->text() == Q(iKey))
-            return aRow;
-    return -1;
+    return FindStatsLine(_statsList, iKey);
 }
 
 // ---- Controller --------------------------------------------------------------------------------
@@ -461,34 +406,7 @@ void BvRepeater::createRepeaterTab(BvRepHandler& ioHandler)
     BvRepHandler* aHandler = &ioHandler;
 
     // Statistics table: one row per interface of the repeater table.
-    auto* aStats = new QTableWidget(aTab);
-    aStats->setColumnCount(StatsCol::Count);
-    aStats->setHorizontalHeaderLabels({ "Key", "Name", "Down", "Up", "DRate", "URate" });
-    aStats->setColumnHidden(StatsCol::Key, true);
-    aStats->horizontalHeader()->setSectionResizeMode(StatsCol::Name, QHeaderView::Fixed);
-    aStats->setColumnWidth(StatsCol::Name, 90);
-    for (int aColumn = StatsCol::Down; aColumn <= StatsCol::UpRate; ++aColumn)
-    {
-        aStats->horizontalHeader()->setSectionResizeMode(aColumn, QHeaderView::Stretch);
-        aStats->setColumnWidth(aColumn, 65);
-    }
-    aStats->verticalHeader()->hide();
-    aStats->setSelectionMode(QAbstractItemView::NoSelection);
-    aStats->setGridStyle(Qt::SolidLine);
-    ApplyListLook(aStats);
-    aStats->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    aStats->setMinimumWidth(350 + DUAL_PANE_ADJUST);
-    const std::span<const NetIntf> aIntfs = BvRep::NET_INTF;
-    aStats->setRowCount(static_cast<int>(aIntfs.size()));
-    for (std::size_t aRow = 0; aRow < aIntfs.size(); ++aRow)
-    {
-        aStats->setItem(static_cast<int>(aRow), StatsCol::Key, new QTableWidgetItem(Q(aIntfs[aRow].Key)));
-        aStats->setItem(static_cast<int>(aRow), StatsCol::Name, new QTableWidgetItem(Q(aIntfs[aRow].Name)));
-        aStats->setRowHeight(static_cast<int>(aRow), LIST_LINE_HEIGHT);
-    }
-    const int aHeight = LIST_HEADER_HEIGHT + static_cast<int>(aIntfs.size()) * LIST_LINE_HEIGHT;
-    aStats->setMinimumHeight(aHeight);
-    aStats->setMaximumHeight(aHeight);
+    QTableWidget* aStats = CreateStatsList(aTab, BvRep::NET_INTF);
 
     // Actions.
     auto* aGroup = new QGroupBox(QStringLiteral("Actions"), aTab);
@@ -520,19 +438,7 @@ void BvRepeater::createRepeaterTab(BvRepHandler& ioHandler)
     aLeft->addWidget(aGroup, 0, Qt::AlignTop);
 
     // Attribute list.
-    auto* aList = new QTableWidget(aTab);
-    aList->setColumnCount(InfoCol::Count);
-    aList->setHorizontalHeaderLabels({ "Attribute", "Value" });
-    aList->horizontalHeader()->setSectionResizeMode(InfoCol::Attribute, QHeaderView::Fixed);
-    aList->setColumnWidth(InfoCol::Attribute, 200);
-    aList->horizontalHeader()->setSectionResizeMode(InfoCol::Value, QHeaderView::Stretch);
-    aList->setColumnWidth(InfoCol::Value, 600);
-    aList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    aList->verticalHeader()->hide();
-    aList->setSelectionMode(QAbstractItemView::NoSelection);
-    aList->setGridStyle(Qt::SolidLine);
-    ApplyListLook(aList);
-    aList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QTableWidget* aList = CreateAttributeList(aTab);
 
     auto* aTop = new QHBoxLayout();
     aTop->setSpacing(10);
@@ -604,11 +510,7 @@ void BvRepeater::processRepeaterStats(const Json& iStats)
     const int aRow = aHandler->findStatsLine(aSample->Key);
     if (aRow < 0)
         return;
-    QTableWidget* aList = aHandler->_statsList;
-    SetStatsCell(aList, aRow, StatsCol::Down, aCells.Down, aCells.DownRed);
-    SetStatsCell(aList, aRow, StatsCol::Up, aCells.Up, aCells.UpRed);
-    SetStatsCell(aList, aRow, StatsCol::DownRate, aCells.DownRate, aCells.DownRateRed);
-    SetStatsCell(aList, aRow, StatsCol::UpRate, aCells.UpRate, aCells.UpRateRed);
+    ShowStatsCells(aHandler->_statsList, aRow, aCells);
 }
 
 void BvRepeater::publishRoster()
