@@ -7,6 +7,7 @@
 #include "core/BvTools/BvLog.h"
 
 #include <QDir>
+#include <QUrl>
 
 #include <atomic>
 #include <map>
@@ -240,7 +241,9 @@ BvSession::~BvSession()
 
 std::string BvSession::stateFilePath() const
 {
-    return QDir(QDir::tempPath()).filePath(QString::fromStdString(_name + "_state")).toStdString();
+    // The name may be a user's device name ("../x", "a/b"): encoded, it stays one file in the folder.
+    const QByteArray aFileName = QUrl::toPercentEncoding(QString::fromStdString(_name)) + "_state";
+    return QDir(QDir::tempPath()).filePath(QString::fromLatin1(aFileName)).toStdString();
 }
 
 bool BvSession::isSignedIn() const

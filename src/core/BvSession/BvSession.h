@@ -81,7 +81,8 @@ public:
 
     const std::string& url() const { return _url; }
     const std::string& name() const { return _name; }
-    // The system's temporary directory joined with the session name and "_state".
+    // The system's temporary directory joined with the session name (percent-encoded, so that it is
+    // one file name) and "_state".
     std::string stateFilePath() const;
 
 private:
