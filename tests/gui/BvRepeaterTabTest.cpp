@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -83,12 +85,12 @@ protected:
         BvIcon::load();
     }
 
-    void startSim(const std::string& iRepeaterPassword = {})
+    // iNet: the Y of the test's own 127.14.Y range.
+    void startSim(int iNet, const std::string& iRepeaterPassword = {})
     {
-        const std::string aTest = testing::UnitTest::GetInstance()->current_test_info()->name();
         SimOptions aOptions = BvLoopbackSimOptions("LB5");
         aOptions.repeaters = 2;
-        aOptions.repeaterNet = "127.14." + std::to_string(1 + std::hash<std::string> {}(aTest) % 250);
+        aOptions.repeaterNet = "127.14." + std::to_string(iNet);
         aOptions.repeaterPassword = iRepeaterPassword;
         _sim = std::make_unique<SimServer>(aOptions);
         ASSERT_TRUE(StartSim(*_sim));
@@ -144,6 +146,16 @@ protected:
         return aShown;
     }
 
+    // Repeater iIndex's Wi-Fi status record holds iCode in every key but the access point's name.
+    void expectRecordCodes(int iIndex, const std::string& iCode)
+    {
+        const BvWifiRecord aRecord = _window->repeater().getRepeatersWifiStatus().at(static_cast<std::size_t>(iIndex));
+        EXPECT_GT(aRecord.size(), 1u);
+        for (const auto& [aKey, aValue] : aRecord)
+            if (aKey != WifiKey::AccessPoint)
+                EXPECT_EQ(aValue, iCode) << aKey;
+    }
+
     // The statistics requests repeater iIndex's current server received, per interface key.
     std::map<std::string, int> statsRequests(int iIndex) const
     {
@@ -169,7 +181,7 @@ protected:
 // sign-out of every repeater when the window closes.
 TEST_F(BvRepeaterTabTest, TabsNamesRefreshAndSignOutAtClose)
 {
-    startSim();
+    startSim(1);
     BvConf::MacAddrTable[key(1)] = "Salon repeater";
     BvConf::saveMacAddrTable();
     openWindow();
@@ -214,7 +226,7 @@ TEST_F(BvRepeaterTabTest, TabsNamesRefreshAndSignOutAtClose)
 // again, it signs in to the repeater's new server.
 TEST_F(BvRepeaterTabTest, InactiveRepeaterShowsTheCrossAndComesBack)
 {
-    startSim();
+    startSim(2);
     openWindow();
     ASSERT_TRUE(_sim->setRepeaterActive(1, false));
     ASSERT_TRUE(WaitUntil([&] { return !handler(1).isActive(); }, 10s));
@@ -228,8 +240,9 @@ TEST_F(BvRepeaterTabTest, InactiveRepeaterShowsTheCrossAndComesBack)
     EXPECT_EQ(clickWithBox(1, "Repeater Infos"), (Box { "Error", "Not signed to repeater." }));
     const StatusDialogShown aShown = statusDialog();
     EXPECT_EQ(aShown.Headers, (std::vector<std::string> { "Interfaces", "Livebox", "RW #1", "RW #2" }));
-    EXPECT_EQ(aShown.FirstRow.at(3), "I");
+    EXPECT_EQ(aShown.FirstRow.at(3), "Inactive");
     EXPECT_EQ(aShown.FirstRow.at(2), "") << "a signed-in repeater shows its flags";
+    expectRecordCodes(1, "I");
 
     ASSERT_TRUE(_sim->setRepeaterActive(1, true));
     ASSERT_TRUE(WaitUntil([&] { return handler(1).isSigned(); }, 10s));
@@ -240,7 +253,7 @@ TEST_F(BvRepeaterTabTest, InactiveRepeaterShowsTheCrossAndComesBack)
 // Repeaters that refuse the router's password: one error box each, the deny icon, "S" in the dialog.
 TEST_F(BvRepeaterTabTest, RefusedPasswordShowsDenyAndAnErrorBoxEach)
 {
-    startSim("not-the-routers");
+    startSim(3, "not-the-routers");
     Box aFirst, aSecond;
     {
         ModalAnswerer aAnswerer({ AnswerBox(aFirst), AnswerBox(aSecond) });
@@ -256,15 +269,16 @@ TEST_F(BvRepeaterTabTest, RefusedPasswordShowsDenyAndAnErrorBoxEach)
         EXPECT_TRUE(tabIcon(5 + aIndex, BvIcon::DenyPixmap()));
     }
     const StatusDialogShown aShown = statusDialog();
-    EXPECT_EQ(aShown.FirstRow.at(2), "S");
-    EXPECT_EQ(aShown.FirstRow.at(3), "S");
+    EXPECT_EQ(aShown.FirstRow.at(2), "Not signed");
+    EXPECT_EQ(aShown.FirstRow.at(3), "Not signed");
+    expectRecordCodes(0, "S");
 }
 
 // A move: the handler signs in at the new address; an address-added event repeating the address signs
 // in again.
 TEST_F(BvRepeaterTabTest, AddressEventsSignInAtTheNewAddress)
 {
-    startSim();
+    startSim(4);
     openWindow();
     SimServer& aOld = _sim->repeaterServer(0);
     ASSERT_TRUE(_sim->moveRepeater(0));
@@ -292,7 +306,7 @@ TEST_F(BvRepeaterTabTest, AddressEventsSignInAtTheNewAddress)
 // One page into the attribute list; the export through its file dialog writes the three pages.
 TEST_F(BvRepeaterTabTest, PagesAndExportPerRepeater)
 {
-    startSim();
+    startSim(5);
     openWindow();
     ButtonOf(handler(1)._tab, "Repeater Infos")->click();
     QTableWidget* aList = handler(1)._repeaterAList;
@@ -306,34 +320,37 @@ TEST_F(BvRepeaterTabTest, PagesAndExportPerRepeater)
     EXPECT_EQ(handler(0)._repeaterAList->rowCount(), 0) << "the other tab is untouched";
     EXPECT_GT(_sim->repeaterServer(1).requests().size(), _sim->repeaterServer(0).requests().size());
 
-    const std::string aFile = (_folder.path() + "/repeater.txt").toStdString();
+    // The dialog is accepted with the name it proposes, in the test's working folder.
     std::string aProposed;
     ModalAnswerer aAnswerer({ [&](QWidget* iModal) {
         auto* aDialog = qobject_cast<QFileDialog*>(iModal);
         ASSERT_NE(aDialog, nullptr) << iModal->metaObject()->className();
         aProposed = aDialog->selectedFiles().value(0).toStdString();
-        aDialog->selectFile(QString::fromStdString(aFile));
-        aDialog->accept();
+        static_cast<QDialog*>(aDialog)->accept();
     } });
     ButtonOf(handler(0)._tab, "Export...")->click();
     EXPECT_TRUE(aAnswerer.done());
     EXPECT_EQ(aProposed.substr(aProposed.rfind('/') + 1), "RW #1 Infos.txt");
-    std::ifstream aIn(aFile);
+
+    ASSERT_EQ(aProposed.rfind(_folder.path().toStdString(), 0), 0u);
+    std::ifstream aIn(aProposed);
     std::stringstream aText;
     aText << aIn.rdbuf();
     std::vector<std::string> aTitles;
     for (std::string aLine; std::getline(aText, aLine);)
         if (aLine.rfind("### ", 0) == 0)
             aTitles.push_back(aLine);
-    EXPECT_EQ(aTitles, (std::vector<std::string> { "### Repeater Information", "### Wifi Information",
-                                                    "### LAN Information", "### Link to the Livebox" }));
+    // The three pages in order, with their blocks (two bands, two Ethernet ports on an LB5).
+    EXPECT_EQ(aTitles, (std::vector<std::string> { "### Repeater Information", "### Wifi Information", "### Wifi 2.4GHz",
+                                                    "### Wifi 5GHz", "### LAN Information", "### Link to the Livebox",
+                                                    "### Ethernet 1", "### Ethernet 2" }));
 }
 
 // Every signed-in repeater gets one statistics request per interface per tick while a repeater tab is
 // current, and none once another tab is.
 TEST_F(BvRepeaterTabTest, StatisticsPolledOnlyWhileARepeaterTabIsShown)
 {
-    startSim();
+    startSim(6);
     openWindow();
     Pump(1500ms);
     EXPECT_TRUE(statsRequests(0).empty());

@@ -19,7 +19,14 @@ const char* const EVENT_TYPE = "application/x-sah-event-4-call+json";
 std::string TestNet()
 {
     const std::string aTest = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return "127.13." + std::to_string(1 + std::hash<std::string> {}(aTest) % 250);
+    const char* const TESTS[] = {"InactiveRepeaterRefusesAndComesBackWithFreshContexts",
+                                 "MovedRepeaterAnswersOnlyAtItsNewAddress",
+                                 "ChurnTakesTheRepeatersInTurnThroughTheirThreeSteps",
+                                 "RepeatersCanRefuseTheRoutersPassword"};
+    for (int aIndex = 0; aIndex < 4; ++aIndex)
+        if (aTest == TESTS[aIndex])
+            return "127.13." + std::to_string(1 + aIndex);
+    return "127.13.99";
 }
 
 // One signed-in client of a web service (the router or a repeater).
@@ -75,7 +82,8 @@ bool Answers(const std::string& iAddress, const std::string& iPassword = "admin"
 // The router's record of iKey in "Devices:get".
 Json ListedRecord(Client& iRouter, const std::string& iKey)
 {
-    for (const Json& aDevice : iRouter.call("sysbus.Devices", "get")["result"]["status"])
+    const Json aReply = iRouter.call("sysbus.Devices", "get");
+    for (const Json& aDevice : aReply["result"]["status"])
         if (aDevice.value("Key", "") == iKey)
             return aDevice;
     return nullptr;
