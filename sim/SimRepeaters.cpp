@@ -146,7 +146,10 @@ SimOptions SimCheckRepeaterPort(SimOptions iOptions)
     {
         const int aSocket = socket(AF_INET, SOCK_STREAM, 0);
         const int aOn = 1;
+        // The same options as the server's own socket, so that connections of a former run still
+        // waiting to close do not count as the port being taken.
         setsockopt(aSocket, SOL_SOCKET, SO_REUSEADDR, &aOn, sizeof aOn);
+        setsockopt(aSocket, SOL_SOCKET, SO_REUSEPORT, &aOn, sizeof aOn);
         aFree = aSocket >= 0 && bind(aSocket, reinterpret_cast<sockaddr*>(&aSocketAddress), sizeof aSocketAddress) == 0;
         if (aSocket >= 0)
             close(aSocket);

@@ -76,12 +76,17 @@ int main(int iArgc, char** iArgv)
                                         "address (default 1).", "N", "1");
     const QCommandLineOption aRepeaterNet("repeater-net", "The loopback /24 the repeaters take addresses from, from .2 "
                                           "(default 127.0.0).", "127.X.Y", "127.0.0");
+    const QCommandLineOption aRepeaterPassword("repeater-password", "The repeaters' administrator password "
+                                               "(default: the router's).", "TEXT");
+    const QCommandLineOption aRepeaterChurn("repeater-churn", "Every SECONDS one repeater, in turn, goes inactive, "
+                                            "comes back or moves to another address, with the router's events "
+                                            "(default 0: never).", "SECONDS", "0");
     const QCommandLineOption aReboot("reboot-seconds", "How long the router stays silent after a reboot request "
                                      "(default 20).", "SECONDS", "20");
     const QCommandLineOption aFail("fail", "Answer the listed calls (service:method, as in DeviceInfo:get) with an "
                                    "error result.", "PATH[,PATH...]");
     aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aEventRate, aExpire, aLockout, aReboot,
-                        aFail, aRepeaters, aRepeaterNet});
+                        aFail, aRepeaters, aRepeaterNet, aRepeaterPassword, aRepeaterChurn});
 
     auto aRefuse = [&](const QString& iText) {
         std::cerr << "belvane-sim: " << iText.toStdString() << "\n" << aParser.helpText().toStdString();
@@ -129,6 +134,9 @@ int main(int iArgc, char** iArgv)
     aOptions.repeaterNet = aParser.value(aRepeaterNet).toStdString();
     if (!SimIsLoopback(aOptions.repeaterNet + ".2") || std::count(aOptions.repeaterNet.begin(), aOptions.repeaterNet.end(), '.') != 2)
         return aRefuse("bad repeater network " + aParser.value(aRepeaterNet) + " (127.X.Y)");
+    aOptions.repeaterPassword = aParser.value(aRepeaterPassword).toStdString();
+    if (!ParseSeconds(aParser.value(aRepeaterChurn), aOptions.repeaterChurn))
+        return aRefuse("bad repeater churn " + aParser.value(aRepeaterChurn));
 
     std::size_t aColon = aOptions.listen.rfind(':');
     if (aColon == std::string::npos || !SimIsLoopback(aOptions.listen.substr(0, aColon)))
