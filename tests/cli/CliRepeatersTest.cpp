@@ -166,6 +166,26 @@ TEST_F(CliRepeatersTest, ExportIsTheRepeatersOwnExport)
     EXPECT_EQ(aText.find("error"), std::string::npos) << aText;
 }
 
+// Standard output and a file get the same text, for the router's export and a repeater's.
+TEST_F(CliRepeatersTest, ExportToStandardOutputOrAFile)
+{
+    for (const std::vector<std::string>& aTarget : { std::vector<std::string> {}, { "--repeater", key(0) } })
+    {
+        std::vector<std::string> aArgs = { "export" };
+        aArgs.insert(aArgs.end(), aTarget.begin(), aTarget.end());
+        const BvCliRun aShown = run(aArgs);
+        ASSERT_EQ(aShown.Status, 0) << aShown.Err;
+        aArgs.insert(aArgs.end(), { "--file", "out.txt" });
+        const BvCliRun aWritten = run(aArgs);
+        ASSERT_EQ(aWritten.Status, 0) << aWritten.Err;
+        EXPECT_EQ(aWritten.Out, "");
+        EXPECT_EQ(WithoutDigits(aShown.Out), WithoutDigits(ReadFile(_cli.work() / "out.txt")));
+        const std::string aTitle = aTarget.empty() ? "Livebox Information" : "Repeater Information";
+        EXPECT_NE(aShown.Out.find(aTitle), std::string::npos) << aShown.Out;
+    }
+    EXPECT_EQ(repeater(0).contextsReleased(), 2);
+}
+
 TEST_F(CliRepeatersTest, CallReachesTheRepeaterNotTheRouter)
 {
     // A MAC key typed in lower case finds the repeater all the same.
