@@ -274,6 +274,7 @@ TEST_F(BvRepeaterSim, WorkerPollsThePublishedRepeatersWhileSessionsChange)
     aWorker->halt();
     aThread.quit();
     aThread.wait();
+    EXPECT_TRUE(aWorker->threadEnded());
     delete aWorker;
 
     std::lock_guard aLock(aMutex);
@@ -324,6 +325,7 @@ public:
         _worker->halt();
         _thread.quit();
         _thread.wait();
+        EXPECT_TRUE(_worker->threadEnded());
         delete std::exchange(_worker, nullptr);
     }
 
