@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -142,8 +144,13 @@ protected:
         SimOptions aOptions = BvLoopbackSimOptions();
         aOptions.repeaters = 2;
         // ctest runs each test as its own process, side by side: each takes a /24 of its own.
+        // BELVANE_TEST_REPEATER_NET ("127.X") moves them all to another /16: a repeater's closed
+        // connections keep its port 80 busy for a minute, so a second run right after the first
+        // (scripts/tsan-repeaters after ctest) needs other addresses.
         const std::string aTest = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        aOptions.repeaterNet = "127.12." + std::to_string(1 + std::hash<std::string> {}(aTest) % 250);
+        const char* aNet = std::getenv("BELVANE_TEST_REPEATER_NET");
+        aOptions.repeaterNet = std::string(aNet && *aNet ? aNet : "127.12") + "."
+                               + std::to_string(1 + std::hash<std::string> {}(aTest) % 250);
         _sim = BvStartSim(aOptions);
         ASSERT_TRUE(_sim);
         if (geteuid() != 0 && _sim->repeaterCount() != 2)
@@ -267,12 +274,185 @@ TEST_F(BvRepeaterSim, WorkerPollsThePublishedRepeatersWhileSessionsChange)
     aWorker->halt();
     aThread.quit();
     aThread.wait();
+    EXPECT_TRUE(aWorker->threadEnded());
     delete aWorker;
 
     std::lock_guard aLock(aMutex);
     ASSERT_EQ(aSeen.size(), 2u);
     for (const auto& [aKey, aInterfaces] : aSeen)
         EXPECT_EQ(aInterfaces.size(), 5u) << aKey;
+}
+
+// What the worker reported, per repeater key, in arrival order of interface keys.
+struct BvSeenStats
+{
+    mutable std::mutex _mutex;
+    std::map<std::string, std::vector<std::string>> _byRepeater;
+
+    void add(const Json& iStats)
+    {
+        std::lock_guard aLock(_mutex);
+        _byRepeater[JsonString(iStats, "Repeater")].push_back(JsonString(iStats, "Key"));
+    }
+    std::vector<std::string> of(const std::string& iKey) const
+    {
+        std::lock_guard aLock(_mutex);
+        const auto aIt = _byRepeater.find(iKey);
+        return aIt == _byRepeater.end() ? std::vector<std::string>() : aIt->second;
+    }
+};
+
+// A repeater worker polling every 20 ms on a thread of its own, as the window runs it; stopped at the
+// latest when the test ends, even on a failed assertion.
+class BvPollingWorker
+{
+public:
+    BvPollingWorker(std::shared_ptr<const BvRepeaterRoster> iRoster, BvSeenStats& ioSeen)
+        : _worker(new RepeaterStatsThread(std::move(iRoster), std::chrono::milliseconds(20)))
+    {
+        _worker->moveToThread(&_thread);
+        QObject::connect(&_thread, &QThread::started, _worker, &BvStatsWorker::run);
+        QObject::connect(_worker, &RepeaterStatsThread::_statsReceived, _worker,
+                         [&ioSeen](const Json& iStats) { ioSeen.add(iStats); }, Qt::DirectConnection);
+        _thread.start();
+    }
+    ~BvPollingWorker() { stop(); }
+
+    void stop()
+    {
+        if (!_worker)
+            return;
+        _worker->halt();
+        _thread.quit();
+        _thread.wait();
+        EXPECT_TRUE(_worker->threadEnded());
+        delete std::exchange(_worker, nullptr);
+    }
+
+private:
+    QThread _thread;
+    RepeaterStatsThread* _worker;
+};
+
+// The index of the last request to iServer's web service for iCall ("NeMo.Intf.eth0:getNetDevStats"), or -1.
+int LastCall(const SimServer& iServer, const std::string& iCall, std::size_t iFrom = 0)
+{
+    const std::vector<SimRequest> aRequests = iServer.requests();
+    int aLast = -1;
+    for (std::size_t aIndex = iFrom; aIndex < aRequests.size(); ++aIndex)
+    {
+        const std::optional<Json> aBody = ParseJson(aRequests[aIndex].body);
+        // The program names every service under "sysbus.".
+        if (aBody && JsonString(*aBody, "service") + ":" + JsonString(*aBody, "method") == "sysbus." + iCall)
+            aLast = static_cast<int>(aIndex);
+    }
+    return aLast;
+}
+
+// The worker polls every few milliseconds while the main thread makes its own requests on the same
+// sessions, drops one while the worker waits for its reply (the repeater went inactive), signs in again
+// (a new address) and signs out of the other. A dropped session lives until the request started on it
+// returns and is asked nothing more; a closed one is asked nothing after its release.
+TEST_F(BvRepeaterSim, DroppedSessionOutlivesItsRequestAndClosedOneIsAskedNothingMore)
+{
+    const std::vector<BvRepeaterDevice> aRepeaters = repeaters();
+    ASSERT_EQ(aRepeaters.size(), 2u);
+    SimServer& aFirstServer = _sim->repeaterServer(0);
+    SimServer& aSecondServer = _sim->repeaterServer(1);
+    const std::string aFirstKey = aRepeaters[0].Key;
+    const std::string aSecondKey = aRepeaters[1].Key;
+
+    auto aRoster = std::make_shared<BvRepeaterRoster>();
+    BvSeenStats aSeen;
+    BvPollingWorker aWorker(aRoster, aSeen);
+
+    std::shared_ptr<BvSession> aFirst = signin(aRepeaters[0], "RW #1");
+    std::shared_ptr<BvSession> aSecond = signin(aRepeaters[1], "RW #2");
+    aRoster->publish({ { aFirstKey, aFirst }, { aSecondKey, aSecond } });
+
+    // Waits for iDone while the main thread keeps asking the signed-in sessions for their Wi-Fi.
+    int aOwnFailures = 0;
+    const auto aWaitWhileAsking = [&](const std::function<bool()>& iDone) {
+        for (int aTry = 0; aTry < 2000; ++aTry)
+        {
+            if (iDone())
+                return true;
+            for (const std::shared_ptr<BvSession>& aSession : { aFirst, aSecond })
+                if (aSession && aSession->request("NMC.Wifi:get").is_null())
+                    ++aOwnFailures;
+            QThread::msleep(5);
+        }
+        return false;
+    };
+    ASSERT_TRUE(aWaitWhileAsking([&] { return aSeen.of(aFirstKey).size() >= 10 && aSeen.of(aSecondKey).size() >= 10; }));
+
+    // The first repeater's second interface answers late; the session is dropped while the worker waits.
+    aFirstServer.injectDelay("NeMo.Intf.eth0:getNetDevStats", std::chrono::milliseconds(400));
+    std::size_t aMark = aFirstServer.requests().size();
+    ASSERT_TRUE(aWaitWhileAsking([&] { return LastCall(aFirstServer, "NeMo.Intf.eth0:getNetDevStats", aMark) >= 0; }));
+    const std::size_t aSeenBeforeDrop = aSeen.of(aFirstKey).size();
+    std::weak_ptr<BvSession> aDropped = aFirst;
+    aRoster->publish({ { aSecondKey, aSecond } });
+    aFirst.reset();
+    aFirstServer.clearInjections();
+    const std::size_t aFirstRequests = aFirstServer.requests().size();
+    EXPECT_FALSE(aDropped.expired()) << "the worker's request in flight no longer holds its session";
+    ASSERT_TRUE(aWaitWhileAsking([&] { return aDropped.expired(); }));
+    std::size_t aSecondSeen = aSeen.of(aSecondKey).size();
+    ASSERT_TRUE(aWaitWhileAsking([&] { return aSeen.of(aSecondKey).size() >= aSecondSeen + 10; }));
+    // Its reply came and was reported; nothing more was asked of it.
+    const std::vector<std::string> aAfterDrop = aSeen.of(aFirstKey);
+    ASSERT_EQ(aAfterDrop.size(), aSeenBeforeDrop + 1);
+    EXPECT_EQ(aAfterDrop.back(), "eth0");
+    EXPECT_EQ(aFirstServer.requests().size(), aFirstRequests);
+
+    // Signed in again (a new address); then the second repeater is signed out while the worker waits
+    // for its reply: the release is the last thing it hears of that session.
+    aFirst = signin(aRepeaters[0], "RW #1");
+    aRoster->publish({ { aSecondKey, aSecond }, { aFirstKey, aFirst } });
+    ASSERT_TRUE(aWaitWhileAsking([&] { return aSeen.of(aFirstKey).size() >= aSeenBeforeDrop + 11; }));
+    aSecondServer.injectDelay("NeMo.Intf.eth0:getNetDevStats", std::chrono::milliseconds(400));
+    aMark = aSecondServer.requests().size();
+    ASSERT_TRUE(aWaitWhileAsking([&] { return LastCall(aSecondServer, "NeMo.Intf.eth0:getNetDevStats", aMark) >= 0; }));
+    aRoster->publish({ { aFirstKey, aFirst } });
+    std::shared_ptr<BvSession> aClosed = std::exchange(aSecond, nullptr);
+    aClosed->close();
+    aSecondServer.clearInjections();
+    const std::size_t aSecondRequests = aSecondServer.requests().size();
+    EXPECT_EQ(LastCall(aSecondServer, "sah.Device.Information:releaseContext") + 1, static_cast<int>(aSecondRequests));
+    const std::size_t aFirstSeen = aSeen.of(aFirstKey).size();
+    ASSERT_TRUE(aWaitWhileAsking([&] { return aSeen.of(aFirstKey).size() >= aFirstSeen + 10; }));
+    EXPECT_EQ(aSecondServer.requests().size(), aSecondRequests) << "a request reached the second repeater after its release";
+
+    aWorker.stop();
+    aFirst->close();
+    EXPECT_EQ(aOwnFailures, 0);
+    // The dropped session was never released (its repeater was gone); no context was made behind our back.
+    EXPECT_EQ(aFirstServer.contextsCreated(), 2);
+    EXPECT_EQ(aFirstServer.contextsReleased(), 1);
+    EXPECT_EQ(aSecondServer.contextsCreated(), 1);
+    EXPECT_EQ(aSecondServer.contextsReleased(), 1);
+}
+
+// A request made on a session while it closes reaches nothing: the session counts as signed out from
+// the moment close() begins, so nothing is asked behind the release and nothing signs in again.
+TEST_F(BvRepeaterSim, RequestMadeWhileTheSessionClosesReachesNothing)
+{
+    const std::vector<BvRepeaterDevice> aRepeaters = repeaters();
+    ASSERT_EQ(aRepeaters.size(), 2u);
+    SimServer& aServer = _sim->repeaterServer(0);
+    std::shared_ptr<BvSession> aSession = signin(aRepeaters[0], "RW #1");
+    aServer.injectDelay("sah.Device.Information:releaseContext", std::chrono::milliseconds(300), 1);
+    std::thread aCloser([&aSession] { aSession->close(); });
+    for (int aTry = 0; aTry < 2000 && LastCall(aServer, "sah.Device.Information:releaseContext") < 0; ++aTry)
+        QThread::msleep(5);
+    const std::size_t aAtRelease = aServer.requests().size();
+    EXPECT_FALSE(aSession->isSignedIn());
+    EXPECT_TRUE(aSession->request("NMC.Wifi:get").is_null());
+    aCloser.join();
+    EXPECT_EQ(aServer.requests().size(), aAtRelease);
+    EXPECT_EQ(aServer.contextsCreated(), 1);
+    EXPECT_EQ(aServer.contextsReleased(), 1);
 }
 }
 

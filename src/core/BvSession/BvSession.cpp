@@ -264,7 +264,14 @@ void BvSession::abortPending()
 
 void BvSession::close()
 {
-    const std::shared_ptr<const Context> aContext = _d->context();
+    // The context leaves the session first: a request made from now on, on any thread, finds the
+    // session signed out instead of reaching the device behind the release (or signing in again after
+    // the release refused its context). Then what is already in flight is woken and gives up.
+    std::shared_ptr<const Context> aContext;
+    {
+        std::lock_guard aLock(_d->_mutex);
+        aContext = std::exchange(_d->_context, nullptr);
+    }
     if (!aContext)
         return;
     abortPending();
@@ -274,7 +281,6 @@ void BvSession::close()
     const BvHttpResult aResult = aContext->_client->post(aBody, aContext->_service, RELEASE_TIMEOUT, _d->watch());
     if (!aResult._ok && !aResult._aborted)
         Error("Request error:", aResult._error);
-    _d->setContext(nullptr);
 }
 
 int BvSession::signin(bool iNewSession)
