@@ -52,7 +52,7 @@ const CliCommand COMMANDS[] = {
     { "led", "show the state of the front-panel LEDs", RunLed },
     { "reboot", "reboot the router (needs --yes)", RunReboot },
     { "reboot-history", "list the router's reboots as JSON", RunRebootHistory },
-    { "wifi-global-status", "show the Wi-Fi global status as JSON", RunWifiGlobalStatus },
+    { "wifi-global-status", "show the Wi-Fi global status of the router and its repeaters as JSON", RunWifiGlobalStatus },
     { "export", "write the router's eight information pages as the information tab exports them\n"
                 "(--repeater KEY: a repeater's three pages)", RunExport },
     { "wifi-status", "print the router's Wi-Fi status record as JSON", RunWifiStatus },

@@ -134,6 +134,32 @@ TEST_F(CliRepeatersTest, ListDoesNotContactAnInactiveRepeaterAndTellsARefusal)
     EXPECT_EQ(repeater(1).contextsCreated(), 0);
 }
 
+TEST_F(CliRepeatersTest, WifiGlobalStatusHasAColumnPerRepeater)
+{
+    // Both signed in: read on their own sessions, signed out afterwards.
+    BvCliRun aRun = run({ "wifi-global-status" });
+    ASSERT_EQ(aRun.Status, 0) << aRun.Err;
+    Json aStatus = ParseJson(aRun.Out).value_or(Json());
+    EXPECT_EQ(aStatus["AccessPoints"], Json::array({ "Livebox", "RW #1", "RW #2" }));
+    ASSERT_EQ(aStatus["Rows"].size(), 11u);
+    EXPECT_EQ(aStatus["Rows"][0].dump(), R"({"Interface":"Wifi Enabled","Cells":["Yes","Yes","Yes"]})");
+    // Repeaters have no guest network: their guest cells stay empty.
+    EXPECT_EQ(aStatus["Rows"][10]["Cells"][1], "");
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(repeater(i).contextsReleased(), repeater(i).contextsCreated()) << i;
+
+    // One inactive (not contacted), one refusing the account.
+    reportInactive(0);
+    repeater(0).clearRequests();
+    repeater(1).injectReply("sah.Device.Information:createContext", 200, R"({"status": null, "errors": []})", 1);
+    aRun = run({ "wifi-global-status" });
+    ASSERT_EQ(aRun.Status, 0) << aRun.Err;
+    aStatus = ParseJson(aRun.Out).value_or(Json());
+    EXPECT_EQ(aStatus["Rows"][0]["Cells"], Json::array({ "Yes", "Inactive", "Not signed" }));
+    EXPECT_EQ(aStatus["Rows"][10]["Cells"], Json::array({ "No", "", "" }));
+    EXPECT_TRUE(repeater(0).requests().empty());
+}
+
 TEST_F(CliRepeatersTest, ExportIsTheRepeatersOwnExport)
 {
     const fs::path aFile = _cli.work() / "rw2.txt";
