@@ -10,6 +10,7 @@
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
 #include "gui/BvIcons/BvIcon.h"
+#include "gui/BvInfoTab/BvAttributeList.h"
 #include "gui/BvRepeaterTab/BvRepeater.h"
 
 #include <QFileDialog>
@@ -311,7 +312,9 @@ TEST_F(BvRepeaterTabTest, PagesAndExportPerRepeater)
     ButtonOf(handler(1)._tab, "Repeater Infos")->click();
     QTableWidget* aList = handler(1)._repeaterAList;
     ASSERT_GT(aList->rowCount(), 3);
-    EXPECT_EQ(Cell(aList, 0, 0), "Repeater Information");
+    // The information tab's list: the title in the value column, both cells cyan.
+    EXPECT_EQ(Cell(aList, 0, 1), "Repeater Information");
+    EXPECT_EQ(aList->item(0, 0)->background().color(), TITLE_BACKGROUND);
     std::map<std::string, std::string> aShown;
     for (int aRow = 1; aRow < aList->rowCount(); ++aRow)
         aShown[Cell(aList, aRow, 0)] = Cell(aList, aRow, 1);
