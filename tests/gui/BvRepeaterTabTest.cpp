@@ -381,6 +381,15 @@ TEST_F(BvRepeaterTabTest, StatisticsPolledOnlyWhileARepeaterTabIsShown)
     ASSERT_TRUE(WaitUntil([&] { return !Cell(handler(0)._statsList, 0, 2).empty(); }, 10s));
     EXPECT_FALSE(Cell(handler(1)._statsList, 0, 2).empty());
 
+    // A picture of a repeater tab for a look by eye, when BELVANE_PICTURES names a folder.
+    if (const QString aPictures = qEnvironmentVariable("BELVANE_PICTURES"); !aPictures.isEmpty())
+    {
+        ButtonOf(handler(1)._tab, "Wifi Infos")->click();
+        Pump(1200ms);
+        QDir().mkpath(aPictures);
+        EXPECT_TRUE(_window->grab().save(aPictures + QStringLiteral("/window-repeater.png")));
+    }
+
     _window->_tabWidget->setCurrentIndex(0);
     Pump(1500ms);
     const std::map<std::string, int> aFirst = statsRequests(0), aSecond = statsRequests(1);
