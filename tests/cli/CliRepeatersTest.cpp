@@ -36,9 +36,7 @@ protected:
         ASSERT_TRUE(_cli.isReady());
         SimOptions aOptions = BvLoopbackSimOptions();
         aOptions.repeaters = 2;
-        // ctest runs each test as its own process, side by side: each takes a /24 of its own.
-        const std::string aTest = testing::UnitTest::GetInstance()->current_test_info()->name();
-        aOptions.repeaterNet = "127.31." + std::to_string(1 + std::hash<std::string> {}(aTest) % 250);
+        aOptions.repeaterNet = BvRepeaterNet();
         _sim = BvStartSim(aOptions);
         ASSERT_TRUE(_sim);
         if (geteuid() != 0 && _sim->repeaterCount() != 2)

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -143,14 +142,7 @@ protected:
     {
         SimOptions aOptions = BvLoopbackSimOptions();
         aOptions.repeaters = 2;
-        // ctest runs each test as its own process, side by side: each takes a /24 of its own.
-        // BELVANE_TEST_REPEATER_NET ("127.X") moves them all to another /16: a repeater's closed
-        // connections keep its port 80 busy for a minute, so a second run right after the first
-        // (scripts/tsan-repeaters after ctest) needs other addresses.
-        const std::string aTest = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const char* aNet = std::getenv("BELVANE_TEST_REPEATER_NET");
-        aOptions.repeaterNet = std::string(aNet && *aNet ? aNet : "127.12") + "."
-                               + std::to_string(1 + std::hash<std::string> {}(aTest) % 250);
+        aOptions.repeaterNet = BvRepeaterNet();
         _sim = BvStartSim(aOptions);
         ASSERT_TRUE(_sim);
         if (geteuid() != 0 && _sim->repeaterCount() != 2)

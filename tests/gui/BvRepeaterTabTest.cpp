@@ -1,6 +1,6 @@
 // The repeaters in the window, against the simulated router with two repeaters: tabs, names and icons,
 // the router's events about them, pages and export, the Wi-Fi status dialog's columns, the statistics
-// worker and the sign-out at close. Each test takes its own 127.14.Y range for the repeaters.
+// worker and the sign-out at close.
 
 #include "ShellTestSupport.h"
 
@@ -86,12 +86,11 @@ protected:
         BvIcon::load();
     }
 
-    // iNet: the Y of the test's own 127.14.Y range.
-    void startSim(int iNet, const std::string& iRepeaterPassword = {})
+    void startSim(const std::string& iRepeaterPassword = {})
     {
         SimOptions aOptions = BvLoopbackSimOptions("LB5");
         aOptions.repeaters = 2;
-        aOptions.repeaterNet = "127.14." + std::to_string(iNet);
+        aOptions.repeaterNet = BvRepeaterNet();
         aOptions.repeaterPassword = iRepeaterPassword;
         _sim = std::make_unique<SimServer>(aOptions);
         ASSERT_TRUE(StartSim(*_sim));
@@ -182,7 +181,7 @@ protected:
 // sign-out of every repeater when the window closes.
 TEST_F(BvRepeaterTabTest, TabsNamesRefreshAndSignOutAtClose)
 {
-    startSim(1);
+    startSim();
     BvConf::MacAddrTable[key(1)] = "Salon repeater";
     BvConf::saveMacAddrTable();
     openWindow();
@@ -227,7 +226,7 @@ TEST_F(BvRepeaterTabTest, TabsNamesRefreshAndSignOutAtClose)
 // again, it signs in to the repeater's new server.
 TEST_F(BvRepeaterTabTest, InactiveRepeaterShowsTheCrossAndComesBack)
 {
-    startSim(2);
+    startSim();
     openWindow();
     ASSERT_TRUE(_sim->setRepeaterActive(1, false));
     ASSERT_TRUE(WaitUntil([&] { return !handler(1).isActive(); }, 10s));
@@ -254,7 +253,7 @@ TEST_F(BvRepeaterTabTest, InactiveRepeaterShowsTheCrossAndComesBack)
 // Repeaters that refuse the router's password: one error box each, the deny icon, "S" in the dialog.
 TEST_F(BvRepeaterTabTest, RefusedPasswordShowsDenyAndAnErrorBoxEach)
 {
-    startSim(3, "not-the-routers");
+    startSim("not-the-routers");
     Box aFirst, aSecond;
     {
         ModalAnswerer aAnswerer({ AnswerBox(aFirst), AnswerBox(aSecond) });
@@ -279,7 +278,7 @@ TEST_F(BvRepeaterTabTest, RefusedPasswordShowsDenyAndAnErrorBoxEach)
 // in again.
 TEST_F(BvRepeaterTabTest, AddressEventsSignInAtTheNewAddress)
 {
-    startSim(4);
+    startSim();
     openWindow();
     SimServer& aOld = _sim->repeaterServer(0);
     ASSERT_TRUE(_sim->moveRepeater(0));
@@ -307,7 +306,7 @@ TEST_F(BvRepeaterTabTest, AddressEventsSignInAtTheNewAddress)
 // One page into the attribute list; the export through its file dialog writes the three pages.
 TEST_F(BvRepeaterTabTest, PagesAndExportPerRepeater)
 {
-    startSim(5);
+    startSim();
     openWindow();
     ButtonOf(handler(1)._tab, "Repeater Infos")->click();
     QTableWidget* aList = handler(1)._repeaterAList;
@@ -353,7 +352,7 @@ TEST_F(BvRepeaterTabTest, PagesAndExportPerRepeater)
 // current, and none once another tab is.
 TEST_F(BvRepeaterTabTest, StatisticsPolledOnlyWhileARepeaterTabIsShown)
 {
-    startSim(6);
+    startSim();
     openWindow();
     Pump(1500ms);
     EXPECT_TRUE(statsRequests(0).empty());

@@ -1,5 +1,5 @@
 // Repeaters that go inactive, come back and move: the router's records and events, and the repeaters'
-// own web services at their addresses. Each test takes its own 127.13.Y range for the repeaters.
+// own web services at their addresses.
 
 #include "BvTestSupport.h"
 #include "SimServer.h"
@@ -18,15 +18,7 @@ const char* const EVENT_TYPE = "application/x-sah-event-4-call+json";
 // The repeaters' /24 of the running test, distinct from every other test's.
 std::string TestNet()
 {
-    const std::string aTest = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const char* const TESTS[] = {"InactiveRepeaterRefusesAndComesBackWithFreshContexts",
-                                 "MovedRepeaterAnswersOnlyAtItsNewAddress",
-                                 "ChurnTakesTheRepeatersInTurnThroughTheirThreeSteps",
-                                 "RepeatersCanRefuseTheRoutersPassword"};
-    for (int aIndex = 0; aIndex < 4; ++aIndex)
-        if (aTest == TESTS[aIndex])
-            return "127.13." + std::to_string(1 + aIndex);
-    return "127.13.99";
+    return BvRepeaterNet();
 }
 
 // One signed-in client of a web service (the router or a repeater).
