@@ -32,24 +32,6 @@ namespace
 {
 const std::vector<std::string> LB5_KEYS = { "bridge", "eth0", "eth1", "vap2g0priv", "vap5g0priv" };
 
-struct Box
-{
-    std::string Title;
-    std::string Text;
-    bool operator==(const Box&) const = default;
-};
-
-// Answers a message box with iButton, keeping what it said in oBox.
-ModalAnswerer::Answer AnswerBox(Box& oBox, QMessageBox::StandardButton iButton = QMessageBox::Ok)
-{
-    return [&oBox, iButton](QWidget* iModal) {
-        auto* aBox = qobject_cast<QMessageBox*>(iModal);
-        ASSERT_NE(aBox, nullptr) << iModal->metaObject()->className();
-        oBox = { aBox->windowTitle().toStdString(), aBox->text().toStdString() };
-        aBox->button(iButton)->click();
-    };
-}
-
 std::string Cell(const QTableWidget* iTable, int iRow, int iColumn)
 {
     const QTableWidgetItem* aItem = iTable->item(iRow, iColumn);

@@ -311,21 +311,7 @@ void BvRepHandler::exportInfoButtonClick()
 
 bool BvRepHandler::exportInfo(const QString& iFileName)
 {
-    bool aStarted = false;
-    const std::vector<BvPageLoader> aLoaders = RepeaterPageLoaders(context());
-    const BvExportResult aResult = ExportInfoPages(iFileName, aLoaders, [&] {
-        _app.startTask(QStringLiteral("Exporting all information..."));
-        aStarted = true;
-    });
-    if (aStarted)
-        _app.endTask();
-    if (!aResult.Created)
-    {
-        Error("Error:", aResult.Reason);
-        DisplayError(QString::fromUtf8(EXPORT_CREATE_ERROR));
-        return false;
-    }
-    return true;
+    return ExportPagesAsTask(_app, iFileName, RepeaterPageLoaders(context()));
 }
 
 BvWifiRecord BvRepHandler::getWifiStatus(const std::string& iModel)
