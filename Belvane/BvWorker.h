@@ -71,6 +71,8 @@ public:
         _worker->halt();
         _thread->quit();
         _thread->wait();
+        if constexpr (std::is_base_of_v<BvStatsWorker, Worker>)
+            _worker->threadEnded();
         _worker.reset();
         _thread.reset();
     }

@@ -27,6 +27,11 @@ enum CliExit
 inline constexpr const char* CLI_ROUTER_EXITS =
     "Exit status: 0 success, 1 request failed, 2 password refused, 3 router unreachable, 64 bad usage.";
 
+// The same for the commands that can work on a repeater (call, export, repeaters).
+inline constexpr const char* CLI_REPEATER_EXITS =
+    "Exit status: 0 success, 1 request failed or no repeater with that key, 2 password refused (by the\n"
+    "router or the repeater), 3 router or repeater unreachable (an inactive repeater too), 64 bad usage.";
+
 // One row of the command table: the command's name, its line in belvane-cli --help, and its
 // handler, which gets the arguments after the command's name and gives the exit status.
 struct CliCommand

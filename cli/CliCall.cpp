@@ -1,9 +1,11 @@
-// belvane-cli call: signs in as the window does and makes one service request, printing its result.
+// belvane-cli call: signs in as the window does and makes one service request, printing its result;
+// with --repeater the request goes to that repeater's own web service instead.
 
 #include "core/BvSession/BvReplies.h"
 #include "core/BvTools/BvJson.h"
 #include "core/BvTools/BvLog.h"
 #include "Cli.h"
+#include "CliRepeater.h"
 #include "CliSession.h"
 
 #include <iostream>
@@ -12,6 +14,8 @@
 
 namespace
 {
+const QString REPEATER_OPTION = QStringLiteral("repeater");
+
 CliSyntax CallSyntax()
 {
     return {
@@ -25,15 +29,36 @@ CliSyntax CallSyntax()
             { QStringLiteral("PATH"), QStringLiteral("the service, a colon and the method, e.g. DeviceInfo:get or NeMo.Intf.lan:getMIBs") },
             { QStringLiteral("JSON-OBJECT"), QStringLiteral("the call's arguments, e.g. '{\"mibs\": \"gpon\"}'; none when left out") },
         },
-        .Options = {},
+        .Options = { QCommandLineOption(REPEATER_OPTION,
+                                        QStringLiteral("make the request on the repeater with this device key (see belvane-cli repeaters),\n"
+                                                       "signed in with the router's account on a new session of its own"),
+                                        QStringLiteral("KEY")) },
         .Epilogue = QStringLiteral(
                         "The router context is not released at the end: the saved session state stays valid, so the next\n"
-                        "call costs one check request instead of a new sign-in. A reply that carries the router's \"errors\"\n"
-                        "is a failed request.\n"
+                        "call costs one check request instead of a new sign-in. A repeater's context is released at the\n"
+                        "end. A reply that carries the router's \"errors\" is a failed request.\n"
                         "\n")
-            + QString::fromLatin1(CLI_ROUTER_EXITS),
+            + QString::fromLatin1(CLI_REPEATER_EXITS),
         .MaxArguments = 2,
     };
+}
+
+// Makes the request on iSession and prints its result.
+int CallAndPrint(BvSession& iSession, const std::string& iPath, const Json& iArgs)
+{
+    BvReply aReply = iSession.call(iPath, iArgs);
+    // The router refuses some requests with "errors" at the top of its reply, which the session hands
+    // over whole: a failure all the same.
+    if (aReply.ok())
+        if (const std::string aRefusal = ReplyErrors(aReply._result); !aRefusal.empty())
+        {
+            aReply._kind = BvFailure::RouterError;
+            aReply._reason = aRefusal;
+        }
+    if (!aReply.ok())
+        return CliRequestFailed(iPath, aReply);
+    std::cout << DumpIndented(aReply._result, 2) << '\n';
+    return CLI_OK;
 }
 }
 
@@ -46,6 +71,9 @@ int RunCall(const QStringList& iArgs)
     if (aArgs.empty())
         return aParser.badUsage("a PATH is needed");
 
+    const std::optional<std::string> aRepeater = aParser.value(REPEATER_OPTION);
+    if (aRepeater && aRepeater->empty())
+        return aParser.badUsage("the --repeater key is empty");
     const std::string& aPath = aArgs[0];
     if (aPath.find(':') == std::string::npos || aPath.back() == ':')
         return aParser.badUsage("the path \"" + aPath + "\" names no method (expected SERVICE:METHOD)");
@@ -65,19 +93,14 @@ int RunCall(const QStringList& iArgs)
     const CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)
         return aSignedIn.Exit;
-
-    BvReply aReply = aSignedIn.Session->call(aPath, aCallArgs);
-    // The router refuses some requests with "errors" at the top of its reply, which the session hands
-    // over whole: a failure all the same.
-    if (aReply.ok())
-        if (const std::string aRefusal = ReplyErrors(aReply._result); !aRefusal.empty())
-        {
-            aReply._kind = BvFailure::RouterError;
-            aReply._reason = aRefusal;
-        }
-    if (!aReply.ok())
-        return CliRequestFailed(aPath, aReply);
-    std::cout << DumpIndented(aReply._result, 2) << '\n';
+    if (aRepeater)
+    {
+        // Signed out, its context released, when this goes.
+        const CliRepeaterSignedIn aOnRepeater = CliOpenRepeater(*aSignedIn.Session, *aRepeater);
+        if (!aOnRepeater.Session)
+            return aOnRepeater.Exit;
+        return CallAndPrint(*aOnRepeater.Session, aPath, aCallArgs);
+    }
     // No close(): releasing the context would make the saved state useless for the next call.
-    return CLI_OK;
+    return CallAndPrint(*aSignedIn.Session, aPath, aCallArgs);
 }

@@ -1,10 +1,12 @@
 // belvane-cli export: the eight information pages of the router, the same text as the information
-// tab's export, into a file or onto standard output.
+// tab's export, or with --repeater the three pages of one repeater as its tab exports them, into a file
+// or onto standard output.
 
-#include "core/BvConfig/BvModelDetect.h"
 #include "core/BvInfoTab/BvInfoPages.h"
+#include "core/BvRepeaterTab/BvRepeaterCore.h"
 #include "core/BvTools/BvLog.h"
 #include "Cli.h"
+#include "CliRepeater.h"
 #include "CliSession.h"
 
 #include <QString>
@@ -16,23 +18,52 @@
 
 namespace
 {
+const QString FILE_OPTION = QStringLiteral("file");
+const QString REPEATER_OPTION = QStringLiteral("repeater");
+
 CliSyntax ExportSyntax()
 {
     return {
         .Command = QStringLiteral("export"),
-        .Arguments = QString(),
+        .Arguments = QStringLiteral("[FILE]"),
         .Description = QStringLiteral(
             "Signs in to the router of the configuration file and writes its eight information pages, in the\n"
-            "order of the information tab's buttons, exactly as the tab's \"Export...\" writes them."),
-        .Positionals = {},
-        .Options = { QCommandLineOption(QStringLiteral("file"),
+            "order of the information tab's buttons, exactly as the tab's \"Export...\" writes them. With\n"
+            "--repeater, writes the three pages of that repeater (repeater, Wi-Fi, LAN) as its tab's \"Export...\"\n"
+            "does, read on the repeater's own session: signed in with the router's account and a new session,\n"
+            "signed out (its context released) at the end."),
+        .Positionals = { { QStringLiteral("FILE"), QStringLiteral("the same as --file FILE") } },
+        .Options = { QCommandLineOption(FILE_OPTION,
                                         QStringLiteral("write to FILE (created or replaced) instead of standard output"),
-                                        QStringLiteral("FILE")) },
+                                        QStringLiteral("FILE")),
+                     QCommandLineOption(REPEATER_OPTION,
+                                        QStringLiteral("export the repeater with this device key (see belvane-cli repeaters)"),
+                                        QStringLiteral("KEY")) },
         .Epilogue = QStringLiteral("A page query that fails gives its error line in the text, as in the tab.\n"
                                    "A file that cannot be created is a failed request.\n\n")
-            + QString::fromLatin1(CLI_ROUTER_EXITS),
-        .MaxArguments = 0,
+            + QString::fromLatin1(CLI_REPEATER_EXITS),
+        .MaxArguments = 1,
     };
+}
+
+// Writes the pages into iFile, or onto standard output without one.
+int WritePages(const std::optional<std::string>& iFile, const std::vector<BvPageLoader>& iLoaders)
+{
+    if (iFile)
+    {
+        const BvExportResult aResult = ExportInfoPages(QString::fromStdString(*iFile), iLoaders);
+        if (!aResult.Created)
+        {
+            Error("belvane-cli export: cannot create", *iFile + ":", aResult.Reason);
+            return CLI_REQUEST_FAILED;
+        }
+        return CLI_OK;
+    }
+    std::ostringstream aText;
+    BvTextSink aSink(aText);
+    RunInfoPages(aSink, iLoaders);
+    std::cout << aText.str() << std::flush;
+    return CLI_OK;
 }
 }
 
@@ -41,32 +72,33 @@ int RunExport(const QStringList& iArgs)
     CliParser aParser(ExportSyntax());
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
-    const std::optional<std::string> aFile = aParser.value(QStringLiteral("file"));
-    if (aFile && aFile->empty())
-        return aParser.badUsage("the --file name is empty");
-
-    CliSignedIn aSignedIn = CliSignin();
-    if (!aSignedIn.Session)
-        return aSignedIn.Exit;
-    BvSession* aSession = aSignedIn.Session.get();
-    const BvInfoContext aContext = LiveboxInfoContext(
-        [aSession](const std::string& iPath, const Json& iArgs) { return aSession->request(iPath, iArgs); },
-        DetectLiveboxModel(aSession));
-    const std::vector<BvPageLoader> aLoaders = LiveboxPageLoaders(aContext);
-
-    if (aFile)
+    std::optional<std::string> aFile = aParser.value(FILE_OPTION);
+    if (const std::vector<std::string> aArgs = aParser.arguments(); !aArgs.empty())
     {
-        const BvExportResult aResult = ExportInfoPages(QString::fromStdString(*aFile), aLoaders);
-        if (!aResult.Created)
-        {
-            Error("belvane-cli export: cannot create", *aFile + ":", aResult.Reason);
-            return CLI_REQUEST_FAILED;
-        }
-        return CLI_OK;
+        if (aFile)
+            return aParser.badUsage("give the file once: --file FILE or FILE");
+        aFile = aArgs.front();
     }
-    std::ostringstream aText;
-    BvTextSink aSink(aText);
-    RunInfoPages(aSink, aLoaders);
-    std::cout << aText.str() << std::flush;
-    return CLI_OK;
+    if (aFile && aFile->empty())
+        return aParser.badUsage("the file name is empty");
+    const std::optional<std::string> aRepeater = aParser.value(REPEATER_OPTION);
+    if (aRepeater && aRepeater->empty())
+        return aParser.badUsage("the --repeater key is empty");
+
+    const CliRouter aRouter = CliSigninWithModel();
+    if (!aRouter.Session)
+        return aRouter.Exit;
+    if (!aRepeater)
+        return WritePages(aFile, LiveboxPageLoaders(LiveboxInfoContext(aRouter.request(), aRouter.Model)));
+
+    // The repeater's tables follow the router's model, as in the window.
+    SetRepeaterLiveboxModel(aRouter.Model);
+    const CliRepeaterSignedIn aOnRepeater = CliOpenRepeater(*aRouter.Session, *aRepeater);
+    if (!aOnRepeater.Session)
+        return aOnRepeater.Exit;
+    BvSession* aSession = aOnRepeater.Session.get();
+    const BvInfoContext aContext = RepeaterInfoContext(
+        [aSession](const std::string& iPath, const Json& iArgs) { return aSession->request(iPath, iArgs); },
+        aRouter.Model);
+    return WritePages(aFile, RepeaterPageLoaders(aContext));
 }

@@ -1,6 +1,7 @@
 #include "CliSession.h"
 
 #include "core/BvConfig/BvConf.h"
+#include "core/BvConfig/BvModelDetect.h"
 #include "core/BvTools/BvLog.h"
 #include "Cli.h"
 
@@ -45,6 +46,21 @@ CliSignedIn CliSignin()
     std::cerr << "belvane-cli: the sign-in to the router at " << EscapeControls(BvConf::LiveboxURL) << " failed"
               << Reason(aOutcome._reason) << ".\n";
     return { nullptr, CLI_REQUEST_FAILED };
+}
+
+CliRouter CliSigninWithModel()
+{
+    CliSignedIn aSignedIn = CliSignin();
+    if (!aSignedIn.Session)
+        return { nullptr, aSignedIn.Exit, {} };
+    std::string aModel = DetectLiveboxModel(aSignedIn.Session.get());
+    return { std::move(aSignedIn.Session), CLI_OK, std::move(aModel) };
+}
+
+BvRequestFn CliRouter::request() const
+{
+    BvSession* aSession = Session.get();
+    return [aSession](const std::string& iPath, const Json& iArgs) { return aSession->request(iPath, iArgs); };
 }
 
 int CliRequestFailed(const std::string& iPath, const BvReply& iReply)

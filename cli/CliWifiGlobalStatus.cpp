@@ -1,28 +1,51 @@
-// belvane-cli wifi-global-status: the rows of the Wi-Fi global status dialog as JSON.
+// belvane-cli wifi-global-status: the rows of the Wi-Fi global status dialog as JSON, the router's
+// column first, then one per repeater as the window shows them.
 
-#include "core/BvConfig/BvModelDetect.h"
 #include "core/BvInfoTab/BvInfoPages.h"
+#include "core/BvRepeaterTab/BvRepeaterCore.h"
 #include "core/BvSession/BvReplies.h"
 #include "CliActions.h"
+#include "CliRepeater.h"
+
+namespace
+{
+// A repeater's record: "I" when inactive, "S" when its sign-in fails (nothing asked then), else read
+// on its own session, which is signed out right after.
+BvWifiRecord RepeaterRecord(const CliRepeater& iRepeater, const std::string& iModel)
+{
+    CliRepeaterSession aSession;
+    if (iRepeater.isActive())
+        aSession = CliSigninRepeater(iRepeater).Session;
+    BvSession* aOn = aSession.get();
+    return GetRepeaterWifiStatus(
+        RepeaterInfoContext([aOn](const std::string& iPath, const Json& iArgs) { return RequestReply(aOn, iPath, iArgs); },
+                            iModel),
+        iRepeater.Name, iRepeater.isActive(), aOn != nullptr);
+}
+}
 
 int RunWifiGlobalStatus(const QStringList& iArgs)
 {
     CliParser aParser(CliPlainSyntax(
         QStringLiteral("wifi-global-status"),
-        QStringLiteral("Prints the Wi-Fi global status of the router as JSON indented by 2: {\"AccessPoints\": [names],\n"
+        QStringLiteral("Prints the Wi-Fi global status of the router and its repeaters as JSON indented by 2: {\"AccessPoints\": [names],\n"
                        "\"Rows\": [{\"Interface\": row title, \"Cells\": [\"Yes\", \"No\", \"Error\", ... per access point]}]}.")));
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
-    const CliSignedIn aSignedIn = CliSignin();
-    if (!aSignedIn.Session)
-        return aSignedIn.Exit;
-    BvSession* aSession = aSignedIn.Session.get();
-    const std::string aModel = DetectLiveboxModel(aSession);
-    const BvWifiRecord aLivebox = GetLiveboxWifiStatus(LiveboxInfoContext(
-        [aSession](const std::string& iPath, const Json& iArgs) { return RequestReply(aSession, iPath, iArgs); },
-        aModel));
-    // The repeaters are the window's: the companion shows the router's column.
-    const std::vector<BvWifiRecord> aRecords = WifiGlobalStatus(aLivebox, {});
+    const CliRouter aRouter = CliSigninWithModel();
+    if (!aRouter.Session)
+        return aRouter.Exit;
+    const std::string& aModel = aRouter.Model;
+    const BvWifiRecord aLivebox = GetLiveboxWifiStatus(LiveboxInfoContext(aRouter.request(), aModel));
+    const CliRepeaterList aList = CliListRepeaters(*aRouter.Session);
+    if (aList.Exit != CLI_OK)
+        return aList.Exit;
+    // The repeaters' tables follow the router's model, as in the window.
+    SetRepeaterLiveboxModel(aModel);
+    std::vector<BvWifiRecord> aRepeaters;
+    for (const CliRepeater& aRepeater : aList.Repeaters)
+        aRepeaters.push_back(RepeaterRecord(aRepeater, aModel));
+    const std::vector<BvWifiRecord> aRecords = WifiGlobalStatus(aLivebox, aRepeaters);
     std::cout << DumpIndented(WifiGlobalStatusJson(aRecords, aModel), 2) << '\n';
     return CLI_OK;
 }

@@ -1,6 +1,5 @@
 // belvane-cli wifi-status: the router's Wi-Fi status record as JSON.
 
-#include "core/BvConfig/BvModelDetect.h"
 #include "core/BvInfoTab/BvInfoPages.h"
 #include "core/BvTools/BvJson.h"
 #include "Cli.h"
@@ -33,14 +32,10 @@ int RunWifiStatus(const QStringList& iArgs)
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
 
-    CliSignedIn aSignedIn = CliSignin();
-    if (!aSignedIn.Session)
-        return aSignedIn.Exit;
-    BvSession* aSession = aSignedIn.Session.get();
-    const BvInfoContext aContext = LiveboxInfoContext(
-        [aSession](const std::string& iPath, const Json& iArgs) { return aSession->request(iPath, iArgs); },
-        DetectLiveboxModel(aSession));
-    const BvWifiRecord aRecord = GetLiveboxWifiStatus(aContext);
+    const CliRouter aRouter = CliSigninWithModel();
+    if (!aRouter.Session)
+        return aRouter.Exit;
+    const BvWifiRecord aRecord = GetLiveboxWifiStatus(LiveboxInfoContext(aRouter.request(), aRouter.Model));
     Json aJson = Json::object();
     for (const auto& [aKey, aValue] : aRecord)
         aJson[aKey] = aValue;

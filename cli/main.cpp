@@ -30,12 +30,14 @@ int RunRebootHistory(const QStringList& iArgs);
 int RunWifiGlobalStatus(const QStringList& iArgs);
 int RunExport(const QStringList& iArgs);
 int RunWifiStatus(const QStringList& iArgs);
+int RunRepeaters(const QStringList& iArgs);
 
 namespace
 {
 const CliCommand COMMANDS[] = {
     { "config", "edit the configuration file of the configuration folder", RunConfig },
-    { "call", "sign in and make one service request, e.g. call DeviceInfo:get", RunCall },
+    { "call", "sign in and make one service request, e.g. call DeviceInfo:get\n"
+              "(--repeater KEY: on that repeater's own session)", RunCall },
     { "devices", "list the router's devices as the device list shows them", RunDevices },
     { "device", "show one device's information page", RunDevice },
     { "block", "block a device through the time-of-day schedule", RunBlock },
@@ -50,9 +52,11 @@ const CliCommand COMMANDS[] = {
     { "led", "show the state of the front-panel LEDs", RunLed },
     { "reboot", "reboot the router (needs --yes)", RunReboot },
     { "reboot-history", "list the router's reboots as JSON", RunRebootHistory },
-    { "wifi-global-status", "show the Wi-Fi global status as JSON", RunWifiGlobalStatus },
-    { "export", "write the router's eight information pages as the information tab exports them", RunExport },
+    { "wifi-global-status", "show the Wi-Fi global status of the router and its repeaters as JSON", RunWifiGlobalStatus },
+    { "export", "write the router's eight information pages as the information tab exports them\n"
+                "(--repeater KEY: a repeater's three pages)", RunExport },
     { "wifi-status", "print the router's Wi-Fi status record as JSON", RunWifiStatus },
+    { "repeaters", "list the Wi-Fi repeaters among the router's devices as JSON", RunRepeaters },
 };
 
 const CliCommand* FindCommand(const QString& iName)
@@ -79,7 +83,8 @@ std::string UsageText()
                            { QStringLiteral("--version"), QStringLiteral("show the version") } })
         + "\n"
           "Exit status of call, devices and events: 0 success, 1 request failed, 2 password refused,\n"
-          "3 router unreachable; 64 bad usage.\n";
+          "3 router unreachable; 64 bad usage. With --repeater, 1 also when the router lists no repeater\n"
+          "with that key, 2 and 3 also for the repeater (an inactive repeater is unreachable).\n";
 }
 
 int BadUsage(const std::string& iText)

@@ -2,6 +2,7 @@
 // Every feature area of the simulator, registering its routes (see SimAreas.def).
 
 #include "SimRoutes.h"
+#include "SimServer.h"
 
 #define SIM_AREA(aName) void Sim##aName##Routes(SimRoutes& ioRoutes);
 #include "SimAreas.def"
@@ -9,3 +10,8 @@
 
 // A route table holding the routes of every area.
 SimRoutes SimAllRoutes();
+// The routes of a repeater's own web service (sign-in and the repeater's calls).
+SimRoutes SimRepeaterRoutes();
+// iOptions unchanged when its repeaters can take port 80 on their addresses; else, after one line on
+// the error output, the same without repeaters.
+SimOptions SimCheckRepeaterPort(SimOptions iOptions);

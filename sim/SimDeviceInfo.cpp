@@ -23,6 +23,7 @@ Json DeviceRecord(const SimState& iState, const std::string& iKey)
     Json aRecord = iState.network.deviceRecord(iKey);
     if (!aRecord.is_object())
         return aRecord;
+    iState.applyDeviceChanges(aRecord);
     const std::string aName = JsonString(aRecord, "Name");
     if (!aRecord.contains("mDNSService") && !aName.empty() && JsonBool(aRecord, "Active"))
         aRecord["mDNSService"] = Json::array({{{"Name", aName}, {"ServiceName", "_device-info._tcp"}, {"Domain", "local"}}});

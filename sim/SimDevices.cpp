@@ -7,7 +7,7 @@
 void SimDevicesRoutes(SimRoutes& ioRoutes)
 {
     ioRoutes.add("Devices:get", [](SimState& ioState, SimCall& ioCall) -> Json {
-        Json aDevices = ioState.network.devicesReply();
+        Json aDevices = ioState.withDeviceChanges(ioState.network.devicesReply());
         // An expression of one tag word, such as "usb", selects the devices that carry that tag.
         std::string aExpression = JsonString(ioCall.parameters, "expression");
         if (!aExpression.empty())
@@ -24,6 +24,6 @@ void SimDevicesRoutes(SimRoutes& ioRoutes)
         return {{"status", aDevices}};
     });
     ioRoutes.add("TopologyDiagnostics:buildTopology", [](SimState& ioState, SimCall&) -> Json {
-        return {{"status", ioState.network.topology()}};
+        return {{"status", ioState.withDeviceChanges(ioState.network.topology())}};
     });
 }

@@ -139,6 +139,7 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
     if (aKind < 81)
     {
         Json aRecord = ioState.network.deviceRecord(aKey);
+        ioState.applyDeviceChanges(aRecord);
         if (!aDevice.interfaceKey.empty())
             aRecord["ULinks"] = Json::array({ aDevice.interfaceKey });
         static const char* const REASONS[] = { "device_updated", "eth_device_updated", "wifi_device_updated" };

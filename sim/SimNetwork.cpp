@@ -114,7 +114,7 @@ std::int64_t Counter(std::int64_t iBase, std::int64_t iRate, double iSeconds, do
 }
 }
 
-SimNetwork::SimNetwork(const std::string& iModel, int iDevices)
+SimNetwork::SimNetwork(const std::string& iModel, int iDevices, int iRepeaters, const std::string& iRepeaterNet)
     : _profile(&SimProfileOf(iModel))
 {
     _model = _profile->model;
@@ -126,7 +126,40 @@ SimNetwork::SimNetwork(const std::string& iModel, int iDevices)
     buildDefaultDevices();
     if (iDevices > 0)
         scaleTo(iDevices);
+    setRepeaters(iRepeaters, iRepeaterNet);
     buildOwnEntries();
+}
+
+void SimNetwork::setRepeaters(int iRepeaters, const std::string& iRepeaterNet)
+{
+    auto aFirst = std::find_if(_devices.begin(), _devices.end(),
+                               [](const SimDevice& iDev) { return iDev.deviceType == "repeteurwifi6"; });
+    if (aFirst == _devices.end())
+        return;
+    if (iRepeaters <= 0)
+    {
+        aFirst->productClass.clear();
+        return;
+    }
+    aFirst->ipv4 = iRepeaterNet + ".2";
+    const SimDevice aModel = *aFirst;
+    for (int aMore = 1; aMore < iRepeaters; ++aMore)
+    {
+        SimDevice aDev = aModel;
+        aDev.key = MadeUpMac(50000 + static_cast<std::size_t>(aMore));
+        aDev.name = aModel.name + " " + std::to_string(aMore + 1);
+        aDev.ipv4 = iRepeaterNet + "." + std::to_string(2 + aMore);
+        _devices.push_back(aDev);
+    }
+}
+
+std::vector<const SimDevice*> SimNetwork::repeaters() const
+{
+    std::vector<const SimDevice*> aRepeaters;
+    for (const SimDevice& aDev : _devices)
+        if (aDev.productClass == REPEATER_PRODUCT_CLASS)
+            aRepeaters.push_back(&aDev);
+    return aRepeaters;
 }
 
 void SimNetwork::buildDefaultDevices()

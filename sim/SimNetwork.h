@@ -49,7 +49,9 @@ struct SimProfile;
 class SimNetwork
 {
 public:
-    SimNetwork(const std::string& iModel, int iDevices);
+    // iRepeaters: 0 lists the default network's repeater box as a plain device (no repeater product
+    // class); N >= 1 lists N repeaters with the addresses iRepeaterNet + ".2", ".3"...
+    SimNetwork(const std::string& iModel, int iDevices, int iRepeaters = 1, const std::string& iRepeaterNet = "127.0.0");
 
     const std::string& model() const { return _model; }
     const std::string& productClass() const { return _productClass; }
@@ -67,6 +69,8 @@ public:
     const std::vector<SimDevice>& devices() const { return _devices; }
     const SimDevice* findDevice(const std::string& iKey) const;
     const SimDevice* repeater() const;
+    // Every listed device with the repeater product class, in list order.
+    std::vector<const SimDevice*> repeaters() const;
     const SimDevice* switchDevice() const;
 
     // "status" of "Devices:get": listed devices, then the router's own entries (never listed).
@@ -85,6 +89,7 @@ private:
     void buildDefaultDevices();
     void scaleTo(int iDevices);
     void buildOwnEntries();
+    void setRepeaters(int iRepeaters, const std::string& iRepeaterNet);
     Json deviceRecordOf(const SimDevice& iDevice, std::size_t iIndex) const;
     Json deviceNode(const SimDevice& iDevice) const;
     Json interfaceNode(const SimInterface& iIntf, const std::string& iSource, Json iChildren) const;

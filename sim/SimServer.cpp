@@ -49,7 +49,11 @@ struct SimServer::Impl
         std::chrono::milliseconds delay {};
     };
 
-    explicit Impl(SimOptions iOptions) : state(std::move(iOptions)), routes(SimAllRoutes()) {}
+    explicit Impl(SimOptions iOptions)
+        : state(SimCheckRepeaterPort(std::move(iOptions)))
+        , routes(state.options.repeaterRole ? SimRepeaterRoutes() : SimAllRoutes())
+    {
+    }
 
     SimState state;
     const SimRoutes routes;
@@ -64,6 +68,68 @@ struct SimServer::Impl
     std::vector<SimRequest> requests;
     std::ofstream log;
     std::vector<Injection> injections;
+
+    // The repeaters, guarded by repeaterMutex (never held while state.mutex is waited on by a request).
+    struct Repeater
+    {
+        std::string key;
+        std::string address;
+        bool active = true;
+        SimServer* server = nullptr;   // the current server (stopped while inactive), owned by servers
+        int churns = 0;                // churn steps this repeater went through
+    };
+    mutable std::mutex repeaterMutex;
+    std::vector<Repeater> repeaters;
+    std::vector<std::unique_ptr<SimServer>> servers;   // every repeater server made, kept until the end
+    std::size_t nextChurn = 0;
+    // The churn thread, woken early by stop.
+    std::thread churn;
+
+    // A repeater's web service at iAddress; null (with an error line) when it cannot be bound.
+    SimServer* startRepeaterServer(const std::string& iAddress)
+    {
+        SimOptions aOptions = state.options;
+        aOptions.listen = iAddress + ":80";
+        aOptions.repeaterRole = true;
+        aOptions.repeaterChurn = {};
+        aOptions.logFile.clear();
+        if (!aOptions.repeaterPassword.empty())
+            aOptions.password = aOptions.repeaterPassword;
+        auto aServer = std::make_unique<SimServer>(aOptions);
+        if (!aServer->start())
+            return nullptr;
+        servers.push_back(std::move(aServer));
+        return servers.back().get();
+    }
+
+    // The router's records follow the repeater, and its events tell. Call with repeaterMutex held.
+    void recordRepeater(const Repeater& iRepeater)
+    {
+        std::lock_guard aLock(state.mutex);
+        state.deviceChanges[iRepeater.key] = {iRepeater.active, iRepeater.address};
+    }
+
+    void pushDeviceEvent(const std::string& iHandler, const std::string& iReason, Json iAttributes)
+    {
+        Json aEvent = {{"data", {{"handler", iHandler},
+                                 {"object", {{"reason", iReason}, {"attributes", std::move(iAttributes)}}}}}};
+        std::lock_guard aLock(state.mutex);
+        if (state.channels.empty())
+            state.backlog.push_back(aEvent);
+        for (auto& [aID, aChannel] : state.channels)
+            aChannel.events.push_back(aEvent);
+    }
+
+    void pushDeviceUpdated(const std::string& iKey)
+    {
+        Json aRecord = state.withDeviceChanges(state.network.deviceRecord(iKey));
+        Json aAttributes = Json::object();
+        aAttributes[iKey] = std::move(aRecord);
+        pushDeviceEvent("Devices.Device." + iKey, "device_updated", std::move(aAttributes));
+    }
+
+    // The repeaters' /24, "127.X.Y".
+    std::string repeaterNet() const { return state.options.repeaterNet; }
 
     void record(const httplib::Request& iRequest)
     {
@@ -249,6 +315,9 @@ bool SimServer::start()
     aServer.new_task_queue = [] { return new httplib::ThreadPool(SERVER_THREADS); };
     aServer.set_tcp_nodelay(true);
     aServer.set_keep_alive_max_count(1000);
+    // A repeater that goes away stops at once even with idle connections open.
+    if (aImpl.state.options.repeaterRole)
+        aServer.set_keep_alive_timeout(1);
     // Each handler records its request once the body has been read.
     aServer.Post("/ws", [&aImpl](const httplib::Request& iRequest, httplib::Response& oResponse) {
         aImpl.record(iRequest);
@@ -293,7 +362,168 @@ bool SimServer::start()
     while (!aServer.is_running() && !*aEnded)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     aImpl.running = true;
+
+    // Each repeater answers its own web service at its address, with its own contexts.
+    if (!aImpl.state.options.repeaterRole && aImpl.state.options.repeaters > 0)
+    {
+        std::lock_guard aLock(aImpl.repeaterMutex);
+        for (const SimDevice* aRepeater : aImpl.state.network.repeaters())
+        {
+            SimServer* aServer = aImpl.startRepeaterServer(aRepeater->ipv4);
+            if (!aServer)
+            {
+                Error("belvane-sim: cannot serve the repeater at", aRepeater->ipv4 + ":80;", "running without repeaters");
+                aImpl.repeaters.clear();
+                aImpl.servers.clear();
+                break;
+            }
+            aImpl.repeaters.push_back({aRepeater->key, aRepeater->ipv4, true, aServer, 0});
+        }
+    }
+    if (!aImpl.repeaters.empty() && aImpl.state.options.repeaterChurn.count() > 0)
+        aImpl.churn = std::thread([this] {
+            Impl& aOwn = *_impl;
+            for (;;)
+            {
+                {
+                    std::unique_lock aLock(aOwn.state.mutex);
+                    if (aOwn.state.wake.wait_for(aLock, aOwn.state.options.repeaterChurn, [&] { return aOwn.state.stopping; }))
+                        return;
+                }
+                const std::string aStep = churnRepeaters();
+                if (!aStep.empty())
+                    Error("belvane-sim: repeater", aStep);
+            }
+        });
     return true;
+}
+
+int SimServer::repeaterCount() const
+{
+    std::lock_guard aLock(_impl->repeaterMutex);
+    return static_cast<int>(_impl->repeaters.size());
+}
+
+SimServer& SimServer::repeaterServer(int iIndex) const
+{
+    std::lock_guard aLock(_impl->repeaterMutex);
+    return *_impl->repeaters.at(static_cast<std::size_t>(iIndex)).server;
+}
+
+std::string SimServer::repeaterAddress(int iIndex) const
+{
+    std::lock_guard aLock(_impl->repeaterMutex);
+    return _impl->repeaters.at(static_cast<std::size_t>(iIndex)).address;
+}
+
+bool SimServer::isRepeaterActive(int iIndex) const
+{
+    std::lock_guard aLock(_impl->repeaterMutex);
+    return _impl->repeaters.at(static_cast<std::size_t>(iIndex)).active;
+}
+
+bool SimServer::setRepeaterActive(int iIndex, bool iActive)
+{
+    Impl& aImpl = *_impl;
+    std::string aKey;
+    {
+        std::lock_guard aLock(aImpl.repeaterMutex);
+        if (iIndex < 0 || static_cast<std::size_t>(iIndex) >= aImpl.repeaters.size())
+            return false;
+        Impl::Repeater& aRepeater = aImpl.repeaters[static_cast<std::size_t>(iIndex)];
+        if (aRepeater.active == iActive)
+            return true;
+        if (iActive)
+        {
+            // A repeater that comes back has forgotten its contexts.
+            SimServer* aServer = aImpl.startRepeaterServer(aRepeater.address);
+            if (!aServer)
+                return false;
+            aRepeater.server = aServer;
+        }
+        else
+            aRepeater.server->stop();
+        aRepeater.active = iActive;
+        aImpl.recordRepeater(aRepeater);
+        aKey = aRepeater.key;
+    }
+    aImpl.pushDeviceEvent("Devices.Device." + aKey, "changed", {{"Active", iActive ? "1" : "0"}});
+    aImpl.pushDeviceUpdated(aKey);
+    aImpl.state.wake.notify_all();
+    return true;
+}
+
+bool SimServer::moveRepeater(int iIndex, const std::string& iAddress)
+{
+    Impl& aImpl = *_impl;
+    std::string aKey, aAddress = iAddress;
+    {
+        std::lock_guard aLock(aImpl.repeaterMutex);
+        if (iIndex < 0 || static_cast<std::size_t>(iIndex) >= aImpl.repeaters.size())
+            return false;
+        Impl::Repeater& aRepeater = aImpl.repeaters[static_cast<std::size_t>(iIndex)];
+        auto aTaken = [&](const std::string& iCandidate) {
+            for (const Impl::Repeater& aOne : aImpl.repeaters)
+                if (aOne.address == iCandidate)
+                    return true;
+            return false;
+        };
+        const std::string aPrefix = aImpl.repeaterNet() + ".";
+        if (aAddress.empty())
+            for (int aHost = 2; aHost < 255 && aAddress.empty(); ++aHost)
+                if (!aTaken(aPrefix + std::to_string(aHost)))
+                    aAddress = aPrefix + std::to_string(aHost);
+        // Only a host address of the repeaters' own /24 that no repeater has.
+        const std::string aHost = aAddress.rfind(aPrefix, 0) == 0 ? aAddress.substr(aPrefix.size()) : "";
+        const int aNumber = aHost.empty() || aHost.size() > 3 || aHost.find_first_not_of("0123456789") != std::string::npos
+                                ? -1 : std::stoi(aHost);
+        if (aNumber < 1 || aNumber > 254 || std::to_string(aNumber) != aHost || aTaken(aAddress))
+            return false;
+        if (aRepeater.active)
+        {
+            SimServer* aServer = aImpl.startRepeaterServer(aAddress);
+            if (!aServer)
+                return false;
+            aRepeater.server->stop();
+            aRepeater.server = aServer;
+        }
+        aRepeater.address = aAddress;
+        aImpl.recordRepeater(aRepeater);
+        aKey = aRepeater.key;
+    }
+    const std::string aHandler = "Devices.Device." + aKey;
+    Json aAdded = Json::object();
+    aAdded[aKey] = {{"Family", "ipv4"}, {"Address", aAddress}, {"Status", "reachable"}, {"Reserved", false}};
+    aImpl.pushDeviceEvent(aHandler, "ip_address_added", std::move(aAdded));
+    aImpl.pushDeviceEvent(aHandler + ".IPv4Address.1", "changed", {{"IPAddress", aAddress}});
+    aImpl.pushDeviceUpdated(aKey);
+    aImpl.state.wake.notify_all();
+    return true;
+}
+
+std::string SimServer::churnRepeaters()
+{
+    int aIndex = 0;
+    int aStep = 0;
+    bool aActive = true;
+    {
+        std::lock_guard aLock(_impl->repeaterMutex);
+        if (_impl->repeaters.empty())
+            return {};
+        aIndex = static_cast<int>(_impl->nextChurn++ % _impl->repeaters.size());
+        Impl::Repeater& aRepeater = _impl->repeaters[static_cast<std::size_t>(aIndex)];
+        aStep = aRepeater.churns++ % 3;
+        aActive = aRepeater.active;
+    }
+    // Each repeater in turn: inactive, back, moved; an inactive one always comes back first.
+    const std::string aWho = std::to_string(aIndex + 1);
+    if (!aActive)
+        return setRepeaterActive(aIndex, true) ? aWho + " active" : aWho + " cannot come back";
+    if (aStep == 0)
+        return setRepeaterActive(aIndex, false) ? aWho + " inactive" : "";
+    if (moveRepeater(aIndex))
+        return aWho + " moved to " + repeaterAddress(aIndex);
+    return aWho + " cannot move";
 }
 
 void SimServer::stop()
@@ -306,6 +536,13 @@ void SimServer::stop()
         aImpl.state.stopping = true;
     }
     aImpl.state.wake.notify_all();
+    if (aImpl.churn.joinable())
+        aImpl.churn.join();
+    {
+        std::lock_guard aLock(aImpl.repeaterMutex);
+        for (const std::unique_ptr<SimServer>& aServer : aImpl.servers)
+            aServer->stop();
+    }
     aImpl.server.stop();
     if (aImpl.thread.joinable())
         aImpl.thread.join();

@@ -24,6 +24,12 @@ struct SimOptions
     std::chrono::milliseconds expireContexts { 0 }; // a context expires this long after its creation; 0 = never
     int lockout = 0;                         // refused sign-ins in a row that lock sign-in; 0 = never locks
     std::chrono::milliseconds lockoutTime { 15000 }; // how long sign-in stays locked
+    int repeaters = 0;                       // repeaters with their own web service on port 80 (0: none)
+    std::string repeaterNet = "127.0.0";     // the loopback /24 the repeaters take addresses from, from .2
+    bool repeaterRole = false;               // this server is a repeater's own web service
+    std::string repeaterPassword {};         // the repeaters' administrator password (empty: the router's)
+    std::chrono::milliseconds repeaterChurn { 0 }; // every so often one repeater, in turn, goes inactive,
+                                             // comes back or moves (0: never)
     std::chrono::milliseconds rebootTime { 20000 };  // how long "NMC:reboot" leaves the router silent
     std::vector<std::string> fail {};        // calls ("DeviceInfo:get") answered with an "errors" result
 };
@@ -72,6 +78,30 @@ public:
     void clearInjections();
     void pushEvent(const Json& iEvent);    // delivered to the pending (or next) event long poll
     const SimNetwork& network() const;     // the generated home network (for tests' expectations)
+
+    // The repeaters' own web services, in the order the router lists them (none when port 80 could
+    // not be bound). repeaterServer gives the repeater's current server: while the repeater is inactive,
+    // its last server, stopped (it refuses connections; its counts stay readable). A server that a
+    // come-back or a move replaced stays alive, stopped, until this simulator is destroyed, so that a
+    // reference taken before stays valid.
+    int repeaterCount() const;
+    SimServer& repeaterServer(int iIndex) const;
+    std::string repeaterAddress(int iIndex) const;
+    bool isRepeaterActive(int iIndex) const;
+    // Repeater iIndex goes inactive (its server stops) or comes back (a new server at its address: fresh
+    // contexts, the same account). The router's records follow, and it sends a "changed" event carrying
+    // "Active" ("0" or "1") and a "device_updated" event with the device's record. False for a bad index;
+    // nothing changes when the repeater already is in that state.
+    bool setRepeaterActive(int iIndex, bool iActive);
+    // Repeater iIndex takes the address iAddress of the repeaters' /24 (empty: the first address from .2
+    // that no repeater uses). An active repeater then answers only there. The router sends an
+    // "ip_address_added" event (family "ipv4"), a "changed" event of its address object carrying
+    // "IPAddress", and a "device_updated" event with the record. False (nothing changes) for a bad index,
+    // an address outside the /24, the same address, or one another repeater uses.
+    bool moveRepeater(int iIndex, const std::string& iAddress = {});
+    // One step of the churn: the next repeater in turn goes inactive, comes back (when inactive) or moves.
+    // Returns a description such as "RW 1 inactive" (empty without repeaters).
+    std::string churnRepeaters();
 
     // The name of the session cookie this router sets ("<8 hex>/sessid").
     std::string cookieName() const;

@@ -25,7 +25,7 @@ std::map<std::string, std::string> ParseCookies(const std::string& iHeader)
 }
 
 SimState::SimState(SimOptions iOptions)
-    : options(std::move(iOptions)), network(options.model, options.devices),
+    : options(std::move(iOptions)), network(options.model, options.devices, options.repeaterRole ? 0 : options.repeaters, options.repeaterNet),
       started(std::chrono::steady_clock::now()), random(std::random_device {}())
 {
     char aHex[16];
@@ -65,4 +65,54 @@ bool SimState::authorised(const httplib::Request& iRequest)
         return false;
     auto aCookie = aCookies.find(cookieName);
     return aCookie != aCookies.end() && aCookie->second == aIt->second.cookie;
+}
+
+namespace
+{
+// Applies the changes to a record or node and, recursively, to what it holds.
+void ApplyDeviceChanges(Json& ioValue, const std::map<std::string, SimState::DeviceChange>& iChanges)
+{
+    if (ioValue.is_array())
+    {
+        for (Json& aItem : ioValue)
+            ApplyDeviceChanges(aItem, iChanges);
+        return;
+    }
+    if (!ioValue.is_object())
+        return;
+    if (const Json* aKey = JsonMember(ioValue, "Key"); aKey && aKey->is_string())
+        if (auto aIt = iChanges.find(aKey->get<std::string>()); aIt != iChanges.end())
+        {
+            const SimState::DeviceChange& aChange = aIt->second;
+            if (ioValue.contains("Active"))
+                ioValue["Active"] = aChange.active;
+            if (ioValue.contains("IPAddress"))
+                ioValue["IPAddress"] = aChange.ipv4;
+            if (auto aList = ioValue.find("IPv4Address");
+                aList != ioValue.end() && aList->is_array() && !aList->empty() && aList->front().is_object())
+                aList->front()["Address"] = aChange.ipv4;
+        }
+    for (auto& [aName, aMember] : ioValue.items())
+        if (aMember.is_object() || aMember.is_array())
+            ApplyDeviceChanges(aMember, iChanges);
+}
+}
+
+Json SimState::withDeviceChanges(Json iRecords) const
+{
+    std::map<std::string, DeviceChange> aChanges;
+    {
+        std::lock_guard aLock(mutex);
+        if (deviceChanges.empty())
+            return iRecords;
+        aChanges = deviceChanges;
+    }
+    ApplyDeviceChanges(iRecords, aChanges);
+    return iRecords;
+}
+
+void SimState::applyDeviceChanges(Json& ioRecords) const
+{
+    if (!deviceChanges.empty())
+        ApplyDeviceChanges(ioRecords, deviceChanges);
 }

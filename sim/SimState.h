@@ -78,6 +78,19 @@ struct SimState
     // The reboots (SimActions): the history, and when the router answers again after one.
     Json rebootHistory = Json::object();
     std::chrono::steady_clock::time_point rebootingUntil {};
+    // Devices whose activity or address changed while running (the repeaters that come and go or move):
+    // what the device list, the device records and the topology show instead of the network's.
+    struct DeviceChange
+    {
+        bool active = true;
+        std::string ipv4;
+    };
+    std::map<std::string, DeviceChange> deviceChanges;
+
+    // iRecords (a device record, an array of them or a topology node) with the changes applied. Takes the mutex.
+    Json withDeviceChanges(Json iRecords) const;
+    // The same in place. Call with the mutex held.
+    void applyDeviceChanges(Json& ioRecords) const;
 
     // Simulated time since the router started.
     std::chrono::milliseconds elapsed() const;

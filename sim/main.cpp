@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -71,12 +72,21 @@ int main(int iArgc, char** iArgv)
                                      "SECONDS", "0");
     const QCommandLineOption aLockout("lockout", "After N refused sign-ins in a row, refuse every sign-in for 15 s "
                                       "(default 0: never).", "N", "0");
+    const QCommandLineOption aRepeaters("repeaters", "Wi-Fi repeaters, each with its own web service on port 80 of its "
+                                        "address (default 1).", "N", "1");
+    const QCommandLineOption aRepeaterNet("repeater-net", "The loopback /24 the repeaters take addresses from, from .2 "
+                                          "(default 127.0.0).", "127.X.Y", "127.0.0");
+    const QCommandLineOption aRepeaterPassword("repeater-password", "The repeaters' administrator password "
+                                               "(default: the router's).", "TEXT");
+    const QCommandLineOption aRepeaterChurn("repeater-churn", "Every SECONDS one repeater, in turn, goes inactive, "
+                                            "comes back or moves to another address, with the router's events "
+                                            "(default 0: never).", "SECONDS", "0");
     const QCommandLineOption aReboot("reboot-seconds", "How long the router stays silent after a reboot request "
                                      "(default 20).", "SECONDS", "20");
     const QCommandLineOption aFail("fail", "Answer the listed calls (service:method, as in DeviceInfo:get) with an "
                                    "error result.", "PATH[,PATH...]");
     aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aEventRate, aExpire, aLockout, aReboot,
-                        aFail});
+                        aFail, aRepeaters, aRepeaterNet, aRepeaterPassword, aRepeaterChurn});
 
     auto aRefuse = [&](const QString& iText) {
         std::cerr << "belvane-sim: " << iText.toStdString() << "\n" << aParser.helpText().toStdString();
@@ -118,6 +128,15 @@ int main(int iArgc, char** iArgv)
     for (const QString& aPath : aParser.values(aFail))
         for (const QString& aOne : aPath.split(',', Qt::SkipEmptyParts))
             aOptions.fail.push_back(aOne.trimmed().toStdString());
+
+    if (!ParseCount(aParser.value(aRepeaters), 200, aOptions.repeaters))
+        return aRefuse("bad repeater count " + aParser.value(aRepeaters));
+    aOptions.repeaterNet = aParser.value(aRepeaterNet).toStdString();
+    if (!SimIsLoopback(aOptions.repeaterNet + ".2") || std::count(aOptions.repeaterNet.begin(), aOptions.repeaterNet.end(), '.') != 2)
+        return aRefuse("bad repeater network " + aParser.value(aRepeaterNet) + " (127.X.Y)");
+    aOptions.repeaterPassword = aParser.value(aRepeaterPassword).toStdString();
+    if (!ParseSeconds(aParser.value(aRepeaterChurn), aOptions.repeaterChurn))
+        return aRefuse("bad repeater churn " + aParser.value(aRepeaterChurn));
 
     std::size_t aColon = aOptions.listen.rfind(':');
     if (aColon == std::string::npos || !SimIsLoopback(aOptions.listen.substr(0, aColon)))

@@ -5,6 +5,8 @@
 #include "BvTestSupport.h"
 #include "BvTextLines.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -217,4 +219,17 @@ TEST(BvSessionOffline, DefaultsToTheConfiguredRouter)
     EXPECT_EQ(aSession.name(), "Belvane");
     EXPECT_TRUE(aSession.stateFilePath().ends_with("/Belvane_state"));
     BvConf::LiveboxURL = LIVEBOX_URL;
+}
+
+TEST(BvSessionOffline, StateFileStaysInTheTemporaryFolderWhateverTheName)
+{
+    // A repeater's session is named after its local device name, which the user chose.
+    const std::string aFolder = QDir::tempPath().toStdString() + "/";
+    for (const char* aName : { "../x", "a/b", "/etc/passwd", "..", "RW #1" })
+    {
+        const BvSession aSession("http://127.0.0.1:9/", aName);
+        const std::string aPath = aSession.stateFilePath();
+        ASSERT_TRUE(aPath.starts_with(aFolder)) << aName;
+        EXPECT_EQ(aPath.find('/', aFolder.size()), std::string::npos) << aPath;
+    }
 }

@@ -33,29 +33,14 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// What one message box said.
-struct Box
-{
-    std::string Title;
-    std::string Text;
-    bool operator==(const Box&) const = default;
-};
-
-// Answers a message box with iButton, keeping what it said in oBox.
-ModalAnswerer::Answer AnswerBox(Box& oBox, QMessageBox::StandardButton iButton = QMessageBox::Ok)
-{
-    return [&oBox, iButton](QWidget* iModal) {
-        auto* aBox = qobject_cast<QMessageBox*>(iModal);
-        ASSERT_NE(aBox, nullptr) << iModal->metaObject()->className();
-        oBox = { aBox->windowTitle().toStdString(), aBox->text().toStdString() };
-        aBox->button(iButton)->click();
-    };
-}
-
-// Saves a picture of iWidget under /tmp for a look.
+// Saves a picture of iWidget for a look by eye, when BELVANE_PICTURES names a folder.
 void Picture(QWidget* iWidget, const char* iName)
 {
-    iWidget->grab().save(QStringLiteral("/tmp/belvane-%1.png").arg(QLatin1String(iName)));
+    const QString aPictures = qEnvironmentVariable("BELVANE_PICTURES");
+    if (aPictures.isEmpty())
+        return;
+    QDir().mkpath(aPictures);
+    iWidget->grab().save(aPictures + QStringLiteral("/%1.png").arg(QLatin1String(iName)));
 }
 
 std::string CellText(const QTableWidget* iTable, int iRow, int iColumn)

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -138,6 +140,25 @@ private:
     QPointer<QWidget> _last;
     int _answered = 0;
 };
+
+// What one message box said.
+struct Box
+{
+    std::string Title;
+    std::string Text;
+    bool operator==(const Box&) const = default;
+};
+
+// Answers a message box with iButton, keeping what it said in oBox.
+inline ModalAnswerer::Answer AnswerBox(Box& oBox, QMessageBox::StandardButton iButton = QMessageBox::Ok)
+{
+    return [&oBox, iButton](QWidget* iModal) {
+        auto* aBox = qobject_cast<QMessageBox*>(iModal);
+        ASSERT_NE(aBox, nullptr) << iModal->metaObject()->className();
+        oBox = { aBox->windowTitle().toStdString(), aBox->text().toStdString() };
+        aBox->button(iButton)->click();
+    };
+}
 
 // Records every title a widget takes (the title changes synchronously, so this sees tasks that block).
 class TitleRecorder : public QObject

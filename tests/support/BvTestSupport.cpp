@@ -5,7 +5,9 @@
 #include <tuple>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -57,6 +59,29 @@ int BvClosedPort()
     if (aSocket >= 0)
         ::close(aSocket);
     return aPort;
+}
+
+const std::string& BvRepeaterNet()
+{
+    static const std::string NET = [] {
+        // 127.100.0 to 127.199.255, from a place that differs between processes.
+        constexpr int COUNT = 100 * 256;
+        const int aStart = static_cast<int>((static_cast<unsigned>(::getpid()) * 7919u) % COUNT);
+        for (int aStep = 0; aStep < COUNT; ++aStep)
+        {
+            const int aIndex = (aStart + aStep) % COUNT;
+            const std::string aNet = "127." + std::to_string(100 + aIndex / 256) + "." + std::to_string(aIndex % 256);
+            const std::string aLock = "/tmp/belvane-test-net-" + aNet + ".lock";
+            const int aFile = ::open(aLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (aFile < 0)
+                continue;
+            if (::flock(aFile, LOCK_EX | LOCK_NB) == 0)
+                return aNet;   // the descriptor stays open, and the lock held, until the process ends
+            ::close(aFile);
+        }
+        return std::string("127.99.0");
+    }();
+    return NET;
 }
 
 SimOptions BvLoopbackSimOptions(const std::string& iModel, const std::string& iPassword)

@@ -49,6 +49,11 @@ private:
 // A loopback port nobody listens on: bound once, then let go (another program may take it later).
 int BvClosedPort();
 
+// The loopback /24 ("127.X.Y") this test process gives its simulated repeaters, each of which listens
+// on port 80 of its address: held (a lock file in /tmp) until the process ends, so that tests running
+// side by side never share one. The same for every call in one process.
+const std::string& BvRepeaterNet();
+
 // Options of a simulator on a free loopback port.
 SimOptions BvLoopbackSimOptions(const std::string& iModel = "LB5", const std::string& iPassword = "admin");
 

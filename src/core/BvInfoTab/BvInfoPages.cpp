@@ -433,21 +433,11 @@ int LoadInternetInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLin
     return iLine;
 }
 
-int LoadWifiInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
+BvBlockResult AddWifiBandBlocks(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
-    iLine = ioSink.addTitleLine(iLine, "Wifi Information");
-    iLine = RunQueryBlock(iContext, ioSink, iLine, WifiFlagsBlock("status")).Line;
-
-    const Json aScheduler = SchedulerQuery(iContext);
-    if (const Json* aSchedule = WifiScheduleData(aScheduler))
-        iLine = ioSink.addInfoLine(iLine, "Scheduler Enabled", FmtBool(WifiSchedulerOn(*aSchedule)));
-    else
-        iLine = ioSink.addInfoLine(iLine, "Scheduler Enabled", "Scheduler:getCompleteSchedules query error",
-                                   ValQual::Error);
-
     const LanWifiMibs aMibs = LanWifiQuery(iContext);
     if (!aMibs.complete())
-        return ioSink.addInfoLine(iLine, "Wifi", "NeMo.Intf.lan:getMIBs query error", ValQual::Error);
+        return { ioSink.addInfoLine(iLine, "Wifi", "NeMo.Intf.lan:getMIBs query error", ValQual::Error), false, {} };
     for (const NetIntf& aIntf : iContext.Interfaces)
     {
         if (aIntf.Type != "wif")
@@ -460,6 +450,45 @@ int LoadWifiInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
         if (aRadio && aVap)
             iLine = AddInfoLines(iContext, ioSink, iLine, WIFI_INTF_LINES, *aVap, aRadio);
     }
+    return { iLine, true, {} };
+}
+
+BvBlockResult AddEthernetBlocks(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
+{
+    const Json aMibs = InfoQuery(iContext, "NeMo.Intf.lan:getMIBs", { { "mibs", "base eth" } });
+    const Json aBase = StatusMap(aMibs, "base");
+    const Json aEth = StatusMap(aMibs, "eth");
+    if (aBase.is_null() || aEth.is_null())
+        return { ioSink.addInfoLine(iLine, "LAN", "NeMo.Intf.lan:getMIBs query error", ValQual::Error), false, {} };
+    for (const NetIntf& aIntf : iContext.Interfaces)
+    {
+        if (aIntf.Type != "eth")
+            continue;
+        iLine = ioSink.addTitleLine(iLine, std::string(aIntf.Name));
+        const Json* aBaseEntry = ObjectMember(aBase, aIntf.Key);
+        const Json* aEthEntry = ObjectMember(aEth, aIntf.Key);
+        if (aBaseEntry && aEthEntry)
+            iLine = AddInfoLines(iContext, ioSink, iLine, ETH_LINES, *aBaseEntry, aEthEntry);
+    }
+    return { iLine, true, {} };
+}
+
+int LoadWifiInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
+{
+    iLine = ioSink.addTitleLine(iLine, "Wifi Information");
+    iLine = RunQueryBlock(iContext, ioSink, iLine, WifiFlagsBlock("status")).Line;
+
+    const Json aScheduler = SchedulerQuery(iContext);
+    if (const Json* aSchedule = WifiScheduleData(aScheduler))
+        iLine = ioSink.addInfoLine(iLine, "Scheduler Enabled", FmtBool(WifiSchedulerOn(*aSchedule)));
+    else
+        iLine = ioSink.addInfoLine(iLine, "Scheduler Enabled", "Scheduler:getCompleteSchedules query error",
+                                   ValQual::Error);
+
+    const BvBlockResult aBands = AddWifiBandBlocks(iContext, ioSink, iLine);
+    if (!aBands.Ok)
+        return aBands.Line;
+    iLine = aBands.Line;
 
     const Json aGuests = GuestVapQuery(iContext);
     if (aGuests.is_null())
@@ -488,22 +517,7 @@ int LoadLanInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
                                          .Lines = DHCPV6_LINES })
                 .Line;
 
-    const Json aMibs = InfoQuery(iContext, "NeMo.Intf.lan:getMIBs", { { "mibs", "base eth" } });
-    const Json aBase = StatusMap(aMibs, "base");
-    const Json aEth = StatusMap(aMibs, "eth");
-    if (aBase.is_null() || aEth.is_null())
-        return ioSink.addInfoLine(iLine, "LAN", "NeMo.Intf.lan:getMIBs query error", ValQual::Error);
-    for (const NetIntf& aIntf : iContext.Interfaces)
-    {
-        if (aIntf.Type != "eth")
-            continue;
-        iLine = ioSink.addTitleLine(iLine, std::string(aIntf.Name));
-        const Json* aBaseEntry = ObjectMember(aBase, aIntf.Key);
-        const Json* aEthEntry = ObjectMember(aEth, aIntf.Key);
-        if (aBaseEntry && aEthEntry)
-            iLine = AddInfoLines(iContext, ioSink, iLine, ETH_LINES, *aBaseEntry, aEthEntry);
-    }
-    return iLine;
+    return AddEthernetBlocks(iContext, ioSink, iLine).Line;
 }
 
 int LoadOntInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)

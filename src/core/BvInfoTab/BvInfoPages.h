@@ -18,6 +18,13 @@ int LoadVoipInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine = 
 int LoadIptvInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine = 0);
 int LoadUsbInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine = 0);
 
+// The private Wi-Fi band blocks of the Wi-Fi page (the two "NeMo.Intf.lan:getMIBs" requests, one block per
+// "wif" entry of the interface table); not Ok after the error line of incomplete replies.
+BvBlockResult AddWifiBandBlocks(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine);
+// The Ethernet port blocks of the LAN page ("base eth" MIBs, one block per "eth" entry); not Ok after
+// the error line of an incomplete reply.
+BvBlockResult AddEthernetBlocks(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine);
+
 using BvPageFn = int (*)(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine);
 
 // One page of the information tab: a short name (for the companion), its button, its task text, its loader.

@@ -1,7 +1,10 @@
 #pragma once
 // The repeater statistics worker: every second, the traffic of every interface of every signed-in repeater.
 
+#include "core/BvDeviceListTab/BvWifiStats.h"
 #include "core/BvTools/BvStatsWorker.h"
+
+#include <QDateTime>
 
 #include <memory>
 #include <mutex>
@@ -26,6 +29,8 @@ class BvRepeaterRoster
 public:
     void publish(std::vector<BvRepeaterTarget> iTargets);
     std::vector<BvRepeaterTarget> snapshot() const;
+    // True while the last list published names iSession.
+    bool holds(const BvSession* iSession) const;
 
 private:
     mutable std::mutex _mutex;
@@ -41,7 +46,7 @@ public:
                                  std::chrono::milliseconds iPeriod = STATS_PERIOD);
 
 signals:
-    // One interface statistics record naming its repeater.
+    // One interface statistics record (StatsSampleToJson) with "Repeater" = the repeater's key.
     void _statsReceived(const Json& iStats);
 
 protected:
@@ -49,4 +54,5 @@ protected:
 
 private:
     std::shared_ptr<const BvRepeaterRoster> _roster;
+    BvTickClock _tickClock;
 };

@@ -7,6 +7,7 @@
 #include "core/BvTools/BvLog.h"
 
 #include <QDir>
+#include <QUrl>
 
 #include <atomic>
 #include <map>
@@ -240,7 +241,9 @@ BvSession::~BvSession()
 
 std::string BvSession::stateFilePath() const
 {
-    return QDir(QDir::tempPath()).filePath(QString::fromStdString(_name + "_state")).toStdString();
+    // The name may be a user's device name ("../x", "a/b"): encoded, it stays one file in the folder.
+    const QByteArray aFileName = QUrl::toPercentEncoding(QString::fromStdString(_name)) + "_state";
+    return QDir(QDir::tempPath()).filePath(QString::fromLatin1(aFileName)).toStdString();
 }
 
 bool BvSession::isSignedIn() const
@@ -261,7 +264,14 @@ void BvSession::abortPending()
 
 void BvSession::close()
 {
-    const std::shared_ptr<const Context> aContext = _d->context();
+    // The context leaves the session first: a request made from now on, on any thread, finds the
+    // session signed out instead of reaching the device behind the release (or signing in again after
+    // the release refused its context). Then what is already in flight is woken and gives up.
+    std::shared_ptr<const Context> aContext;
+    {
+        std::lock_guard aLock(_d->_mutex);
+        aContext = std::exchange(_d->_context, nullptr);
+    }
     if (!aContext)
         return;
     abortPending();
@@ -271,7 +281,6 @@ void BvSession::close()
     const BvHttpResult aResult = aContext->_client->post(aBody, aContext->_service, RELEASE_TIMEOUT, _d->watch());
     if (!aResult._ok && !aResult._aborted)
         Error("Request error:", aResult._error);
-    _d->setContext(nullptr);
 }
 
 int BvSession::signin(bool iNewSession)

@@ -59,7 +59,8 @@ public:
     int signin(bool iNewSession = false);
     // The same without writing anything: the outcome with its reason.
     BvSignin signinOutcome(bool iNewSession = false);
-    // Aborts pending requests, releases the context and forgets the client. Nothing when not signed in.
+    // Forgets the context at once (a request made meanwhile, on any thread, finds the session signed out),
+    // aborts pending requests and releases the context. Nothing when not signed in.
     void close();
     bool isSignedIn() const;
     // How long the router still refuses sign-in to this device after too many failed attempts
@@ -81,7 +82,8 @@ public:
 
     const std::string& url() const { return _url; }
     const std::string& name() const { return _name; }
-    // The system's temporary directory joined with the session name and "_state".
+    // The system's temporary directory joined with the session name (percent-encoded, so that it is
+    // one file name) and "_state".
     std::string stateFilePath() const;
 
 private:

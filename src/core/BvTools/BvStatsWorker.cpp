@@ -15,6 +15,9 @@ BvStatsWorker::~BvStatsWorker() = default;
 
 void BvStatsWorker::run()
 {
+    // Emitted on this thread once its loops are over: the last thing the thread does for this worker.
+    connect(QThread::currentThread(), &QThread::finished, this,
+            [this] { _threadEnded.store(true, std::memory_order_release); }, Qt::DirectConnection);
     // Both belong to the worker's thread, since run() is called there.
     _timer = new QTimer(this);
     _timer->setInterval(static_cast<int>(_period.count()));

@@ -44,6 +44,11 @@ public:
     void halt();
 
     bool isRunning() const { return _isRunning.load(); }
+    // Main thread, after the worker's thread has ended (QThread::wait) and before the worker is deleted:
+    // orders the deletion after everything the thread did with the worker. QThread::wait() orders it
+    // with Qt's own locks, which a thread checker cannot see in Debian's Qt; this acquires what the
+    // thread released as it finished. False when the worker never ran.
+    bool threadEnded() const { return _threadEnded.load(std::memory_order_acquire); }
     std::chrono::milliseconds period() const { return _period; }
 
 public slots:
@@ -68,6 +73,8 @@ private:
     void quitIfSuspended();
 
     std::chrono::milliseconds _period;
+    // Set, with release, by the worker's thread as it finishes (QThread::finished).
+    std::atomic<bool> _threadEnded { false };
     // Set by stop(), cleared by requestResume(): a pause asked for while no loop runs yet still holds.
     std::atomic<bool> _suspendRequested { false };
     BvCancelToken _cancel;

@@ -4,6 +4,7 @@
 #include "core/BvSession/BvReplies.h"
 #include "gui/BvActionsTab/RebootHistoryDialog.h"
 #include "gui/BvActionsTab/WifiGlobalStatusDialog.h"
+#include "gui/BvRepeaterTab/BvRepeater.h"
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
 
@@ -129,8 +130,7 @@ void BvActions::wifiGlobalStatusButtonClick()
     const BvWifiRecord aLivebox = GetLiveboxWifiStatus(LiveboxInfoContext(
         [aSession](const std::string& iPath, const Json& iArgs) { return RequestReply(aSession, iPath, iArgs); },
         _app._liveboxModel));
-    // The repeaters' records, in handler order, come from the repeater tab once it asks them.
-    const std::vector<BvWifiRecord> aRepeaters;
+    const std::vector<BvWifiRecord> aRepeaters = _app.repeater().getRepeatersWifiStatus();
     const std::vector<BvWifiRecord> aStatus = WifiGlobalStatus(aLivebox, aRepeaters);
     _app.endTask();
     WifiGlobalStatusDialog aDialog(qobject_cast<QWidget*>(_app.context()), aStatus, _app._liveboxModel);

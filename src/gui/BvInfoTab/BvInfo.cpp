@@ -88,6 +88,24 @@ void ShowStatsCells(QTableWidget* iList, int iRow, const BvStatsCells& iCells)
     iList->setItem(iRow, StatsCol::UpRate, FigureItem(iCells.UpRate, iCells.UpRateRed));
 }
 
+bool ExportPagesAsTask(BvShell& iApp, const QString& iFileName, const std::vector<BvPageLoader>& iLoaders)
+{
+    bool aStarted = false;
+    const BvExportResult aResult = ExportInfoPages(iFileName, iLoaders, [&] {
+        aStarted = true;
+        iApp.startTask(QStringLiteral("Exporting all information..."));
+    });
+    if (aStarted)
+        iApp.endTask();
+    if (!aResult.Created)
+    {
+        Error("Error:", aResult.Reason);
+        DisplayError(QString::fromUtf8(EXPORT_CREATE_ERROR));
+        return false;
+    }
+    return true;
+}
+
 BvInfo::BvInfo(BvShell& iApp)
     : _app(iApp)
 {
@@ -199,19 +217,5 @@ void BvInfo::exportInfoButtonClick()
 
 bool BvInfo::exportInfo(const QString& iFileName)
 {
-    bool aStarted = false;
-    const std::vector<BvPageLoader> aLoaders = LiveboxPageLoaders(infoContext());
-    const BvExportResult aResult = ExportInfoPages(iFileName, aLoaders, [&] {
-        aStarted = true;
-        _app.startTask(QStringLiteral("Exporting all information..."));
-    });
-    if (aStarted)
-        _app.endTask();
-    if (!aResult.Created)
-    {
-        Error("Error:", aResult.Reason);
-        DisplayError(QString::fromUtf8(EXPORT_CREATE_ERROR));
-        return false;
-    }
-    return true;
+    return ExportPagesAsTask(_app, iFileName, LiveboxPageLoaders(infoContext()));
 }

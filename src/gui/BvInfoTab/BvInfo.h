@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 class BvShell;
 struct BvInfoPage;
@@ -37,6 +38,9 @@ QTableWidget* CreateStatsList(QWidget* iParent, std::span<const NetIntf> iInterf
 int FindStatsLine(const QTableWidget* iList, const std::string& iKey);
 // Replaces the four figure cells of row iRow with iCells.
 void ShowStatsCells(QTableWidget* iList, int iRow, const BvStatsCells& iCells);
+// Writes the pages of iLoaders into iFileName under the task "Exporting all information..."; when the
+// file cannot be made, logs why and shows "Cannot create the file.", and gives false.
+bool ExportPagesAsTask(BvShell& iApp, const QString& iFileName, const std::vector<BvPageLoader>& iLoaders);
 
 class BvInfo
 {
