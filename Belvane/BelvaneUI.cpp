@@ -12,6 +12,7 @@
 #include "gui/BvRepeaterTab/BvRepeater.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvHandoff.h"
 #include "core/BvTools/BvLog.h"
 #include "gui/BvTools/BvMessages.h"
 
@@ -176,6 +177,7 @@ void BelvaneUI::initEventLoop()
         [this](LiveboxEventThread& iWorker) {
             connect(&iWorker, &LiveboxEventThread::_eventReceived, this,
                     [this](const BvLiveboxEvent& iEvent) {
+                        HandoffReceive();
                         if (iEvent)
                             events().processLiveboxEvent(std::move(*iEvent));
                     });
@@ -191,7 +193,10 @@ void BelvaneUI::initWifiStatsLoop()
         [this] { return std::make_unique<LiveboxWifiStatsThread>(_session); },
         [this](LiveboxWifiStatsThread& iWorker) {
             connect(&iWorker, &LiveboxWifiStatsThread::_wifiStatsReceived, this,
-                    [this](const BvWifiSample& iSample) { deviceList().processLiveboxWifiStats(iSample); });
+                    [this](const BvWifiSample& iSample) {
+                        HandoffReceive();
+                        deviceList().processLiveboxWifiStats(iSample);
+                    });
         });
     deviceList()._liveboxWifiStatsMap = BvWifiStatsMap();
 }
@@ -202,7 +207,10 @@ void BelvaneUI::initStatsLoop()
         [this] { return std::make_unique<LiveboxStatsThread>(_session); },
         [this](LiveboxStatsThread& iWorker) {
             connect(&iWorker, &LiveboxStatsThread::_statsReceived, this,
-                    [this](const Json& iStats) { info().processLiveboxStats(iStats); });
+                    [this](const Json& iStats) {
+                        HandoffReceive();
+                        info().processLiveboxStats(iStats);
+                    });
         });
     info()._liveboxStatsMap = Json::object();
 }
@@ -213,7 +221,10 @@ void BelvaneUI::initRepeaterStatsLoop()
         [this] { return std::make_unique<RepeaterStatsThread>(_repeaterRoster); },
         [this](RepeaterStatsThread& iWorker) {
             connect(&iWorker, &RepeaterStatsThread::_statsReceived, this,
-                    [this](const Json& iStats) { repeater().processRepeaterStats(iStats); });
+                    [this](const Json& iStats) {
+                        HandoffReceive();
+                        repeater().processRepeaterStats(iStats);
+                    });
         });
 }
 

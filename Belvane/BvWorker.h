@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -40,6 +41,11 @@ public:
         _worker = _factory();
         _thread = std::make_unique<QThread>();
         _worker->moveToThread(_thread.get());
+        // The last thing the thread does: what it did to the worker happens before stop() deletes it,
+        // in a way a thread checker sees (QThread::wait() orders it only under Qt's own locks).
+        _threadEnded.store(false, std::memory_order_relaxed);
+        QObject::connect(_thread.get(), &QThread::finished, _thread.get(),
+                         [this] { _threadEnded.store(true, std::memory_order_release); }, Qt::DirectConnection);
         QObject::connect(_thread.get(), &QThread::started, _worker.get(), &Worker::run);
         if constexpr (std::is_base_of_v<BvStatsWorker, Worker>)
             QObject::connect(_worker.get(), &BvStatsWorker::_resume, _worker.get(), &BvStatsWorker::resume);
@@ -71,6 +77,7 @@ public:
         _worker->halt();
         _thread->quit();
         _thread->wait();
+        (void)_threadEnded.load(std::memory_order_acquire);
         if constexpr (std::is_base_of_v<BvStatsWorker, Worker>)
             _worker->threadEnded();
         _worker.reset();
@@ -89,4 +96,5 @@ private:
     std::unique_ptr<QThread> _thread;
     std::unique_ptr<Worker> _worker;
     int _threadsMade = 0;
+    std::atomic<bool> _threadEnded { false };
 };

@@ -2,6 +2,7 @@
 
 #include "core/BvConfig/BvModels.h"
 #include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvHandoff.h"
 #include "core/BvTools/BvLog.h"
 
 #include <exception>
@@ -25,7 +26,10 @@ void LiveboxWifiStatsThread::collectStats()
     try
     {
         CollectWifiSamples(*_session, NET_INTF, aTickTime,
-                           [this](const BvWifiSample& iSample) { emit _wifiStatsReceived(iSample); });
+                           [this](const BvWifiSample& iSample) {
+                               HandoffPublish();
+                               emit _wifiStatsReceived(iSample);
+                           });
     }
     catch (const std::exception& aError)
     {

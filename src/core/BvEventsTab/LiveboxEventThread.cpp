@@ -1,6 +1,7 @@
 #include "core/BvEventsTab/LiveboxEventThread.h"
 
 #include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvHandoff.h"
 #include "core/BvTools/BvLog.h"
 #include "core/BvTools/BvStatsWorker.h"
 
@@ -98,7 +99,11 @@ void LiveboxEventThread::run()
         const auto aList = aReply.is_object() ? aReply.find("events") : aReply.end();
         if (aList != aReply.end() && aList->is_array())
             for (Json& aEvent : *aList)
-                emit _eventReceived(std::make_shared<Json>(std::move(aEvent)));
+            {
+                BvLiveboxEvent aShared = std::make_shared<Json>(std::move(aEvent));
+                HandoffPublish();
+                emit _eventReceived(aShared);
+            }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/BvDeviceListTab/BvWifiStats.h"
 #include "core/BvInfoTab/BvInfoStats.h"
 #include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvHandoff.h"
 #include "core/BvTools/BvLog.h"
 
 #include <exception>
@@ -28,7 +29,10 @@ void LiveboxStatsThread::collectStats()
         // NET_INTF is set at sign-in, before any worker starts, and never changes afterwards.
         CollectInterfaceStats([this](const std::string& iPath, const Json& iArgs) { return _session->request(iPath, iArgs); },
                               NET_INTF, aTickTime,
-                              [this](const BvStatsSample& iSample) { emit _statsReceived(StatsSampleToJson(iSample)); });
+                              [this](const BvStatsSample& iSample) {
+                                  HandoffPublish();
+                                  emit _statsReceived(StatsSampleToJson(iSample));
+                              });
     }
     catch (const std::exception& aError)
     {

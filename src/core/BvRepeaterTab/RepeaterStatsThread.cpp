@@ -3,6 +3,7 @@
 #include "core/BvInfoTab/BvInfoStats.h"
 #include "core/BvRepeaterTab/BvRepeaterCore.h"
 #include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvHandoff.h"
 #include "core/BvTools/BvLog.h"
 
 #include <exception>
@@ -63,6 +64,7 @@ void RepeaterStatsThread::collectStats()
                                   BvRep::NET_INTF, aTickTime, [this, &aTarget](const BvStatsSample& iSample) {
                                       Json aRecord = StatsSampleToJson(iSample);
                                       aRecord[REPEATER_STATS_MEMBER] = aTarget._key;
+                                      HandoffPublish();
                                       emit _statsReceived(aRecord);
                                   });
         }

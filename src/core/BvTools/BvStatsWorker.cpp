@@ -1,5 +1,7 @@
 #include "core/BvTools/BvStatsWorker.h"
 
+#include "core/BvTools/BvHandoff.h"
+
 void RegisterWorkerTypes()
 {
     qRegisterMetaType<Json>("Json");
@@ -9,6 +11,8 @@ BvStatsWorker::BvStatsWorker(std::chrono::milliseconds iPeriod)
     : _period(iPeriod)
 {
     RegisterWorkerTypes();
+    // Made once, before the worker moves to its thread: stop() only posts the call.
+    connect(this, &BvStatsWorker::_quitRequested, this, &BvStatsWorker::quitIfSuspended, Qt::QueuedConnection);
 }
 
 BvStatsWorker::~BvStatsWorker() = default;
@@ -31,6 +35,7 @@ void BvStatsWorker::run()
 
 void BvStatsWorker::resume()
 {
+    HandoffReceive();
     if (_isRunning.load() || !_loop)
         return;
     _isRunning.store(true);
@@ -55,11 +60,15 @@ void BvStatsWorker::stop()
     // looks again when it runs: a resume asked for in between (leaving a tab and coming straight back)
     // has cleared the request, and the loop must then go on.
     if (_isRunning.load() && _loop)
-        QMetaObject::invokeMethod(this, [this] { quitIfSuspended(); }, Qt::QueuedConnection);
+    {
+        HandoffPublish();
+        emit _quitRequested();
+    }
 }
 
 void BvStatsWorker::quitIfSuspended()
 {
+    HandoffReceive();
     if (_suspendRequested.load() && _loop)
         _loop->quit();
 }
@@ -67,6 +76,7 @@ void BvStatsWorker::quitIfSuspended()
 void BvStatsWorker::requestResume()
 {
     _suspendRequested.store(false);
+    HandoffPublish();
     emit _resume();
 }
 

@@ -59,6 +59,8 @@ public slots:
 
 signals:
     void _resume();
+    // Queued to the worker's own thread, where it ends the loop if the pause is still wanted.
+    void _quitRequested();
 
 protected:
     // One collection, on the worker thread; the requests it makes give up when the worker is halted.
