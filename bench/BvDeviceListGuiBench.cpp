@@ -1,20 +1,16 @@
 // The device list tab's load of a large home network on the main thread, against an in-process
 // simulated router of 250 devices: the two router requests alone, and the whole load with the
 // filling of the three lists (the difference is what the widgets cost).
+#include "BvBenchWindow.h"
+
 #include "Belvane/BelvaneUI.h"
-#include "core/BvConfig/BvConf.h"
-#include "core/BvConfig/BvFernet.h"
-#include "core/BvConfig/BvSecret.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "core/BvSession/BvSession.h"
-#include "SimServer.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -25,34 +21,13 @@ namespace
 {
 constexpr int DEVICE_COUNT = 250;
 
-// The simulated router and a signed-in window whose workers are stopped, made once.
-struct BenchWindow
+// The simulated router and a signed-in window, made once: only the load is measured, with no event
+// long poll and no station polling beside it.
+struct BenchWindow : BvBenchWindow
 {
-    QTemporaryDir Folder;
-    std::unique_ptr<SimServer> Sim;
-    std::unique_ptr<BelvaneUI> Window;
-
     BenchWindow()
+        : BvBenchWindow(DEVICE_COUNT)
     {
-        // The configuration and the session state go to a folder of their own.
-        QDir::setCurrent(Folder.path());
-        qputenv("TMPDIR", Folder.path().toLocal8Bit());
-        qputenv("BELVANE_SECRET", QByteArray::fromStdString(UrlSafeBase64Encode(std::string(32, '\x5a'))));
-        ForgetBvSecret();
-        BvConf::reset();
-
-        SimOptions aOptions;
-        aOptions.listen = "127.0.0.1:0";
-        aOptions.devices = DEVICE_COUNT;
-        Sim = std::make_unique<SimServer>(aOptions);
-        if (!Sim->start())
-            return;
-        BvConf::LiveboxURL = Sim->baseUrl();
-        BvConf::LiveboxPassword = aOptions.password;
-        Window = std::make_unique<BelvaneUI>();
-        // Only the load is measured: no event long poll and no station polling beside it.
-        Window->stopEventLoop();
-        Window->stopWifiStatsLoop();
     }
 };
 

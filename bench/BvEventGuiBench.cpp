@@ -2,21 +2,17 @@
 // marker, the device list's cells, the buffer) on an offscreen device list of 50, 250 and 1,000 devices,
 // against an in-process simulated router. The events mix traffic counters (most of them), activity
 // changes, router renames and reasons no handler takes, about devices of the list in turn.
+#include "BvBenchWindow.h"
+
 #include "Belvane/BelvaneUI.h"
-#include "core/BvConfig/BvConf.h"
-#include "core/BvConfig/BvFernet.h"
-#include "core/BvConfig/BvSecret.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
 #include "gui/BvEventsTab/BvEvents.h"
 #include "gui/BvIcons/BvIcon.h"
-#include "SimServer.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -29,32 +25,16 @@ namespace
 // Events processed per timed batch; they are made with the timing paused.
 constexpr int BATCH = 256;
 
-struct EventWindow
+// The events come from the benchmark, not from the worker.
+struct EventWindow : BvBenchWindow
 {
-    QTemporaryDir Folder;
-    std::unique_ptr<SimServer> Sim;
-    std::unique_ptr<BelvaneUI> Window;
     std::vector<std::string> Keys;
 
     explicit EventWindow(int iDevices)
+        : BvBenchWindow(iDevices)
     {
-        QDir::setCurrent(Folder.path());
-        qputenv("TMPDIR", Folder.path().toLocal8Bit());
-        qputenv("BELVANE_SECRET", QByteArray::fromStdString(UrlSafeBase64Encode(std::string(32, '\x5a'))));
-        ForgetBvSecret();
-        BvConf::reset();
-        SimOptions aOptions;
-        aOptions.listen = "127.0.0.1:0";
-        aOptions.devices = iDevices;
-        Sim = std::make_unique<SimServer>(aOptions);
-        if (!Sim->start())
+        if (!Window)
             return;
-        BvConf::LiveboxURL = Sim->baseUrl();
-        BvConf::LiveboxPassword = aOptions.password;
-        Window = std::make_unique<BelvaneUI>();
-        // The events come from the benchmark, not from the worker.
-        Window->stopEventLoop();
-        Window->stopWifiStatsLoop();
         for (const SimDevice& aDevice : Sim->network().devices())
             Keys.push_back(aDevice.key);
     }

@@ -2,21 +2,17 @@
 // sample of the tick handed to the device list, as the queued signals deliver them, with the queued
 // work that follows. Against an in-process simulated router of 250 and 1,000 devices, offscreen.
 // The second argument: 0 with the list sorted as loaded (by activity), 1 sorted by the download rate.
+#include "BvBenchWindow.h"
+
 #include "Belvane/BelvaneUI.h"
-#include "core/BvConfig/BvConf.h"
-#include "core/BvConfig/BvFernet.h"
-#include "core/BvConfig/BvSecret.h"
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
 #include "gui/BvIcons/BvIcon.h"
-#include "SimServer.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QHeaderView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -27,33 +23,16 @@
 namespace
 {
 // A simulated router of iDevices devices and a signed-in window whose workers are stopped.
-struct TickWindow
+struct TickWindow : BvBenchWindow
 {
-    QTemporaryDir Folder;
-    std::unique_ptr<SimServer> Sim;
-    std::unique_ptr<BelvaneUI> Window;
     std::vector<BvWifiSample> Stations; // one per station and band, as the router lists them
 
+    // The samples come from the benchmark, not from the worker; no event poll beside them.
     explicit TickWindow(int iDevices)
+        : BvBenchWindow(iDevices)
     {
-        QDir::setCurrent(Folder.path());
-        qputenv("TMPDIR", Folder.path().toLocal8Bit());
-        qputenv("BELVANE_SECRET", QByteArray::fromStdString(UrlSafeBase64Encode(std::string(32, '\x5a'))));
-        ForgetBvSecret();
-        BvConf::reset();
-
-        SimOptions aOptions;
-        aOptions.listen = "127.0.0.1:0";
-        aOptions.devices = iDevices;
-        Sim = std::make_unique<SimServer>(aOptions);
-        if (!Sim->start())
+        if (!Window)
             return;
-        BvConf::LiveboxURL = Sim->baseUrl();
-        BvConf::LiveboxPassword = aOptions.password;
-        Window = std::make_unique<BelvaneUI>();
-        // The samples come from the benchmark, not from the worker; no event poll beside them.
-        Window->stopEventLoop();
-        Window->stopWifiStatsLoop();
         // Every station of the router's own Wi-Fi, which is what its getStationStats replies list.
         for (const SimDevice& aDevice : Sim->network().devices())
         {
