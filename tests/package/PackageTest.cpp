@@ -262,10 +262,10 @@ TEST_F(PackageTest, ContentsAndDependencies)
     for (const std::string& aLine : Lines(aList.Out))
         aFiles.insert(aLine.substr(aLine.find("./") + 1));
     std::vector<std::string> aExpected = {
-        "/usr/bin/belvane", "/usr/bin/belvane-cli", "/usr/bin/belvane-sim", "/usr/lib/belvane/belvane-keygen",
+        "/usr/bin/belvane", "/usr/bin/belvane-cli", "/usr/bin/belvane-sim", "/usr/libexec/belvane/belvane-keygen",
         "/usr/share/applications/" + APP_ID + ".desktop", "/usr/share/metainfo/" + APP_ID + ".metainfo.xml",
         "/usr/share/man/man1/belvane.1.gz", "/usr/share/man/man1/belvane-cli.1.gz", "/usr/share/man/man1/belvane-sim.1.gz",
-        "/usr/lib/systemd/user/belvane-watch.service", "/usr/share/doc/belvane/copyright",
+        "/usr/lib/systemd/user/belvane-watch.service", "/usr/share/doc/belvane/copyright", "/usr/share/doc/belvane/changelog.gz",
     };
     for (int aSize : { 16, 22, 24, 32, 48, 64, 128, 256 })
         aExpected.push_back("/usr/share/icons/hicolor/" + std::to_string(aSize) + "x" + std::to_string(aSize) + "/apps/belvane.png");
