@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include <iostream>
+#include <sstream>
 #include <string>
 
 // The commands, each in its own file cli/Cli<Command>.cpp; a new command is one file and one row.
@@ -80,11 +81,39 @@ std::string UsageText()
         + "\n"
           "Options:\n"
         + CliHelpColumns({ { QStringLiteral("-h, --help"), QStringLiteral("show this help") },
+                           { QStringLiteral("--help-all"), QStringLiteral("show this help and then every command's help") },
                            { QStringLiteral("--version"), QStringLiteral("show the version") } })
         + "\n"
           "Exit status of call, devices and events: 0 success, 1 request failed, 2 password refused,\n"
           "3 router unreachable; 64 bad usage. With --repeater, 1 also when the router lists no repeater\n"
           "with that key, 2 and 3 also for the repeater (an inactive repeater is unreachable).\n";
+}
+
+// A command's --help, as the command prints it.
+std::string CommandHelp(const CliCommand& iCommand)
+{
+    std::ostringstream aText;
+    std::streambuf* const aOut = std::cout.rdbuf(aText.rdbuf());
+    iCommand.Run({ QStringLiteral("--help") });
+    std::cout.rdbuf(aOut);
+    return aText.str();
+}
+
+// The whole reference in one text: the usage, then every command's help indented under its name, in the
+// order of the command table. The manual page is made from it by help2man, for which the line
+// "*Commands*" opens a section of the page of its own, and a name with a colon over indented lines a
+// subsection.
+std::string HelpAllText()
+{
+    std::string aText = UsageText() + "\n*Commands*\n";
+    for (const CliCommand& aCommand : COMMANDS)
+    {
+        aText += "\n" + std::string(aCommand.Name) + ":\n";
+        std::istringstream aHelp(CommandHelp(aCommand));
+        for (std::string aLine; std::getline(aHelp, aLine);)
+            aText += (aLine.empty() ? "" : "  ") + aLine + "\n";
+    }
+    return aText;
 }
 
 int BadUsage(const std::string& iText)
@@ -103,8 +132,9 @@ int main(int argc, char** argv)
     QCommandLineParser aParser;
     aParser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption aHelp(QStringList { QStringLiteral("h"), QStringLiteral("help") });
+    const QCommandLineOption aHelpAll(QStringLiteral("help-all"));
     const QCommandLineOption aVersion(QStringLiteral("version"));
-    aParser.addOptions({ aHelp, aVersion });
+    aParser.addOptions({ aHelp, aHelpAll, aVersion });
     if (!aParser.parse(QCoreApplication::arguments()))
     {
         const QStringList aUnknown = aParser.unknownOptionNames();
@@ -114,6 +144,11 @@ int main(int argc, char** argv)
     if (aParser.isSet(aHelp))
     {
         std::cout << UsageText();
+        return CLI_OK;
+    }
+    if (aParser.isSet(aHelpAll))
+    {
+        std::cout << HelpAllText();
         return CLI_OK;
     }
     if (aParser.isSet(aVersion))

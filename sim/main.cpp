@@ -1,5 +1,6 @@
 // belvane-sim: a simulated router on a loopback address, for the demo, the tests and the benchmarks.
 
+#include "core/BvVersion.h"
 #include "SimProfile.h"
 #include "SimServer.h"
 
@@ -55,6 +56,7 @@ int main(int iArgc, char** iArgv)
     QCommandLineParser aParser;
     aParser.setApplicationDescription("Simulates a router's web service on a loopback address until interrupted.");
     aParser.addHelpOption();
+    const QCommandLineOption aVersion("version", "Displays the version.");
     const QCommandLineOption aListen("listen", "Address to listen on, within 127.0.0.0/8; port 0: any free port (default 127.0.0.1:8080).",
                                      "ADDR:PORT", "127.0.0.1:8080");
     const QCommandLineOption aModel("model", "Router model (default " + QString::fromStdString(SimProfiles()[0].model) + ").", aModels, QString::fromStdString(SimProfiles()[0].model));
@@ -85,7 +87,7 @@ int main(int iArgc, char** iArgv)
                                      "(default 20).", "SECONDS", "20");
     const QCommandLineOption aFail("fail", "Answer the listed calls (service:method, as in DeviceInfo:get) with an "
                                    "error result.", "PATH[,PATH...]");
-    aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aEventRate, aExpire, aLockout, aReboot,
+    aParser.addOptions({aVersion, aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aEventRate, aExpire, aLockout, aReboot,
                         aFail, aRepeaters, aRepeaterNet, aRepeaterPassword, aRepeaterChurn});
 
     auto aRefuse = [&](const QString& iText) {
@@ -97,6 +99,11 @@ int main(int iArgc, char** iArgv)
     if (aParser.isSet("help"))
     {
         std::cout << aParser.helpText().toStdString();
+        return 0;
+    }
+    if (aParser.isSet(aVersion))
+    {
+        std::cout << "belvane-sim " << BELVANE_VERSION << " (build " << BELVANE_BUILD << ")\n";
         return 0;
     }
     if (!aParser.positionalArguments().isEmpty())

@@ -7,6 +7,8 @@
 //   --out FILE        write the C++ data file (otherwise the base64 text of each image goes to stdout)
 //   --preview DIR     also write 8x enlarged copies on a checkerboard (DIR/icons-<name>.png) and a sheet of all
 //                     images at 1x on white and dark backgrounds (DIR/icons-sheet.png), for looking at them
+//   --hicolor DIR     write only the application icon, painted at each size of the desktop's icon theme, as
+//                     DIR/<size>x<size>/apps/belvane.png (the package's icons; the build runs it this way)
 
 #include <QBuffer>
 #include <QCommandLineParser>
@@ -40,12 +42,14 @@ QImage NewImage(int iWidth, int iHeight)
     return aImage;
 }
 
-// The orange: a shaded sphere slightly wider than tall, a stem dimple on top, two leaves.
-QImage PaintAppIcon()
+// The orange: a shaded sphere slightly wider than tall, a stem dimple on top, two leaves. It is drawn on a
+// 64-unit grid and scaled to iSize, so the desktop's larger icons are painted, not enlarged from 64 pixels.
+QImage PaintAppIcon(int iSize = 64)
 {
-    QImage aImage = NewImage(64, 64);
+    QImage aImage = NewImage(iSize, iSize);
     QPainter aPainter(&aImage);
     aPainter.setRenderHint(QPainter::Antialiasing);
+    aPainter.scale(iSize / 64.0, iSize / 64.0);
 
     const QRectF aFruit(6.5, 12.5, 51.0, 48.0);
     const QPointF aCentre = aFruit.center();
@@ -269,12 +273,29 @@ void WritePreviews(const std::vector<Picture>& iPictures, const QString& iDir)
     aSheet.scaled(aSheet.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(iDir + "/icons-sheet.png");
 }
 
+// The sizes the desktop's icon theme looks for an application's icon at.
+constexpr int HICOLOR_SIZES[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+bool WriteHicolorIcons(const QString& iDir)
+{
+    for (int aSize : HICOLOR_SIZES)
+    {
+        const QString aFolder = QString("%1/%2x%2/apps").arg(iDir).arg(aSize);
+        if (!QDir().mkpath(aFolder) || !PaintAppIcon(aSize).save(aFolder + "/belvane.png", "PNG"))
+        {
+            std::fprintf(stderr, "Error: cannot write the %dx%d icon in %s\n", aSize, aSize, qPrintable(aFolder));
+            return false;
+        }
+    }
+    return true;
+}
+
 QString DataFile(const std::vector<Picture>& iPictures)
 {
     QString aText;
     QTextStream aOut(&aText);
     aOut << "// Written by scripts/icons/bv-icongen: do not edit by hand, change the generator and run it again.\n"
-         << "#include \"BvIcons/BvIconsData.h\"\n";
+         << "#include \"gui/BvIcons/BvIconsData.h\"\n";
     auto aLiteral = [&aOut](const QByteArray& iBase64) {
         // Lines of 100 characters keep the file readable in an editor.
         for (qsizetype aPos = 0; aPos < iBase64.size(); aPos += 100)
@@ -310,7 +331,11 @@ int main(int argc, char* argv[])
     aParser.addHelpOption();
     aParser.addOption({"out", "Write the C++ data file.", "file"});
     aParser.addOption({"preview", "Write enlarged previews into this folder.", "dir"});
+    aParser.addOption({"hicolor", "Write the application icon at the icon theme's sizes into this folder.", "dir"});
     aParser.process(aApp);
+
+    if (aParser.isSet("hicolor"))
+        return WriteHicolorIcons(aParser.value("hicolor")) ? 0 : 1;
 
     std::vector<Picture> aPictures = {
         {"appicon", "APP_ICON_PNG", PaintAppIcon()},

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -73,6 +74,37 @@ TEST_F(CliUsageTest, EachCommandHasItsHelp)
         }
         EXPECT_FALSE(std::filesystem::exists(_cli.work() / "Config.txt"));
     }
+}
+
+// The manual page is made from --help-all: the usage, then every command of the usage with its whole
+// help, indented under its name.
+TEST_F(CliUsageTest, HelpAllHoldsEveryCommandsHelp)
+{
+    const BvCliRun aAll = run({ "--help-all" });
+    ASSERT_EQ(aAll.Status, 0) << aAll.Err;
+    EXPECT_EQ(aAll.Err, "");
+    const std::string aUsage = run({ "--help" }).Out;
+    ASSERT_TRUE(aAll.Out.starts_with(aUsage + "\n*Commands*\n")) << aAll.Out;
+
+    // The command names are the first words of the usage's lines under "Commands:", up to "Options:".
+    std::vector<std::string> aListed;
+    std::istringstream aLines(aUsage.substr(aUsage.find("Commands:\n")));
+    std::string aLine;
+    std::getline(aLines, aLine);
+    while (std::getline(aLines, aLine) && aLine != "Options:")
+        if (aLine.starts_with("  ") && aLine[2] != ' ')
+            aListed.push_back(aLine.substr(2, aLine.find(' ', 2) - 2));
+    ASSERT_GE(aListed.size(), COMMANDS.size());
+
+    std::string aExpected = aUsage + "\n*Commands*\n";
+    for (const std::string& aCommand : aListed)
+    {
+        aExpected += "\n" + aCommand + ":\n";
+        std::istringstream aHelp(run({ aCommand, "--help" }).Out);
+        for (std::string aHelpLine; std::getline(aHelp, aHelpLine);)
+            aExpected += (aHelpLine.empty() ? "" : "  ") + aHelpLine + "\n";
+    }
+    EXPECT_EQ(aAll.Out, aExpected);
 }
 
 TEST_F(CliUsageTest, Version)
