@@ -38,6 +38,7 @@ int AddListLines(BvInfoSink& ioSink, int iLine, const Json& iRecord, std::string
 int AddBlockedLine(const BvCallFn& iCall, BvInfoSink& ioSink, int iLine, const std::string& iKey)
 {
     const BvReply aReply = iCall("Scheduler:getSchedule", Json { { "type", "ToD" }, { "ID", iKey } });
+    WriteRouterErrorLines(aReply);
     if (!aReply.ok() && aReply._kind != BvFailure::RouterError)
     {
         Error("Error: " + aReply._reason);
@@ -45,6 +46,13 @@ int AddBlockedLine(const BvCallFn& iCall, BvInfoSink& ioSink, int iLine, const s
     }
     return ioSink.addInfoLine(iLine, "Blocked", ScheduleBlocked(aReply._result) ? "True" : "False");
 }
+}
+
+void WriteRouterErrorLines(const BvReply& iReply)
+{
+    if (iReply._kind == BvFailure::RouterError)
+        for (const std::string& aLine : iReply._lines)
+            Error(aLine);
 }
 
 BvCallFn SessionCall(BvSession& iSession)
