@@ -121,7 +121,8 @@ BvFileText ReadBoundedFile(const std::string& iPath, std::size_t iMaxBytes)
     const int aFile = ::open(iPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (aFile < 0)
     {
-        aResult.Found = errno != ENOENT;
+        // A folder on the way that is missing, or a file in its place: no file.
+        aResult.Found = errno != ENOENT && errno != ENOTDIR;
         aResult.Problem = std::strerror(errno);
         return aResult;
     }
