@@ -3,14 +3,18 @@
 #include "BvCliRunner.h"
 #include "core/BvConfig/BvConf.h"
 #include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvLog.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -219,4 +223,49 @@ TEST_F(BvSessionHostile, CompanionExitStatuses)
     EXPECT_EQ(aLocked.Err, "belvane-cli: the router refuses sign-in for 15 s after too many failed attempts; try again later.\n");
     // A number out of range in the arguments is bad usage, not a crash.
     EXPECT_EQ(run({ "call", "X:y", R"({"a":1e999})" }).Status, 64);
+}
+
+// A device that quotes the password or the context back (in a refusal, in an error, in a reply that
+// is no JSON) never has it shown: every line written masks them, as they are, JSON-escaped and
+// percent-encoded, the debug lines included.
+TEST_F(BvSessionHostile, EchoedSecretsNeverReachALine)
+{
+    const std::string aPassword = "s3cr\"t \xc3\xa9/+%";
+    const std::string aJsonAscii = R"(s3cr\"t \u00e9/+%)";
+    const std::string aPercent = "s3cr%22t%20%C3%A9%2F%2B%25";
+    const std::vector<std::string> aForms = { aPassword, aJsonAscii, "s3cr\\\"t \xc3\xa9/+%", aPercent,
+                                              "s3cr%22t%20%c3%a9%2f%2b%25", "Good-Context_1" };
+    BvConf::LiveboxPassword = aPassword;
+    const int aVerbosity = gVerbosity;
+    const std::string aName = "BvSessionHostile-" + std::to_string(::getpid());
+
+    testing::internal::CaptureStderr();
+    gVerbosity = 3;
+    for (const std::string& aRefusal :
+         { R"({"status":null,"errors":[{"error":13,"description":"bad password )" + aJsonAscii + R"("}]})",
+           "bad password " + aPassword + " (" + aPercent + ")" })
+    {
+        _server.set(Reply { 200, aRefusal }, Reply { 200, GOOD_CALL });
+        BvSession aSession(_server.url(), aName);
+        EXPECT_NE(aSession.signin(true), 1);
+    }
+    _server.set(Reply { 200, GOOD_CONTEXT },
+                Reply { 200, R"({"result":{"status":null,"errors":[{"error":1,"description":"context Good-Context_1, )"
+                             R"(password )" + aJsonAscii + R"("}]}})" });
+    {
+        BvSession aSession(_server.url(), aName);
+        EXPECT_EQ(aSession.signin(true), 1);
+        EXPECT_TRUE(aSession.request("DeviceInfo:get").is_null());
+        std::filesystem::remove(aSession.stateFilePath());
+    }
+    gVerbosity = aVerbosity;
+    const std::string aErr = testing::internal::GetCapturedStderr();
+
+    for (const std::string& aForm : aForms)
+        EXPECT_EQ(aErr.find(aForm), std::string::npos) << aForm << " in\n" << aErr;
+    EXPECT_NE(aErr.find("Auth error {\"status\":null,\"errors\":[{\"error\":13,\"description\":\"bad password ********\"}]}"),
+              std::string::npos) << aErr;
+    EXPECT_NE(aErr.find("Auth error bad password ******** (********)"), std::string::npos) << aErr;
+    EXPECT_NE(aErr.find("Error: {\"result\":{\"status\":null,\"errors\":[{\"error\":1,\"description\":\"context ********, "
+                        "password ********\"}]}}"), std::string::npos) << aErr;
 }

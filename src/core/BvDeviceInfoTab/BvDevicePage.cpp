@@ -5,6 +5,7 @@
 #include "core/BvSession/BvHttpClient.h"
 #include "core/BvSession/BvSession.h"
 #include "core/BvTools/BvLog.h"
+#include "core/BvTools/BvLogSecrets.h"
 
 namespace
 {
@@ -80,6 +81,7 @@ BvVendorResult LookupVendor(const std::string& iApiKey, const std::string& iMacA
     BvVendorResult aResult;
     if (iApiKey.empty() || iMacAddr.empty())
         return aResult;
+    AddLogSecret(iApiKey);
     BvHttpOptions aOptions;
     aOptions._timeout = iService.Timeout;
     aOptions._verifyPeer = true;
