@@ -269,3 +269,29 @@ TEST_F(BvSessionHostile, EchoedSecretsNeverReachALine)
     EXPECT_NE(aErr.find("Error: {\"result\":{\"status\":null,\"errors\":[{\"error\":1,\"description\":\"context ********, "
                         "password ********\"}]}}"), std::string::npos) << aErr;
 }
+
+// The export holds the Wi-Fi pass phrases: its file is owner-only, also when it replaces an older one
+// that was not. On standard output the router's texts have their control characters escaped; the
+// file gets them as they are.
+TEST_F(BvSessionHostile, CompanionExportEscapesTheTerminalAndWritesAPrivateFile)
+{
+    using namespace std::string_literals;
+    const BvCliRun aConfig = run({ "config", "--url", _server.url(), "--password-stdin" }, PASSWORD);
+    ASSERT_EQ(aConfig.Status, 0) << aConfig.Err;
+    _server.set(Reply { 200, GOOD_CONTEXT },
+                Reply { 200, R"({"result":{"status":{"ProductClass":"Livebox Fibre","ModelName":"Evil\u001b[2J\r\u0000Box"}}})" });
+
+    const BvCliRun aShown = run({ "export" });
+    ASSERT_EQ(aShown.Status, 0) << aShown.Err;
+    EXPECT_NE(aShown.Out.find("Manufacturer Model Name = Evil\\x1b[2J\\r\\x00Box\n"), std::string::npos) << aShown.Out;
+    EXPECT_EQ(aShown.Out.find_first_of("\x1b\r\0"s), std::string::npos);
+
+    const std::filesystem::path aFile = _cli.work() / "export.txt";
+    std::ofstream(aFile) << "an older export";
+    std::filesystem::permissions(aFile, std::filesystem::perms(0644));
+    const BvCliRun aWritten = run({ "export", "--file", aFile.string() });
+    ASSERT_EQ(aWritten.Status, 0) << aWritten.Err;
+    EXPECT_NE(ReadFile(aFile).find("Manufacturer Model Name = Evil\x1b[2J\r\0Box\n"s), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(aFile).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
