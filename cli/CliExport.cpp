@@ -34,7 +34,9 @@ CliSyntax ExportSyntax()
             "signed out (its context released) at the end."),
         .Positionals = { { QStringLiteral("FILE"), QStringLiteral("the same as --file FILE") } },
         .Options = { QCommandLineOption(FILE_OPTION,
-                                        QStringLiteral("write to FILE (created or replaced) instead of standard output"),
+                                        QStringLiteral("write to FILE (created or replaced, owner-only: it holds the Wi-Fi\n"
+                                                       "pass phrases) instead of standard output, where control characters\n"
+                                                       "are shown as escapes such as \\x1b"),
                                         QStringLiteral("FILE")),
                      QCommandLineOption(REPEATER_OPTION,
                                         QStringLiteral("export the repeater with this device key (see belvane-cli repeaters)"),
@@ -57,10 +59,13 @@ int WritePages(const std::optional<std::string>& iFile, const std::vector<BvPage
             Error("belvane-cli export: cannot create", *iFile + ":", aResult.Reason);
             return CLI_REQUEST_FAILED;
         }
-        return CLI_OK;
+        // Not written whole (a full disk): its "Error: " line is out, and the older file stays.
+        return aResult.Written ? CLI_OK : CLI_REQUEST_FAILED;
     }
+    // Router texts reach the terminal with their control characters escaped, as every command prints
+    // them; the file above gets them as they are.
     std::ostringstream aText;
-    BvTextSink aSink(aText);
+    BvTextSink aSink(aText, BvTextSink::Controls::Escaped);
     RunInfoPages(aSink, iLoaders);
     std::cout << aText.str() << std::flush;
     return CLI_OK;

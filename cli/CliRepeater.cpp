@@ -4,6 +4,7 @@
 #include "core/BvDeviceListTab/BvDeviceLine.h"
 #include "core/BvDeviceListTab/BvDeviceListRequests.h"
 #include "core/BvTools/BvEscape.h"
+#include "core/BvTools/BvLogSecrets.h"
 #include "Cli.h"
 #include "CliSession.h"
 
@@ -16,7 +17,7 @@ namespace
 // " (reason)" or nothing; what a repeater sent never steers the terminal.
 std::string Reason(const std::string& iReason)
 {
-    return iReason.empty() ? std::string() : " (" + EscapeControls(iReason) + ")";
+    return iReason.empty() ? std::string() : " (" + EscapeControls(MaskSecrets(iReason)) + ")";
 }
 
 bool SameKey(const std::string& iA, const std::string& iB)

@@ -3,16 +3,17 @@
 #include "core/BvConfig/BvConf.h"
 #include "core/BvConfig/BvModelDetect.h"
 #include "core/BvTools/BvLog.h"
+#include "core/BvTools/BvLogSecrets.h"
 #include "Cli.h"
 
 #include <iostream>
 
 namespace
 {
-// " (reason)" or nothing; what a router sent never steers the terminal.
+// " (reason)" or nothing; what a router sent never steers the terminal nor shows a secret.
 std::string Reason(const std::string& iReason)
 {
-    return iReason.empty() ? std::string() : " (" + EscapeControls(iReason) + ")";
+    return iReason.empty() ? std::string() : " (" + EscapeControls(MaskSecrets(iReason)) + ")";
 }
 }
 

@@ -181,3 +181,24 @@ TEST_F(CliConfigTest, InstalledLayoutFailures)
         << aRun.Err;
     EXPECT_EQ(CountOf(aRun.Err, "\n"), 2) << aRun.Err;
 }
+
+// A save by the companion writes its settings into the file as it stands: "MacAddr API Host", which it
+// reads but never writes, and members it does not know keep their values and places.
+TEST_F(CliConfigTest, SavingKeepsMembersTheCompanionDoesNotWrite)
+{
+    WriteFile(_work / "Config.txt", "{\n    \"Livebox URL\": \"http://127.0.0.1:8080/\",\n"
+                                    "    \"MacAddr API Host\": \"127.0.0.1:8443\",\n"
+                                    "    \"Someone Else's\": {\"a\": [1, 2]}\n}");
+    const BvCliRun aRun = config({ "--user", "x" });
+    EXPECT_EQ(aRun.Status, 0) << aRun.Err;
+    EXPECT_EQ(aRun.Err, "");
+    const Json aConfig = readConfig(_work / "Config.txt");
+    std::vector<std::string> aKeys;
+    for (const auto& [aKey, aValue] : aConfig.items())
+        aKeys.push_back(aKey);
+    EXPECT_EQ(aKeys, (std::vector<std::string> { "Livebox URL", "MacAddr API Host", "Someone Else's", "Livebox User",
+                                                 "Livebox Password", "MacAddr Table File", "MacAddr API Key" }));
+    EXPECT_EQ(aConfig.value("MacAddr API Host", ""), "127.0.0.1:8443");
+    EXPECT_EQ(aConfig["Someone Else's"], Json::parse("{\"a\": [1, 2]}"));
+    EXPECT_EQ(aConfig.value("Livebox User", ""), "x");
+}

@@ -5,6 +5,7 @@
 #include "core/BvConfig/BvFernet.h"
 #include "core/BvConfig/BvSecret.h"
 #include "core/BvTools/BvJson.h"
+#include "core/BvTools/BvPrivateFile.h"
 #include "BvTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -382,4 +386,183 @@ TEST_F(BvConfTest, TokensInteroperateWithPython)
     EXPECT_EQ(aPlain, "p\xc3\xa4ss w\xc3\xb6rd|api-\xc3\xa9");
     ::unsetenv("BV_TEST_KEY");
     ::unsetenv("BV_TEST_TEXT");
+}
+
+// One typo must not cost every name: a table file that does not read as a table is kept aside, with
+// one line, before anything can write over it; the next name change starts a new file beside it.
+TEST_F(BvConfTest, UnreadableNameTableIsKeptAsideBeforeTheNextSave)
+{
+    const std::string aNames = "{\n    \"AA:BB:CC:DD:EE:01\": \"TV\",\n    \"AA:BB:CC:DD:EE:02\": \"NAS\" oops\n}";
+    WriteFile(MACADDR_TABLE_FILE, aNames);
+    ::chmod(MACADDR_TABLE_FILE, 0644);
+    testing::internal::CaptureStderr();
+    BvConf::loadMacAddrTable();
+    std::string aErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(aErr.rfind("Wrong MacAddress file, starting with no names. The wrong one is kept as MacAddrTable.txt.bad. "
+                         "Error: ", 0), 0u) << aErr;
+    EXPECT_EQ(CountOf(aErr, "\n"), 1) << aErr;
+    EXPECT_TRUE(BvConf::MacAddrTable.empty());
+
+    BvConf::MacAddrTable["AA:BB:CC:DD:EE:03"] = "new";
+    BvConf::saveMacAddrTable();
+    EXPECT_EQ(ReadFile("MacAddrTable.txt.bad"), aNames);
+    // The kept copy holds the names: owner-only, whatever the file was.
+    EXPECT_EQ(Mode("MacAddrTable.txt.bad"), 0600u);
+    EXPECT_EQ(ReadFile(MACADDR_TABLE_FILE), "{\n    \"AA:BB:CC:DD:EE:03\": \"new\"\n}");
+
+    // Every other shape that is no table goes aside the same way, each to a copy of its own; an
+    // empty file holds nothing to keep.
+    int aKept = 1;
+    for (const std::string aText : { "[\"a\"]", "42", "\"names\"", "{\"a\": \"b\"} {}", "{\"a\": 1e999}" })
+    {
+        WriteFile(MACADDR_TABLE_FILE, aText);
+        testing::internal::CaptureStderr();
+        BvConf::loadMacAddrTable();
+        aErr = testing::internal::GetCapturedStderr();
+        const std::string aName = "MacAddrTable.txt.bad." + std::to_string(aKept++);
+        EXPECT_NE(aErr.find("kept as " + aName + "."), std::string::npos) << aText << ": " << aErr;
+        EXPECT_EQ(ReadFile(aName), aText);
+        EXPECT_TRUE(BvConf::MacAddrTable.empty()) << aText;
+    }
+    WriteFile(MACADDR_TABLE_FILE, "");
+    testing::internal::CaptureStderr();
+    BvConf::loadMacAddrTable();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(fs::exists(MACADDR_TABLE_FILE));
+}
+
+// Wrong files are kept under at most ten names: the first ones are never overwritten, the newest
+// takes the last name once all are used, and a copy already kept is not kept twice.
+TEST_F(BvConfTest, KeptCopiesOfWrongFilesAreBoundedAndNeverReplaceTheFirst)
+{
+    const auto aBad = [](int iNumber) { return "{\"Livebox User\": \"user " + std::to_string(iNumber) + "\" oops"; };
+    const auto aLoad = [](const std::string& iText) {
+        WriteFile(CONFIG_FILE, iText);
+        BvConf::reset();
+        testing::internal::CaptureStderr();
+        BvConf::load();
+        return testing::internal::GetCapturedStderr();
+    };
+    for (int aNumber = 0; aNumber < KEPT_BAD_COPIES + 2; ++aNumber)
+    {
+        const std::string aName = aNumber == 0                  ? std::string(BAD_CONFIG_FILE)
+                                  : aNumber < KEPT_BAD_COPIES ? std::string(BAD_CONFIG_FILE) + "." + std::to_string(aNumber)
+                                                                : std::string(BAD_CONFIG_FILE) + ".9";
+        EXPECT_EQ(aLoad(aBad(aNumber)), "No or wrong configuration file, creating one. The wrong one is kept as " + aName + ".\n")
+            << aNumber;
+        EXPECT_EQ(Mode(aName), 0600u) << "it holds a password token";
+    }
+    EXPECT_EQ(ReadFile(BAD_CONFIG_FILE), aBad(0));
+    EXPECT_EQ(ReadFile(std::string(BAD_CONFIG_FILE) + ".8"), aBad(8));
+    EXPECT_EQ(ReadFile(std::string(BAD_CONFIG_FILE) + ".9"), aBad(KEPT_BAD_COPIES + 1));
+    // The first wrong file again: it is kept already.
+    EXPECT_EQ(aLoad(aBad(0)), "No or wrong configuration file, creating one. The wrong one is kept as Config.txt.bad.\n");
+    EXPECT_EQ(ReadFile(std::string(BAD_CONFIG_FILE) + ".9"), aBad(KEPT_BAD_COPIES + 1));
+    EXPECT_EQ(std::distance(fs::directory_iterator(_dir), fs::directory_iterator()), KEPT_BAD_COPIES + 1);
+}
+
+// Any save writes its settings into the file as read: members the program does not write ("MacAddr
+// API Host", the settings of other versions, anything added by hand) keep their values and places.
+TEST_F(BvConfTest, SavesKeepEveryMemberInItsOrder)
+{
+    WriteFile(CONFIG_FILE, "{\"Custom\": [1, {\"x\": null}], \"MacAddr API Host\": \"127.0.0.1:8443\", "
+                           "\"Livebox URL\": null, \"Livebox User\": \"u\", \"Later\": {\"on\": true}}");
+    BvConf::load();
+    BvConf::setLiveboxPassword("typed");
+
+    const Json aConfig = readConfig();
+    std::vector<std::string> aKeys;
+    for (const auto& [aKey, aValue] : aConfig.items())
+        aKeys.push_back(aKey);
+    EXPECT_EQ(aKeys, (std::vector<std::string> { "Custom", "MacAddr API Host", "Livebox URL", "Livebox User", "Later",
+                                                 "Livebox Password", "MacAddr Table File", "MacAddr API Key" }));
+    EXPECT_EQ(aConfig["Custom"], Json::parse("[1, {\"x\": null}]"));
+    EXPECT_EQ(aConfig["Later"], Json::parse("{\"on\": true}"));
+    EXPECT_EQ(aConfig["Livebox URL"], LIVEBOX_URL);
+    EXPECT_EQ(FernetDecrypt(KEY, aConfig.value("Livebox Password", "")), "typed");
+
+    // A second save in the same run, and the next start, still have them.
+    BvConf::LiveboxUser = "v";
+    ASSERT_TRUE(BvConf::save());
+    BvConf::reset();
+    BvConf::load();
+    EXPECT_EQ(BvConf::MacAddrApiHost, "127.0.0.1:8443");
+    EXPECT_EQ(BvConf::LiveboxUser, "v");
+    EXPECT_EQ(readConfig()["Custom"], Json::parse("[1, {\"x\": null}]"));
+}
+
+// Neither file is believed beyond its size bound, nor read from anything but a regular file: a link to
+// /dev/zero, a file larger than the bound and a FIFO are kept aside unread, at once.
+TEST_F(BvConfTest, FilesThatAreNoFileOrTooLargeAreKeptAsideUnread)
+{
+    fs::create_symlink("/dev/zero", MACADDR_TABLE_FILE);
+    testing::internal::CaptureStderr();
+    BvConf::loadMacAddrTable();
+    std::string aErr = testing::internal::GetCapturedStderr();
+    EXPECT_NE(aErr.find("kept as MacAddrTable.txt.bad. Error: not a regular file"), std::string::npos) << aErr;
+    EXPECT_TRUE(fs::is_symlink("MacAddrTable.txt.bad"));
+    EXPECT_TRUE(BvConf::MacAddrTable.empty());
+
+    WriteFile(MACADDR_TABLE_FILE, "{}");
+    fs::resize_file(MACADDR_TABLE_FILE, MAX_NAME_TABLE_BYTES + 1); // sparse: no disk is used
+    testing::internal::CaptureStderr();
+    BvConf::loadMacAddrTable();
+    aErr = testing::internal::GetCapturedStderr();
+    EXPECT_NE(aErr.find("kept as MacAddrTable.txt.bad.1. Error: larger than"), std::string::npos) << aErr;
+
+    ASSERT_EQ(::mkfifo(MACADDR_TABLE_FILE, 0600), 0);
+    testing::internal::CaptureStderr();
+    BvConf::loadMacAddrTable();
+    aErr = testing::internal::GetCapturedStderr();
+    EXPECT_NE(aErr.find("kept as MacAddrTable.txt.bad.2. Error: not a regular file"), std::string::npos) << aErr;
+
+    // The configuration file the same way; the defaults are written in its place.
+    fs::create_symlink("/dev/zero", CONFIG_FILE);
+    testing::internal::CaptureStderr();
+    BvConf::load();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "No or wrong configuration file, creating one. The wrong one is kept as Config.txt.bad.\n");
+    EXPECT_TRUE(fs::is_symlink(BAD_CONFIG_FILE));
+    EXPECT_EQ(readConfig().value("Livebox User", ""), LIVEBOX_USER);
+}
+
+// The table's text is written member by member and read through the parser's events (both in linear
+// time): the same text as the JSON writer's, and the same table back, after names are removed too.
+TEST_F(BvConfTest, LargeNameTablesRoundTripInOrder)
+{
+    BvNameTable aTable;
+    EXPECT_EQ(BvConf::nameTableText(aTable), DumpIndented(Json::object(), 4));
+    for (int aIndex = 0; aIndex < 20000; ++aIndex)
+        aTable["AA:BB:" + std::to_string(aIndex)] = "name " + std::to_string(aIndex);
+    aTable.erase("AA:BB:10");
+    aTable.erase(aTable.begin());
+    aTable["AA:BB:11"] = "renamed";
+    aTable["q\"uote\\back"] = "tab\there \x01 caf\xc3\xa9 \xf0\x9f\x93\xba";
+    aTable.erase("AA:BB:20");
+    aTable["AA:BB:20"] = "back at the end";
+    EXPECT_EQ(aTable.size(), 19999u);
+    EXPECT_EQ(aTable.begin()->first, "AA:BB:1");
+    EXPECT_EQ((aTable.end() - 1)->second, "back at the end");
+    ASSERT_NE(aTable.find("AA:BB:19999"), aTable.end());
+    EXPECT_EQ(aTable.find("AA:BB:19999")->second, "name 19999");
+    EXPECT_EQ(aTable.find("AA:BB:10"), aTable.end());
+
+    // The JSON writer looks every member up among those before it: compared on the first names only.
+    BvNameTable aFirst;
+    Json aObject = Json::object();
+    for (auto aIt = aTable.begin(); aIt != aTable.begin() + 100; ++aIt)
+        aObject[aIt->first] = aFirst[aIt->first] = aIt->second;
+    aObject["q\"uote\\back"] = aFirst["q\"uote\\back"] = aTable["q\"uote\\back"];
+    EXPECT_EQ(BvConf::nameTableText(aFirst), DumpIndented(aObject, 4));
+    const std::string aText = BvConf::nameTableText(aTable);
+    const std::optional<BvNameTable> aRead = BvConf::parseNameTable(aText);
+    ASSERT_TRUE(aRead);
+    EXPECT_EQ(*aRead, aTable);
+    EXPECT_EQ(aRead->find("AA:BB:11")->second, "renamed");
+
+    // Deep nesting inside a member is skipped, not walked; duplicate keys keep the last name.
+    const std::optional<BvNameTable> aOdd =
+        BvConf::parseNameTable("{\"a\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"b\": \"1\", \"b\": \"2\"}");
+    ASSERT_TRUE(aOdd);
+    EXPECT_EQ(*aOdd, (BvNameTable { { "b", "2" } }));
 }

@@ -3,6 +3,7 @@
 
 #include "core/BvDeviceInfoTab/BvDeviceActions.h"
 #include "core/BvDeviceInfoTab/BvDevicePage.h"
+#include "core/BvTools/BvEscape.h"
 #include "BvTestSupport.h"
 
 #define CPPHTTPLIB_OPENSSL_SUPPORT
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace
@@ -112,6 +114,44 @@ TEST(BvDevicePage, BlockedState)
     ASSERT_NE(aSink.find("Blocked"), nullptr);
     EXPECT_EQ(aSink.find("Blocked")->Value, "Scheduler:getSchedule query error");
     EXPECT_EQ(aSink.find("Blocked")->Qualifier, ValQual::Error);
+}
+
+// A reply that carries the router's "errors" writes the one "Error:" line a request writes for it, on
+// every call of the page and of its actions; the body is cut as in every error line.
+TEST(BvDevicePage, RouterErrorsWriteOneErrorLinePerCall)
+{
+    const std::string aBody = R"({"result": {"status": null, "errors": [{"error": 196618, "description": "Object or )"
+                              R"(parameter not found", "info": ")" + std::string(400, 'x') + R"("}]}})";
+    const BvReply aErrors = DecodeReplyBody(aBody, false);
+    ASSERT_EQ(aErrors._kind, BvFailure::RouterError);
+    ASSERT_LT(CutText(aBody).size(), aBody.size()) << "the body is cut";
+
+    const auto aRefusing = [&](const std::string& iRefused) {
+        return [=](const std::string& iPath, const Json&) {
+            return iPath.find(iRefused) != std::string::npos ? aErrors : Ok(RECORD);
+        };
+    };
+    const struct
+    {
+        const char* Refused;
+        std::function<void(const BvCallFn&)> Run;
+    } CASES[] = {
+        { ":get", [](const BvCallFn& iCall) { BvRecordSink aSink; LoadDevicePage(iCall, aSink, "K", ""); } },
+        { "getSchedule", [](const BvCallFn& iCall) { BvRecordSink aSink; LoadDevicePage(iCall, aSink, "K", ""); } },
+        { "setName", [](const BvCallFn& iCall) { EXPECT_EQ(SetLiveboxName(iCall, "K", "n").Result, BvActionResult::Failed); } },
+        { "removeName", [](const BvCallFn& iCall) { EXPECT_EQ(RemoveLiveboxName(iCall, "K").Result, BvActionResult::Failed); } },
+        { "setType", [](const BvCallFn& iCall) { EXPECT_EQ(SetDeviceType(iCall, "K", "TV").Result, BvActionResult::Failed); } },
+        { "overrideSchedule", [](const BvCallFn& iCall) { EXPECT_EQ(OverrideSchedule(iCall, "K", true).Result, BvActionResult::Failed); } },
+        { "overrideSchedule", [](const BvCallFn& iCall) { EXPECT_EQ(OverrideSchedule(iCall, "K", false).Message, "Unblock query failed."); } },
+    };
+    for (const auto& aCase : CASES)
+    {
+        testing::internal::CaptureStderr();
+        aCase.Run(aRefusing(aCase.Refused));
+        const std::string aErr = testing::internal::GetCapturedStderr();
+        // The line as the error output shows it: control characters escaped.
+        EXPECT_EQ(aErr, "Error: " + EscapeControls(CutText(aBody)) + "\n") << aCase.Refused;
+    }
 }
 
 // The vendor lookup against an HTTPS stub on loopback with a certificate made for this test.

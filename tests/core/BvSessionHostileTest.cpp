@@ -3,14 +3,18 @@
 #include "BvCliRunner.h"
 #include "core/BvConfig/BvConf.h"
 #include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvLog.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -219,4 +223,75 @@ TEST_F(BvSessionHostile, CompanionExitStatuses)
     EXPECT_EQ(aLocked.Err, "belvane-cli: the router refuses sign-in for 15 s after too many failed attempts; try again later.\n");
     // A number out of range in the arguments is bad usage, not a crash.
     EXPECT_EQ(run({ "call", "X:y", R"({"a":1e999})" }).Status, 64);
+}
+
+// A device that quotes the password or the context back (in a refusal, in an error, in a reply that
+// is no JSON) never has it shown: every line written masks them, as they are, JSON-escaped and
+// percent-encoded, the debug lines included.
+TEST_F(BvSessionHostile, EchoedSecretsNeverReachALine)
+{
+    const std::string aPassword = "s3cr\"t \xc3\xa9/+%";
+    const std::string aJsonAscii = R"(s3cr\"t \u00e9/+%)";
+    const std::string aPercent = "s3cr%22t%20%C3%A9%2F%2B%25";
+    const std::vector<std::string> aForms = { aPassword, aJsonAscii, "s3cr\\\"t \xc3\xa9/+%", aPercent,
+                                              "s3cr%22t%20%c3%a9%2f%2b%25", "Good-Context_1" };
+    BvConf::LiveboxPassword = aPassword;
+    const int aVerbosity = gVerbosity;
+    const std::string aName = "BvSessionHostile-" + std::to_string(::getpid());
+
+    testing::internal::CaptureStderr();
+    gVerbosity = 3;
+    for (const std::string& aRefusal :
+         { R"({"status":null,"errors":[{"error":13,"description":"bad password )" + aJsonAscii + R"("}]})",
+           "bad password " + aPassword + " (" + aPercent + ")" })
+    {
+        _server.set(Reply { 200, aRefusal }, Reply { 200, GOOD_CALL });
+        BvSession aSession(_server.url(), aName);
+        EXPECT_NE(aSession.signin(true), 1);
+    }
+    _server.set(Reply { 200, GOOD_CONTEXT },
+                Reply { 200, R"({"result":{"status":null,"errors":[{"error":1,"description":"context Good-Context_1, )"
+                             R"(password )" + aJsonAscii + R"("}]}})" });
+    {
+        BvSession aSession(_server.url(), aName);
+        EXPECT_EQ(aSession.signin(true), 1);
+        EXPECT_TRUE(aSession.request("DeviceInfo:get").is_null());
+        std::filesystem::remove(aSession.stateFilePath());
+    }
+    gVerbosity = aVerbosity;
+    const std::string aErr = testing::internal::GetCapturedStderr();
+
+    for (const std::string& aForm : aForms)
+        EXPECT_EQ(aErr.find(aForm), std::string::npos) << aForm << " in\n" << aErr;
+    EXPECT_NE(aErr.find("Auth error {\"status\":null,\"errors\":[{\"error\":13,\"description\":\"bad password ********\"}]}"),
+              std::string::npos) << aErr;
+    EXPECT_NE(aErr.find("Auth error bad password ******** (********)"), std::string::npos) << aErr;
+    EXPECT_NE(aErr.find("Error: {\"result\":{\"status\":null,\"errors\":[{\"error\":1,\"description\":\"context ********, "
+                        "password ********\"}]}}"), std::string::npos) << aErr;
+}
+
+// The export holds the Wi-Fi pass phrases: its file is owner-only, also when it replaces an older one
+// that was not. On standard output the router's texts have their control characters escaped; the
+// file gets them as they are.
+TEST_F(BvSessionHostile, CompanionExportEscapesTheTerminalAndWritesAPrivateFile)
+{
+    using namespace std::string_literals;
+    const BvCliRun aConfig = run({ "config", "--url", _server.url(), "--password-stdin" }, PASSWORD);
+    ASSERT_EQ(aConfig.Status, 0) << aConfig.Err;
+    _server.set(Reply { 200, GOOD_CONTEXT },
+                Reply { 200, R"({"result":{"status":{"ProductClass":"Livebox Fibre","ModelName":"Evil\u001b[2J\r\u0000Box"}}})" });
+
+    const BvCliRun aShown = run({ "export" });
+    ASSERT_EQ(aShown.Status, 0) << aShown.Err;
+    EXPECT_NE(aShown.Out.find("Manufacturer Model Name = Evil\\x1b[2J\\r\\x00Box\n"), std::string::npos) << aShown.Out;
+    EXPECT_EQ(aShown.Out.find_first_of("\x1b\r\0"s), std::string::npos);
+
+    const std::filesystem::path aFile = _cli.work() / "export.txt";
+    std::ofstream(aFile) << "an older export";
+    std::filesystem::permissions(aFile, std::filesystem::perms(0644));
+    const BvCliRun aWritten = run({ "export", "--file", aFile.string() });
+    ASSERT_EQ(aWritten.Status, 0) << aWritten.Err;
+    EXPECT_NE(ReadFile(aFile).find("Manufacturer Model Name = Evil\x1b[2J\r\0Box\n"s), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(aFile).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }

@@ -476,7 +476,9 @@ TEST_F(DeviceListTest, FailedTopologyGivesUnknownLinksAndNoSignal)
     EXPECT_EQ(tab().rawTopologyText(), QStringLiteral("null"));
 }
 
-TEST_F(DeviceListTest, RefreshRebuildsTheListsWithTheNameTableReread)
+// The name table is read once at start and kept: a refresh shows the names the program holds, and
+// does not read the file again (a large one would hold the window at every refresh).
+TEST_F(DeviceListTest, RefreshRebuildsTheListsWithTheNamesHeld)
 {
     const SimDevice& aDevice = _sim->network().devices().front();
     const int aRows = _list->rowCount();
@@ -484,11 +486,11 @@ TEST_F(DeviceListTest, RefreshRebuildsTheListsWithTheNameTableReread)
     BvDeviceList::addDeviceLineKey(_list, 0, QStringLiteral("STALE"));
     _window->_infoAList->setRowCount(3);
     _window->_eventList->setRowCount(2);
-    // The table changed on disk since the last load.
+    // The file says otherwise than the table held.
     BvConf::MacAddrTable.clear();
-    BvConf::MacAddrTable[aDevice.key] = "Renamed";
+    BvConf::MacAddrTable[aDevice.key] = "On disk";
     BvConf::saveMacAddrTable();
-    BvConf::MacAddrTable.clear();
+    BvConf::MacAddrTable[aDevice.key] = "Renamed";
 
     TitleRecorder aTitles;
     tab().refreshDeviceListButtonClick();

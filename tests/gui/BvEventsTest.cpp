@@ -8,6 +8,7 @@
 #include "core/BvConfig/BvConf.h"
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
 #include "core/BvEventsTab/BvEventText.h"
+#include "core/BvTools/BvJson.h"
 #include "gui/BvConfig/BvDeviceIcons.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
@@ -352,8 +353,10 @@ TEST_F(EventsTest, DetailShowsTheWholePayloadAsPlainText)
 
 TEST_F(EventsTest, MalformedEventsNeverCrash)
 {
+    // As deep as any reply the parser lets through: the reply, its "events", the event, "data" and
+    // "object" hold the attributes, which take the rest of the depth.
     Json aDeep = Json::array();
-    for (int aLevel = 0; aLevel < 20000; ++aLevel)
+    for (int aLevel = 1; aLevel < MAX_JSON_DEPTH - 5; ++aLevel)
         aDeep = Json::array({ std::move(aDeep) });
     Json aHuge = Json::object();
     for (int aIndex = 0; aIndex < 20000; ++aIndex)

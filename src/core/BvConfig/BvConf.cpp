@@ -6,13 +6,10 @@
 #include "core/BvTools/BvLog.h"
 #include "core/BvTools/BvPrivateFile.h"
 
-#include <QFile>
 #include <QString>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #ifndef _WIN32
 #include <pwd.h>
@@ -45,26 +42,76 @@ std::string HomeDirectory()
     return ".";
 }
 
-// Reads a file the user may have edited by hand: UTF-8 as written, else taken as Latin-1.
-// oFound tells whether there was a file to read at all.
-std::optional<Json> ReadJsonFile(const std::filesystem::path& iPath, bool* oFound = nullptr)
+// The text of a file the user may have edited by hand: UTF-8 as written, else taken as Latin-1.
+std::string HandEditedText(const std::string& iBytes)
 {
-    std::ifstream aFile(iPath, std::ios::binary);
-    if (oFound)
-        *oFound = static_cast<bool>(aFile);
-    if (!aFile)
-        return std::nullopt;
-    std::ostringstream aText;
-    aText << aFile.rdbuf();
-    if (!aFile && !aFile.eof())
-        return std::nullopt;
-    const std::string aBytes = aText.str();
-    if (auto aJson = ParseJson(aBytes))
-        return aJson;
-    if (IsValidUtf8(aBytes))
-        return std::nullopt;
-    return ParseJson(QString::fromLatin1(aBytes.data(), static_cast<qsizetype>(aBytes.size())).toUtf8().toStdString());
+    if (IsValidUtf8(iBytes))
+        return iBytes;
+    return QString::fromLatin1(iBytes.data(), static_cast<qsizetype>(iBytes.size())).toUtf8().toStdString();
 }
+
+// A file that could not be kept aside is never written over: its path, or empty.
+std::string gConfigLeftInPlace;
+std::string gTableLeftInPlace;
+
+// Builds the device-name table straight from the parser's events: a parsed object would look up every
+// member among those before it, which takes minutes for a few hundred thousand names.
+class NameTableReader : public nlohmann::json_sax<Json>
+{
+public:
+    BvNameTable _table;
+    std::string _error;
+
+    bool null() override { return scalar(); }
+    bool boolean(bool) override { return scalar(); }
+    bool number_integer(number_integer_t) override { return scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(); }
+    bool binary(binary_t&) override { return scalar(); }
+    bool string(string_t& iValue) override
+    {
+        if (_depth == 1)
+            _table[_key] = std::move(iValue);
+        return scalar();
+    }
+    bool key(string_t& iKey) override
+    {
+        if (_depth == 1)
+            _key = std::move(iKey);
+        return true;
+    }
+    bool start_object(std::size_t) override { return open(); }
+    bool start_array(std::size_t) override { return _depth > 0 ? open() : refuse(); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& iError) override
+    {
+        _error = iError.what();
+        return false;
+    }
+
+private:
+    bool refuse()
+    {
+        _error = "not a JSON object";
+        return false;
+    }
+    // A value at the top that is not an object is no table.
+    bool scalar() { return _depth > 0 || refuse(); }
+    bool open()
+    {
+        ++_depth;
+        return true;
+    }
+    bool close()
+    {
+        --_depth;
+        return true;
+    }
+
+    int _depth = 0; // 1 directly inside the table's object
+    std::string _key;
+};
 
 // True when iText has the form of a Fernet token (version byte, time, IV, cipher blocks, HMAC),
 // whatever key made it.
@@ -126,13 +173,16 @@ std::string BvConf::getConfigDirectory()
 
 void BvConf::load()
 {
-    bool aFound = false;
-    const auto aJson = ReadJsonFile(ConfigPath(CONFIG_FILE), &aFound);
+    const std::string aPath = ConfigPath(CONFIG_FILE).string();
+    gConfigLeftInPlace.clear();
+    const BvFileText aFile = ReadBoundedFile(aPath, MAX_CONFIG_FILE_BYTES);
+    std::optional<Json> aJson;
+    if (aFile.Text)
+        aJson = ParseJson(HandEditedText(*aFile.Text));
     if (!aJson || !aJson->is_object())
     {
-        std::error_code aError;
-        const bool aHasContent = aFound && std::filesystem::file_size(ConfigPath(CONFIG_FILE), aError) > 0 && !aError;
-        if (!aHasContent)
+        ConfigMembers = Json::object();
+        if (!aFile.Found || (aFile.Text && aFile.Text->empty()))
         {
             Error("No or wrong configuration file, creating one.");
             save();
@@ -140,17 +190,20 @@ void BvConf::load()
         }
         // A hand edit gone wrong must not cost the URL, the user and the password: the file is kept
         // beside before the defaults replace it.
-        std::filesystem::rename(ConfigPath(CONFIG_FILE), ConfigPath(BAD_CONFIG_FILE), aError);
-        if (aError)
+        std::string aReason;
+        const std::optional<std::string> aKept = KeepBadFile(aPath, aReason);
+        if (!aKept)
         {
+            gConfigLeftInPlace = aPath;
             Error("Wrong configuration file, left as it is: it cannot be kept as", BAD_CONFIG_FILE,
-                  std::string("Error: ") + aError.message());
+                  std::string("Error: ") + aReason);
             return;
         }
-        Error(std::string("No or wrong configuration file, creating one. The wrong one is kept as ") + BAD_CONFIG_FILE + ".");
+        Error("No or wrong configuration file, creating one. The wrong one is kept as " + *aKept + ".");
         save();
         return;
     }
+    ConfigMembers = *aJson;
     const auto aKey = BvSecret();
 
     if (auto aText = SettingText(*aJson, KEY_URL))
@@ -179,6 +232,11 @@ void BvConf::load()
 
 bool BvConf::save()
 {
+    if (!gConfigLeftInPlace.empty() && gConfigLeftInPlace == ConfigPath(CONFIG_FILE).string())
+    {
+        Error("Cannot save configuration file. Error: the wrong file in its place could not be kept aside");
+        return false;
+    }
     if (!MakeConfigDirectory())
         return false;
     // Without the installation's key no token can be made; rather than store secrets in the clear,
@@ -196,7 +254,9 @@ bool BvConf::save()
         Error("Cannot save configuration file. Error:", "the password cannot be encrypted");
         return false;
     }
-    Json aConfig = Json::object();
+    // Written into the members last read: each setting takes its place in the file (the end for one
+    // the file did not have), and every other member stays as it was.
+    Json aConfig = ConfigMembers.is_object() ? ConfigMembers : Json::object();
     aConfig[KEY_URL] = LiveboxURL;
     aConfig[KEY_USER] = LiveboxUser;
     aConfig[KEY_PASSWORD] = *aPassword;
@@ -209,6 +269,7 @@ bool BvConf::save()
         Error("Cannot save configuration file. Error:", aReason);
         return false;
     }
+    ConfigMembers = std::move(aConfig);
     return true;
 }
 
@@ -224,25 +285,87 @@ void BvConf::setLiveboxPassword(const std::string& iPassword)
 void BvConf::loadMacAddrTable()
 {
     MacAddrTable.clear();
-    const auto aJson = ReadJsonFile(ConfigPath(MacAddrTableFile));
-    if (!aJson || !aJson->is_object())
+    gTableLeftInPlace.clear();
+    const std::string aPath = ConfigPath(MacAddrTableFile).string();
+    const BvFileText aFile = ReadBoundedFile(aPath, MAX_NAME_TABLE_BYTES);
+    // No file, or an empty one: no names, and nothing to keep.
+    if (!aFile.Found || (aFile.Text && aFile.Text->empty()))
         return;
-    // A hand-edited file may hold other values; only names (strings) are kept.
-    for (const auto& [aDeviceKey, aName] : aJson->items())
-        if (aName.is_string())
-            MacAddrTable[aDeviceKey] = aName.get<std::string>();
+    std::string aProblem = aFile.Problem;
+    if (aFile.Text)
+        if (std::optional<BvNameTable> aTable = parseNameTable(HandEditedText(*aFile.Text), &aProblem))
+        {
+            MacAddrTable = std::move(*aTable);
+            return;
+        }
+    // One typo must not cost every name at the next save: the file goes aside first.
+    std::string aReason;
+    if (const std::optional<std::string> aKept = KeepBadFile(aPath, aReason))
+        Error("Wrong MacAddress file, starting with no names. The wrong one is kept as " + *aKept + ". Error:",
+              CutText(aProblem));
+    else
+    {
+        gTableLeftInPlace = aPath;
+        Error("Wrong MacAddress file, left as it is: it cannot be kept aside. Error:", aReason);
+    }
 }
 
-void BvConf::saveMacAddrTable()
+std::optional<BvNameTable> BvConf::parseNameTable(std::string_view iText, std::string* oError)
 {
+    NameTableReader aReader;
+    bool aParsed = false;
+    try
+    {
+        aParsed = Json::sax_parse(iText.begin(), iText.end(), &aReader);
+    }
+    catch (const std::exception& aError)
+    {
+        aReader._error = aError.what();
+    }
+    if (!aParsed)
+    {
+        if (oError)
+            *oError = aReader._error.empty() ? "not a JSON object" : aReader._error;
+        return std::nullopt;
+    }
+    return std::move(aReader._table);
+}
+
+std::string BvConf::nameTableText(const BvNameTable& iTable)
+{
+    // Written member by member: building an ordered JSON object first would look up every name among
+    // those before it.
+    const auto aQuoted = [](const std::string& iText) { return Json(iText).dump(-1, ' ', true, Json::error_handler_t::replace); };
+    std::string aText = "{";
+    for (const auto& [aDeviceKey, aName] : iTable)
+    {
+        aText += aText.size() == 1 ? "\n" : ",\n";
+        aText.append(FILE_INDENT, ' ');
+        aText += aQuoted(aDeviceKey);
+        aText += ": ";
+        aText += aQuoted(aName);
+    }
+    aText += iTable.empty() ? "}" : "\n}";
+    return aText;
+}
+
+bool BvConf::saveMacAddrTable()
+{
+    const std::string aPath = ConfigPath(MacAddrTableFile).string();
+    if (!gTableLeftInPlace.empty() && gTableLeftInPlace == aPath)
+    {
+        Error("Cannot save MacAddress file. Error: the wrong file in its place could not be kept aside");
+        return false;
+    }
     if (!MakeConfigDirectory())
-        return;
-    Json aTable = Json::object();
-    for (const auto& [aDeviceKey, aName] : MacAddrTable)
-        aTable[aDeviceKey] = aName;
-    const std::string aReason = WriteOwnerOnly(ConfigPath(MacAddrTableFile), DumpIndented(aTable, FILE_INDENT));
+        return false;
+    const std::string aReason = WriteOwnerOnly(aPath, nameTableText(MacAddrTable));
     if (!aReason.empty())
+    {
         Error("Cannot save MacAddress file. Error:", aReason);
+        return false;
+    }
+    return true;
 }
 
 void BvConf::reset()
@@ -255,4 +378,7 @@ void BvConf::reset()
     MacAddrApiKey = MACADDR_API_KEY;
     MacAddrApiHost = MACADDR_API_HOST;
     AllDeviceIconsLoaded = false;
+    ConfigMembers = Json::object();
+    gConfigLeftInPlace.clear();
+    gTableLeftInPlace.clear();
 }

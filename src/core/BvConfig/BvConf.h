@@ -3,12 +3,21 @@
 // read from and written to the configuration folder. One per process, class-wide.
 
 #include "core/BvConfig/BvNameTable.h"
+#include "core/BvTools/BvJson.h"
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 inline constexpr const char* CONFIG_FILE = "Config.txt";
-// Where a configuration file that does not parse is kept before the defaults replace it.
+// Where a configuration file that does not parse is kept before the defaults replace it (the first
+// such file; later ones go to "Config.txt.bad.1" and on, see KeepBadFile).
 inline constexpr const char* BAD_CONFIG_FILE = "Config.txt.bad";
+// Files larger than these are not ones the program wrote, nor a hand edit of one: they are kept aside
+// unread. A name table of 200,000 devices takes about 12 MB.
+inline constexpr std::size_t MAX_CONFIG_FILE_BYTES = 1024 * 1024;
+inline constexpr std::size_t MAX_NAME_TABLE_BYTES = 64 * 1024 * 1024;
 inline constexpr const char* ICON_URL = "assets/common/images/app_conf/";
 inline constexpr const char* LIVEBOX_URL = "http://livebox.home/";
 inline constexpr const char* LIVEBOX_USER = "admin";
@@ -31,6 +40,10 @@ public:
     // The host of the MAC-address vendor lookup service ("host" or "host:port"); read, never written.
     static inline std::string MacAddrApiHost = MACADDR_API_HOST;
     static inline bool AllDeviceIconsLoaded = false;
+    // Config.txt as last read or written, every member in its order: save() writes its settings into
+    // it, so members it does not write (hand-set ones such as "MacAddr API Host", those of other
+    // versions) keep their values and their places.
+    static inline Json ConfigMembers = Json::object();
 
     // "." for a development build (run from its build tree), else the per-user folder.
     static std::string getConfigDirectory();
@@ -39,8 +52,16 @@ public:
     static bool save();
     // Sets the password and saves, unless it is the password already held.
     static void setLiveboxPassword(const std::string& iPassword);
+    // Replaces MacAddrTable with the table file. A file that cannot be read as a table is kept aside
+    // (see KeepBadFile) with one error line, so that the next save cannot overwrite the names in it.
     static void loadMacAddrTable();
-    static void saveMacAddrTable();
+    // Writes the table file; false when nothing was written (the reason is on the error stream).
+    static bool saveMacAddrTable();
+    // The table file's text for iTable (four-space indentation, ASCII only), made in linear time.
+    static std::string nameTableText(const BvNameTable& iTable);
+    // The names of a table file's text: nullopt with oError when it is not a JSON object; members that
+    // are not strings are skipped. Linear time, whatever the number of names.
+    static std::optional<BvNameTable> parseNameTable(std::string_view iText, std::string* oError = nullptr);
 
     // Puts every member back to its default (used between tests and before load()).
     static void reset();

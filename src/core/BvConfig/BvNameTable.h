@@ -1,10 +1,12 @@
 #pragma once
 // The device-name table: device key to the name the user gave it, in the order of the file, new
-// names appended (a hand-edited file keeps its order when the program writes it back).
+// names appended (a hand-edited file keeps its order when the program writes it back). Lookups go
+// through an index, so a table of a few hundred thousand names loads, looks up and saves in linear time.
 
-#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -25,17 +27,20 @@ public:
     // The name of iKey, a new empty one appended when it has none.
     std::string& operator[](const std::string& iKey)
     {
-        if (const auto aIt = find(iKey); aIt != end())
-            return aIt->second;
-        return _entries.emplace_back(iKey, std::string()).second;
+        const auto [aAt, aNew] = _index.try_emplace(iKey, _entries.size());
+        if (aNew)
+            _entries.emplace_back(iKey, std::string());
+        return _entries[aAt->second].second;
     }
     iterator find(const std::string& iKey)
     {
-        return std::find_if(_entries.begin(), _entries.end(), [&](const value_type& iEntry) { return iEntry.first == iKey; });
+        const auto aAt = _index.find(iKey);
+        return aAt == _index.end() ? end() : begin() + static_cast<std::ptrdiff_t>(aAt->second);
     }
     const_iterator find(const std::string& iKey) const
     {
-        return std::find_if(_entries.begin(), _entries.end(), [&](const value_type& iEntry) { return iEntry.first == iKey; });
+        const auto aAt = _index.find(iKey);
+        return aAt == _index.end() ? end() : begin() + static_cast<std::ptrdiff_t>(aAt->second);
     }
     bool contains(const std::string& iKey) const { return find(iKey) != end(); }
     std::size_t count(const std::string& iKey) const { return contains(iKey) ? 1 : 0; }
@@ -44,10 +49,19 @@ public:
         const auto aIt = find(iKey);
         if (aIt == end())
             return 0;
-        _entries.erase(aIt);
+        erase(aIt);
         return 1;
     }
-    iterator erase(const_iterator iAt) { return _entries.erase(iAt); }
+    iterator erase(const_iterator iAt)
+    {
+        const std::size_t aAt = static_cast<std::size_t>(iAt - begin());
+        _index.erase(iAt->first);
+        const auto aNext = _entries.erase(iAt);
+        // The names after it moved up by one.
+        for (std::size_t aLater = aAt; aLater < _entries.size(); ++aLater)
+            _index[_entries[aLater].first] = aLater;
+        return aNext;
+    }
 
     iterator begin() { return _entries.begin(); }
     iterator end() { return _entries.end(); }
@@ -55,11 +69,17 @@ public:
     const_iterator end() const { return _entries.end(); }
     std::size_t size() const { return _entries.size(); }
     bool empty() const { return _entries.empty(); }
-    void clear() { _entries.clear(); }
+    void clear()
+    {
+        _entries.clear();
+        _index.clear();
+    }
 
     // Same names in the same order.
-    bool operator==(const BvNameTable&) const = default;
+    bool operator==(const BvNameTable& iOther) const { return _entries == iOther._entries; }
 
 private:
+    // Keys are never changed through an iterator: the index would no longer find them.
     std::vector<value_type> _entries;
+    std::unordered_map<std::string, std::size_t> _index; // key to its place in _entries
 };

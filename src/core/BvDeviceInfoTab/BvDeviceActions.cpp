@@ -16,7 +16,9 @@ BvActionResult Act(const BvCallFn& iCall, const std::string& iPath, const Json& 
 {
     BvActionResult aResult;
     const BvReply aReply = iCall(iPath, iArgs);
-    // A router that answers with its errors answered: the call failed without raising.
+    // A router that answers with its errors answered: the call failed without raising, and its
+    // errors are told as every request tells them.
+    WriteRouterErrorLines(aReply);
     if (!aReply.ok() && aReply._kind != BvFailure::RouterError)
     {
         Error("Error: " + aReply._reason);

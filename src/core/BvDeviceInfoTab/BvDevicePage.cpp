@@ -5,6 +5,7 @@
 #include "core/BvSession/BvHttpClient.h"
 #include "core/BvSession/BvSession.h"
 #include "core/BvTools/BvLog.h"
+#include "core/BvTools/BvLogSecrets.h"
 
 namespace
 {
@@ -38,6 +39,7 @@ int AddListLines(BvInfoSink& ioSink, int iLine, const Json& iRecord, std::string
 int AddBlockedLine(const BvCallFn& iCall, BvInfoSink& ioSink, int iLine, const std::string& iKey)
 {
     const BvReply aReply = iCall("Scheduler:getSchedule", Json { { "type", "ToD" }, { "ID", iKey } });
+    WriteRouterErrorLines(aReply);
     if (!aReply.ok() && aReply._kind != BvFailure::RouterError)
     {
         Error("Error: " + aReply._reason);
@@ -45,6 +47,13 @@ int AddBlockedLine(const BvCallFn& iCall, BvInfoSink& ioSink, int iLine, const s
     }
     return ioSink.addInfoLine(iLine, "Blocked", ScheduleBlocked(aReply._result) ? "True" : "False");
 }
+}
+
+void WriteRouterErrorLines(const BvReply& iReply)
+{
+    if (iReply._kind == BvFailure::RouterError)
+        for (const std::string& aLine : iReply._lines)
+            Error(aLine);
 }
 
 BvCallFn SessionCall(BvSession& iSession)
@@ -72,6 +81,7 @@ BvVendorResult LookupVendor(const std::string& iApiKey, const std::string& iMacA
     BvVendorResult aResult;
     if (iApiKey.empty() || iMacAddr.empty())
         return aResult;
+    AddLogSecret(iApiKey);
     BvHttpOptions aOptions;
     aOptions._timeout = iService.Timeout;
     aOptions._verifyPeer = true;

@@ -16,6 +16,9 @@ class BvSession;
 // One router call as a value: the result, or the reason it failed. The session's call in the program.
 using BvCallFn = std::function<BvReply(const std::string& iPath, const Json& iArgs)>;
 BvCallFn SessionCall(BvSession& iSession);
+// The "Error: " line of a reply that carries the router's "errors" (the body cut as in every error
+// line); nothing for any other reply. The page and the actions tell those as the call's failure.
+void WriteRouterErrorLines(const BvReply& iReply);
 
 // The device last shown on the page.
 struct BvDeviceContext

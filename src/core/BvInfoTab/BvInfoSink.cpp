@@ -1,8 +1,9 @@
 #include "core/BvInfoTab/BvInfoSink.h"
 
+#include "core/BvTools/BvEscape.h"
 #include "core/BvTools/BvLog.h"
+#include "core/BvTools/BvPrivateFile.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 #include <exception>
@@ -31,14 +32,19 @@ void BvTextSink::insertSpacer(int)
     _out << '\n';
 }
 
+std::string BvTextSink::shown(std::string_view iText) const
+{
+    return _controls == Controls::Escaped ? EscapeControls(iText) : std::string(iText);
+}
+
 void BvTextSink::insertTitle(int, const std::string& iTitle)
 {
-    _out << "### " << iTitle << '\n';
+    _out << "### " << shown(iTitle) << '\n';
 }
 
 void BvTextSink::insertInfo(int, std::string_view iAttribute, std::string_view iValue, ValQual)
 {
-    _out << iAttribute << " = " << iValue << '\n';
+    _out << shown(iAttribute) << " = " << shown(iValue) << '\n';
 }
 
 std::string BvRecordSink::text() const
@@ -103,11 +109,12 @@ BvExportResult ExportInfoPages(const QString& iFileName, std::span<const BvPageL
                                const std::function<void()>& iStarted)
 {
     BvExportResult aResult;
-    // Written beside the target and moved over it at the end, so an interrupted run leaves no half file.
-    QSaveFile aFile(iFileName);
-    if (!aFile.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
+    // Written beside the target and moved over it at the end, so an interrupted run leaves no half
+    // file; owner-only from the first byte, since it holds the Wi-Fi pass phrases and the PINs.
+    BvPrivateFile aFile(iFileName.toStdString());
+    if (std::string aReason = aFile.open(); !aReason.empty())
     {
-        aResult.Reason = aFile.errorString().toStdString();
+        aResult.Reason = std::move(aReason);
         return aResult;
     }
     aResult.Created = true;
@@ -127,10 +134,13 @@ BvExportResult ExportInfoPages(const QString& iFileName, std::span<const BvPageL
     }
     // Page texts are UTF-8 from the router; invalid bytes become U+FFFD rather than stopping the run.
     const QByteArray aBytes = QString::fromUtf8(aText.str()).toUtf8();
-    if (aFile.write(aBytes) != aBytes.size() || !aFile.commit())
+    aFile.write(aBytes.toStdString());
+    if (std::string aReason = aFile.commit(); !aReason.empty())
     {
-        aResult.Reason = aFile.errorString().toStdString();
+        aResult.Reason = std::move(aReason);
         Error("Error:", aResult.Reason);
     }
+    else
+        aResult.Written = true;
     return aResult;
 }

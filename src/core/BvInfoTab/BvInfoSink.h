@@ -39,7 +39,18 @@ protected:
 class BvTextSink : public BvInfoSink
 {
 public:
-    explicit BvTextSink(std::ostream& oOut) : _out(oOut) {}
+    // How the texts of the router go out: as they are (into a file), or with their control characters
+    // escaped (onto a terminal, where a model name must not move the cursor or end a line).
+    enum class Controls
+    {
+        AsTheyAre,
+        Escaped,
+    };
+    explicit BvTextSink(std::ostream& oOut, Controls iControls = Controls::AsTheyAre)
+        : _out(oOut)
+        , _controls(iControls)
+    {
+    }
 
 protected:
     void insertSpacer(int iRow) override;
@@ -47,7 +58,10 @@ protected:
     void insertInfo(int iRow, std::string_view iAttribute, std::string_view iValue, ValQual iQualifier) override;
 
 private:
+    std::string shown(std::string_view iText) const;
+
     std::ostream& _out;
+    Controls _controls;
 };
 
 // One row as a list would hold it.
@@ -101,12 +115,14 @@ inline constexpr const char* EXPORT_CREATE_ERROR = "Cannot create the file.";
 // How an export run ended. On failure, Reason is the system's text for the "Error: " line.
 struct BvExportResult
 {
-    bool Created = false;
+    bool Created = false; // the file could be opened: the run took place
+    bool Written = false; // and the text replaced the file (not so on a full disk, say: the old file stays)
     std::string Reason;
 };
 
-// The export run: creates or truncates iFileName as text (UTF-8, native line ends), calls iStarted once
-// the file is open (the task indicator goes there), runs the pages into it and closes it. The file is
-// closed whatever the pages do, and nothing is written when it cannot be created.
+// The export run: creates or replaces iFileName, owner-only, as text (UTF-8, native line ends), calls
+// iStarted once the file is open (the task indicator goes there), runs the pages into it and closes it.
+// The file is closed whatever the pages do; nothing is written when it cannot be created, and a text
+// that cannot be written whole (its "Error: " line is written) leaves the older file as it was.
 BvExportResult ExportInfoPages(const QString& iFileName, std::span<const BvPageLoader> iPages,
                                const std::function<void()>& iStarted = {});

@@ -5,6 +5,7 @@
 #include "core/BvSession/BvHttpClient.h"
 #include "core/BvSession/BvStateFile.h"
 #include "core/BvTools/BvLog.h"
+#include "core/BvTools/BvLogSecrets.h"
 
 #include <QDir>
 #include <QUrl>
@@ -89,6 +90,17 @@ bool IsSuccess(long iStatus)
     return iStatus >= 200 && iStatus <= 299;
 }
 
+// What stands for a signed-in session is never shown in a line. A short cookie value ("1", "en") is
+// no session key, and masking it would mask every word that holds it.
+void ForbidInLines(const std::string& iContextID, const std::vector<std::pair<std::string, std::string>>& iCookies)
+{
+    constexpr std::size_t SHORTEST_SESSION_COOKIE = 8;
+    AddLogSecret(iContextID);
+    for (const auto& aCookie : iCookies)
+        if (aCookie.second.size() >= SHORTEST_SESSION_COOKIE)
+            AddLogSecret(aCookie.second);
+}
+
 // A new context: the context-creation request and what its reply says.
 std::shared_ptr<const Context> CreateContext(const std::string& iEndpoint, const BvAbortWatch& iWatch,
                                              BvSignin& oFailure)
@@ -101,6 +113,8 @@ std::shared_ptr<const Context> CreateContext(const std::string& iEndpoint, const
     LogDebug(1, "New session");
     LogDebug(2, "Authentication");
     LogDebug(2, "Auth with", CreateContextBody(BvConf::LiveboxUser, MASK));
+    // A device may quote the password back (in a refusal, say): no line shows it from now on.
+    AddLogSecret(BvConf::LiveboxPassword);
     auto aClient = std::make_shared<BvHttpClient>(iEndpoint);
     const BvHttpHeaders aHeaders { "Accept: */*", "Authorization: X-Sah-Login",
                                    "Content-Type: application/x-sah-ws-4-call+json" };
@@ -122,6 +136,7 @@ std::shared_ptr<const Context> CreateContext(const std::string& iEndpoint, const
     switch (aReply._kind)
     {
     case BvContextReply::Context:
+        ForbidInLines(aReply._contextID, aClient->cookies());
         return std::make_shared<const Context>(aClient, aReply._contextID);
     case BvContextReply::Refused:
         oFailure = Outcome(BvSigninCode::Refused, "the router refused the password",
@@ -311,6 +326,7 @@ BvSignin BvSession::signinOutcome(bool iNewSession)
             // A state file that cannot be trusted is as good as a stale one; the new one replaces it.
             if (const std::optional<BvSavedState> aSaved = ReadStateFile(aStatePath))
             {
+                ForbidInLines(aSaved->_contextID, aSaved->_cookies);
                 auto aClient = std::make_shared<BvHttpClient>(aEndpoint);
                 aClient->setCookies(aSaved->_cookies, HostOfUrl(_url));
                 aContext = std::make_shared<const Context>(aClient, aSaved->_contextID);

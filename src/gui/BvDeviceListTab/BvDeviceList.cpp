@@ -233,7 +233,8 @@ void BvDeviceList::refreshDeviceListButtonClick()
     for (QTableWidget* aList : { _deviceList, _app._infoDList, _app._infoAList, _app._eventDList, _app._eventList })
         ClearList(aList);
     SortingPause aPause { _deviceList, _app._infoDList, _app._eventDList, _app._eventList };
-    BvConf::loadMacAddrTable();
+    // The names were read once at start and every change since went through the program: the table
+    // is not read again (a large one would hold the window at every refresh).
     loadDeviceList();
 }
 
