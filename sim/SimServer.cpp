@@ -8,6 +8,7 @@
 #include <httplib.h>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -50,7 +51,7 @@ struct SimServer::Impl
     };
 
     explicit Impl(SimOptions iOptions)
-        : state(SimCheckRepeaterPort(std::move(iOptions)))
+        : state(std::move(iOptions))
         , routes(state.options.repeaterRole ? SimRepeaterRoutes() : SimAllRoutes())
     {
     }
@@ -314,6 +315,12 @@ bool SimServer::start()
     httplib::Server& aServer = aImpl.server;
     aServer.new_task_queue = [] { return new httplib::ThreadPool(SERVER_THREADS); };
     aServer.set_tcp_nodelay(true);
+    // An address another program listens on is refused, as it should be: the library's default would
+    // let two simulators share one address and split its connections between them.
+    aServer.set_socket_options([](socket_t iSocket) {
+        const int aOn = 1;
+        setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &aOn, sizeof aOn);
+    });
     aServer.set_keep_alive_max_count(1000);
     // A repeater that goes away stops at once even with idle connections open.
     if (aImpl.state.options.repeaterRole)
@@ -338,6 +345,29 @@ bool SimServer::start()
     aServer.Put(".*", aNotFound);
     aServer.Delete(".*", aNotFound);
 
+    // Each repeater answers its own web service at its address, with its own contexts. The router lists
+    // only the repeaters whose address could be taken, so that it never sends the program to a repeater
+    // another program answers.
+    std::vector<SimServer*> aRepeaterServers;
+    if (!aImpl.state.options.repeaterRole && aImpl.state.options.repeaters > 0)
+    {
+        std::lock_guard aLock(aImpl.repeaterMutex);
+        std::vector<std::string> aServed;
+        for (const SimDevice* aRepeater : aImpl.state.network.repeaters())
+        {
+            SimServer* aRepeaterServer = aImpl.startRepeaterServer(aRepeater->ipv4);
+            if (!aRepeaterServer)
+            {
+                Error("belvane-sim: cannot serve the repeater at", aRepeater->ipv4 + ":80,", "so the router does not list it");
+                continue;
+            }
+            aServed.push_back(aRepeater->ipv4);
+            aRepeaterServers.push_back(aRepeaterServer);
+        }
+        if (aServed.size() != aImpl.state.network.repeaters().size())
+            aImpl.state.network = SimNetwork(aImpl.state.options.model, aImpl.state.options.devices, aServed);
+    }
+
     if (aPort == 0)
         aPort = aServer.bind_to_any_port(aHost);
     else if (!aServer.bind_to_port(aHost, aPort))
@@ -345,6 +375,10 @@ bool SimServer::start()
     if (aPort <= 0)
     {
         Error("belvane-sim: cannot listen on", aListen);
+        std::lock_guard aLock(aImpl.repeaterMutex);
+        for (const std::unique_ptr<SimServer>& aRepeaterServer : aImpl.servers)
+            aRepeaterServer->stop();
+        aImpl.servers.clear();
         return false;
     }
     aImpl.host = aHost;
@@ -363,22 +397,11 @@ bool SimServer::start()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     aImpl.running = true;
 
-    // Each repeater answers its own web service at its address, with its own contexts.
-    if (!aImpl.state.options.repeaterRole && aImpl.state.options.repeaters > 0)
     {
         std::lock_guard aLock(aImpl.repeaterMutex);
-        for (const SimDevice* aRepeater : aImpl.state.network.repeaters())
-        {
-            SimServer* aServer = aImpl.startRepeaterServer(aRepeater->ipv4);
-            if (!aServer)
-            {
-                Error("belvane-sim: cannot serve the repeater at", aRepeater->ipv4 + ":80;", "running without repeaters");
-                aImpl.repeaters.clear();
-                aImpl.servers.clear();
-                break;
-            }
-            aImpl.repeaters.push_back({aRepeater->key, aRepeater->ipv4, true, aServer, 0});
-        }
+        const std::vector<const SimDevice*> aListed = aImpl.state.network.repeaters();
+        for (std::size_t aIndex = 0; aIndex < aListed.size() && aIndex < aRepeaterServers.size(); ++aIndex)
+            aImpl.repeaters.push_back({aListed[aIndex]->key, aListed[aIndex]->ipv4, true, aRepeaterServers[aIndex], 0});
     }
     if (!aImpl.repeaters.empty() && aImpl.state.options.repeaterChurn.count() > 0)
         aImpl.churn = std::thread([this] {

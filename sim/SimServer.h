@@ -77,10 +77,12 @@ public:
     void injectDelay(const std::string& iPath, std::chrono::milliseconds iDelay, int iCount = -1);
     void clearInjections();
     void pushEvent(const Json& iEvent);    // delivered to the pending (or next) event long poll
-    const SimNetwork& network() const;     // the generated home network (for tests' expectations)
+    // The generated home network (for tests' expectations). Once started, it lists only the repeaters
+    // whose address the simulator could take.
+    const SimNetwork& network() const;
 
-    // The repeaters' own web services, in the order the router lists them (none when port 80 could
-    // not be bound). repeaterServer gives the repeater's current server: while the repeater is inactive,
+    // The repeaters' own web services, in the order the router lists them (only those whose address
+    // could be taken on port 80). repeaterServer gives the repeater's current server: while the repeater is inactive,
     // its last server, stopped (it refuses connections; its counts stay readable). A server that a
     // come-back or a move replaced stays alive, stopped, until this simulator is destroyed, so that a
     // reference taken before stays valid.

@@ -42,7 +42,8 @@ struct SimState
     };
 
     const SimOptions options;
-    const SimNetwork network;
+    // Replaced only before the router serves (it lists only the repeaters it could serve); read-only after.
+    SimNetwork network;
     std::atomic<std::chrono::steady_clock::time_point> started;   // the last boot
     std::string cookieName;   // "<8 hex>/sessid"
 
