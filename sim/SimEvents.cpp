@@ -243,9 +243,18 @@ Json EventPoll(SimState& ioState, SimCall& ioCall)
         for (;;)
         {
             const auto aNext = RaiseDueEvents(ioState, aChannel);
-            if (ioState.stopping || !aChannel.events.empty() || std::chrono::steady_clock::now() >= aDeadline)
+            if (ioState.stopping || ioState.down || !aChannel.events.empty()
+                || std::chrono::steady_clock::now() >= aDeadline)
                 break;
             ioState.wake.wait_until(aLock, std::min(aDeadline, aNext));
+        }
+        // A router that goes down drops the poll without an answer; its channels go with it.
+        if (ioState.down)
+        {
+            aLock.unlock();
+            SimCut(ioCall.response);
+            ioCall.replied = true;
+            return nullptr;
         }
         for (Json& aEvent : aChannel.events)
             aEvents.push_back(std::move(aEvent));

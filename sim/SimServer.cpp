@@ -62,8 +62,12 @@ struct SimServer::Impl
     int port = 0;
 
     httplib::Server server;
-    std::thread thread;
+    std::thread thread;     // the server's loop, ended and started again by a reboot
+    std::thread power;      // takes the router down and up again when it reboots
     bool running = false;
+    // False while a reboot keeps the server stopped (its loop may still be ending): the library must
+    // not be stopped twice. Written by the power thread, read once it has ended.
+    bool listening = false;
 
     // Guarded by state.mutex.
     std::vector<SimRequest> requests;
@@ -165,7 +169,7 @@ struct SimServer::Impl
         if (iDelay.count() <= 0)
             return;
         std::unique_lock aLock(state.mutex);
-        state.wake.wait_for(aLock, iDelay, [&] { return state.stopping; });
+        state.wake.wait_for(aLock, iDelay, [&] { return state.stopping || state.down; });
     }
 
     // Applies the first injection for iPath; true when it replaced the reply.
@@ -206,16 +210,83 @@ struct SimServer::Impl
         SimReply(ioCall.response, {{"result", aResult}});
     }
 
-    // A rebooting router answers nothing: the request is held until it is back (or the simulator stops).
-    void waitForBoot()
+    // A router that went down answers nothing: a request that reached it anyway (on a connection it had
+    // open) loses its connection.
+    bool isDown(httplib::Response& oResponse)
     {
-        std::unique_lock aLock(state.mutex);
-        state.wake.wait_until(aLock, state.rebootingUntil, [&] { return state.stopping; });
+        {
+            std::lock_guard aLock(state.mutex);
+            if (!state.down)
+                return false;
+        }
+        SimCut(oResponse);
+        return true;
+    }
+
+    // Serves on a thread of its own what is bound; returns once the server's loop runs.
+    void serve()
+    {
+        auto aEnded = std::make_shared<std::atomic<bool>>(false);
+        thread = std::thread([this, aEnded] {
+            server.listen_after_bind();
+            *aEnded = true;
+        });
+        // The server ignores a stop before its loop runs, so this returns only once it does.
+        while (!server.is_running() && !*aEnded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        listening = true;
+    }
+
+    // A reboot: the listening socket closes at once (connections are refused), what was being answered
+    // ends, then after the reboot time the router listens again at the same address, every context and
+    // event channel gone.
+    void powerLoop()
+    {
+        for (;;)
+        {
+            {
+                std::unique_lock aLock(state.mutex);
+                state.wake.wait(aLock, [&] { return state.stopping || state.down; });
+                if (state.stopping)
+                    return;
+            }
+            server.stop();
+            listening = false;
+            {
+                std::unique_lock aLock(state.mutex);
+                if (state.wake.wait_until(aLock, state.rebootingUntil, [&] { return state.stopping; }))
+                    return;
+            }
+            // The loop ends once the connections still open have (idle ones within the keep-alive time).
+            if (thread.joinable())
+                thread.join();
+            {
+                // No request is being answered now: the channels can go.
+                std::lock_guard aLock(state.mutex);
+                state.channels.clear();
+                state.backlog.clear();
+            }
+            bool aTold = false;
+            while (!server.bind_to_port(host, port))
+            {
+                // Another program took the port meanwhile: the router comes back once it is free.
+                if (!aTold)
+                    Error("belvane-sim: cannot listen again on", host + ":" + std::to_string(port) + ";", "retrying");
+                aTold = true;
+                std::unique_lock aLock(state.mutex);
+                if (state.wake.wait_for(aLock, std::chrono::milliseconds(200), [&] { return state.stopping; }))
+                    return;
+            }
+            serve();
+            std::lock_guard aLock(state.mutex);
+            state.down = false;
+        }
     }
 
     void handleWs(const httplib::Request& iRequest, httplib::Response& oResponse)
     {
-        waitForBoot();
+        if (isDown(oResponse))
+            return;
         std::optional<Json> aBody = ParseJson(iRequest.body);
         const bool aEvent = iRequest.get_header_value("Content-Type").rfind(EVENT_CONTENT_TYPE_PREFIX, 0) == 0;
         const Json NO_PARAMETERS = Json::object();
@@ -257,6 +328,8 @@ struct SimServer::Impl
 
     void handleIcon(const httplib::Request& iRequest, httplib::Response& oResponse)
     {
+        if (isDown(oResponse))
+            return;
         std::optional<std::string> aPng = SimIconPng(iRequest.matches[1]);
         if (!aPng)
         {
@@ -302,7 +375,7 @@ bool SimServer::start()
     if (aHost == "localhost")
         aHost = "127.0.0.1";
 
-    if (!aImpl.state.options.logFile.empty())
+    if (!aImpl.state.options.logFile.empty() && !aImpl.log.is_open())
     {
         aImpl.log.open(aImpl.state.options.logFile, std::ios::app);
         if (!aImpl.log)
@@ -337,6 +410,8 @@ bool SimServer::start()
                 });
     auto aNotFound = [&aImpl](const httplib::Request& iRequest, httplib::Response& oResponse) {
         aImpl.record(iRequest);
+        if (aImpl.isDown(oResponse))
+            return;
         oResponse.status = 404;
         oResponse.set_content("Not Found", "text/plain");
     };
@@ -387,14 +462,7 @@ bool SimServer::start()
         std::lock_guard aLock(aImpl.state.mutex);
         aImpl.state.stopping = false;
     }
-    auto aEnded = std::make_shared<std::atomic<bool>>(false);
-    aImpl.thread = std::thread([&aServer, aEnded] {
-        aServer.listen_after_bind();
-        *aEnded = true;
-    });
-    // The server ignores a stop before its loop runs, so start returns only once it does.
-    while (!aServer.is_running() && !*aEnded)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    aImpl.serve();
     aImpl.running = true;
 
     {
@@ -403,6 +471,8 @@ bool SimServer::start()
         for (std::size_t aIndex = 0; aIndex < aListed.size() && aIndex < aRepeaterServers.size(); ++aIndex)
             aImpl.repeaters.push_back({aListed[aIndex]->key, aListed[aIndex]->ipv4, true, aRepeaterServers[aIndex], 0});
     }
+    if (!aImpl.state.options.repeaterRole)
+        aImpl.power = std::thread([&aImpl] { aImpl.powerLoop(); });
     if (!aImpl.repeaters.empty() && aImpl.state.options.repeaterChurn.count() > 0)
         aImpl.churn = std::thread([this] {
             Impl& aOwn = *_impl;
@@ -561,12 +631,16 @@ void SimServer::stop()
     aImpl.state.wake.notify_all();
     if (aImpl.churn.joinable())
         aImpl.churn.join();
+    if (aImpl.power.joinable())
+        aImpl.power.join();
     {
         std::lock_guard aLock(aImpl.repeaterMutex);
         for (const std::unique_ptr<SimServer>& aServer : aImpl.servers)
             aServer->stop();
     }
-    aImpl.server.stop();
+    if (aImpl.listening)
+        aImpl.server.stop();
+    aImpl.listening = false;
     if (aImpl.thread.joinable())
         aImpl.thread.join();
     aImpl.running = false;
@@ -655,5 +729,17 @@ void SimServer::pushEvent(const Json& iEvent)
 }
 
 const SimNetwork& SimServer::network() const { return _impl->state.network; }
+
+void SimServer::reboot(std::chrono::milliseconds iFor)
+{
+    std::lock_guard aLock(_impl->state.mutex);
+    _impl->state.reboot(iFor);
+}
+
+bool SimServer::isDown() const
+{
+    std::lock_guard aLock(_impl->state.mutex);
+    return _impl->state.down;
+}
 
 std::string SimServer::cookieName() const { return _impl->state.cookieName; }

@@ -30,7 +30,7 @@ struct SimOptions
     std::string repeaterPassword {};         // the repeaters' administrator password (empty: the router's)
     std::chrono::milliseconds repeaterChurn { 0 }; // every so often one repeater, in turn, goes inactive,
                                              // comes back or moves (0: never)
-    std::chrono::milliseconds rebootTime { 20000 };  // how long "NMC:reboot" leaves the router silent
+    std::chrono::milliseconds rebootTime { 90000 };  // how long a reboot keeps the router down
     std::vector<std::string> fail {};        // calls ("DeviceInfo:get") answered with an "errors" result
 };
 
@@ -80,6 +80,10 @@ public:
     // The generated home network (for tests' expectations). Once started, it lists only the repeaters
     // whose address the simulator could take.
     const SimNetwork& network() const;
+    // The router reboots now: it refuses connections for iFor, cutting what it was answering, then
+    // answers again with every context and event channel gone ("NMC:reboot" does this for the reboot time).
+    void reboot(std::chrono::milliseconds iFor);
+    bool isDown() const;                   // true from a reboot until the router listens again
 
     // The repeaters' own web services, in the order the router lists them (only those whose address
     // could be taken on port 80). repeaterServer gives the repeater's current server: while the repeater is inactive,

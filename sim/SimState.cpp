@@ -47,6 +47,19 @@ std::string SimState::randomText(std::size_t iLength, const char* iAlphabet)
     return aText;
 }
 
+void SimState::reboot(std::chrono::milliseconds iFor)
+{
+    const auto aBack = std::chrono::steady_clock::now() + iFor;
+    rebootingUntil = aBack;
+    started = aBack;
+    down = true;
+    for (auto& [aID, aContext] : contexts)
+        aContext.live = false;
+    refusedInARow = 0;
+    lockedUntil = {};
+    wake.notify_all();
+}
+
 bool SimState::usable(const Context& iContext) const
 {
     if (!iContext.live)

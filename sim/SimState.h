@@ -76,9 +76,11 @@ struct SimState
     SimWifiState wifi;
     // Fibre MIB requests so far: the optical levels drift into the warning and error bands now and then.
     long gponReads = 0;
-    // The reboots (SimActions): the history, and when the router answers again after one.
+    // The reboots (SimActions): the history, and when the router answers again after one. While it is
+    // down the router refuses connections and cuts what it was answering (SimServer).
     Json rebootHistory = Json::object();
     std::chrono::steady_clock::time_point rebootingUntil {};
+    bool down = false;
     // Devices whose activity or address changed while running (the repeaters that come and go or move):
     // what the device list, the device records and the topology show instead of the network's.
     struct DeviceChange
@@ -97,6 +99,9 @@ struct SimState
     std::chrono::milliseconds elapsed() const;
     // iLength characters drawn from iAlphabet. Call with the mutex held.
     std::string randomText(std::size_t iLength, const char* iAlphabet);
+    // The router goes down for iFor and comes back with a new boot time, every context and event channel
+    // gone. Call with the mutex held.
+    void reboot(std::chrono::milliseconds iFor);
     // A context works until released, invalidated, or expired. Call with the mutex held.
     bool usable(const Context& iContext) const;
     // True when the request carries a usable context and that context's cookie.

@@ -81,8 +81,8 @@ int main(int iArgc, char** iArgv)
     const QCommandLineOption aRepeaterChurn("repeater-churn", "Every SECONDS one repeater, in turn, goes inactive, "
                                             "comes back or moves to another address, with the router's events "
                                             "(default 0: never).", "SECONDS", "0");
-    const QCommandLineOption aReboot("reboot-seconds", "How long the router stays silent after a reboot request "
-                                     "(default 20).", "SECONDS", "20");
+    const QCommandLineOption aReboot("reboot-seconds", "How long a reboot keeps the router down: it refuses "
+                                     "connections, then answers with every context gone (default 90).", "SECONDS", "90");
     const QCommandLineOption aFail("fail", "Answer the listed calls (service:method, as in DeviceInfo:get) with an "
                                    "error result.", "PATH[,PATH...]");
     aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aEventRate, aExpire, aLockout, aReboot,
