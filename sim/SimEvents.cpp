@@ -37,6 +37,9 @@ constexpr long long MAX_BURST = 200;
 constexpr std::chrono::seconds CHANNEL_IDLE { 60 };
 // New devices the live network adds at most.
 constexpr int MAX_ADDED = 100;
+// A poll that finds nothing pending is answered this long after the first event arrives, with every
+// event raised meanwhile, as the router gathers what happens together into one reply.
+constexpr std::chrono::milliseconds EVENT_GATHER { 200 };
 
 std::string RouterTimestamp()
 {
@@ -239,13 +242,24 @@ Json EventPoll(SimState& ioState, SimCall& ioCall)
         }
         SimState::Channel& aChannel = aIt->second;
         aChannel.lastPoll = aNow;
-        const auto aDeadline = aNow + ioState.options.eventHold;
-        for (;;)
+        auto aDeadline = aNow + ioState.options.eventHold;
+        bool aGathering = false;
+        for (bool aFirst = true;; aFirst = false)
         {
             const auto aNext = RaiseDueEvents(ioState, aChannel);
-            if (ioState.stopping || ioState.down || !aChannel.events.empty()
-                || std::chrono::steady_clock::now() >= aDeadline)
+            const auto aMoment = std::chrono::steady_clock::now();
+            if (ioState.stopping || ioState.down || aMoment >= aDeadline)
                 break;
+            if (!aChannel.events.empty() && !aGathering)
+            {
+                // What was pending when the poll came goes out at once; else the first event to arrive
+                // opens the gathering.
+                if (aFirst)
+                    break;
+                aGathering = true;
+                aDeadline = std::min(aDeadline, aMoment + EVENT_GATHER);
+                continue;
+            }
             ioState.wake.wait_until(aLock, std::min(aDeadline, aNext));
         }
         // A router that goes down drops the poll without an answer; its channels go with it.
