@@ -64,6 +64,7 @@ struct SimServer::Impl
     httplib::Server server;
     std::thread thread;     // the server's loop, ended and started again by a reboot
     std::thread power;      // takes the router down and up again when it reboots
+    std::unique_ptr<SimChaos> chaos;   // with --chaos only
     bool running = false;
     // False while a reboot keeps the server stopped (its loop may still be ending): the library must
     // not be stopped twice. Written by the power thread, read once it has ended.
@@ -287,10 +288,17 @@ struct SimServer::Impl
     {
         if (isDown(oResponse))
             return;
-        std::optional<Json> aBody = ParseJson(iRequest.body);
         const bool aEvent = iRequest.get_header_value("Content-Type").rfind(EVENT_CONTENT_TYPE_PREFIX, 0) == 0;
+        if (chaos)
+            return chaos->handle(iRequest, oResponse, aEvent, [&] { answerWs(iRequest, oResponse, aEvent); });
+        answerWs(iRequest, oResponse, aEvent);
+    }
+
+    void answerWs(const httplib::Request& iRequest, httplib::Response& oResponse, bool iEvent)
+    {
+        std::optional<Json> aBody = ParseJson(iRequest.body);
         const Json NO_PARAMETERS = Json::object();
-        if (aEvent)
+        if (iEvent)
         {
             if (inject("event", oResponse))
                 return;
@@ -420,6 +428,15 @@ bool SimServer::start()
     aServer.Put(".*", aNotFound);
     aServer.Delete(".*", aNotFound);
 
+    // The faults are in place before the first request; each repeater draws its own from a seed of its own.
+    if (aImpl.state.options.chaos.enabled && !aImpl.chaos)
+    {
+        SimChaosOptions aChaos = aImpl.state.options.chaos;
+        if (aImpl.state.options.repeaterRole)
+            aChaos.seed ^= std::hash<std::string> {}(aListen);
+        aImpl.chaos = std::make_unique<SimChaos>(aImpl.state, aChaos);
+    }
+
     // Each repeater answers its own web service at its address, with its own contexts. The router lists
     // only the repeaters whose address could be taken, so that it never sends the program to a repeater
     // another program answers.
@@ -473,6 +490,8 @@ bool SimServer::start()
     }
     if (!aImpl.state.options.repeaterRole)
         aImpl.power = std::thread([&aImpl] { aImpl.powerLoop(); });
+    if (aImpl.chaos && !aImpl.state.options.repeaterRole)
+        aImpl.chaos->startTimedFaults(*this);
     if (!aImpl.repeaters.empty() && aImpl.state.options.repeaterChurn.count() > 0)
         aImpl.churn = std::thread([this] {
             Impl& aOwn = *_impl;
@@ -629,6 +648,8 @@ void SimServer::stop()
         aImpl.state.stopping = true;
     }
     aImpl.state.wake.notify_all();
+    if (aImpl.chaos)
+        aImpl.chaos->stopTimedFaults();
     if (aImpl.churn.joinable())
         aImpl.churn.join();
     if (aImpl.power.joinable())
@@ -734,6 +755,16 @@ void SimServer::reboot(std::chrono::milliseconds iFor)
 {
     std::lock_guard aLock(_impl->state.mutex);
     _impl->state.reboot(iFor);
+}
+
+long long SimServer::chaosCount(SimFault iFault) const
+{
+    return _impl->chaos ? _impl->chaos->count(iFault) : 0;
+}
+
+std::vector<SimFault> SimServer::chaosHistory() const
+{
+    return _impl->chaos ? _impl->chaos->history() : std::vector<SimFault> {};
 }
 
 bool SimServer::isDown() const

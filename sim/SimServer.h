@@ -1,6 +1,7 @@
 #pragma once
 // The router simulator: the router's web service on a loopback port, run in-process or by belvane-sim.
 
+#include "SimChaos.h"
 #include "SimNetwork.h"
 #include "core/BvTools/BvJson.h"
 
@@ -32,6 +33,7 @@ struct SimOptions
                                              // comes back or moves (0: never)
     std::chrono::milliseconds rebootTime { 90000 };  // how long a reboot keeps the router down
     std::vector<std::string> fail {};        // calls ("DeviceInfo:get") answered with an "errors" result
+    SimChaosOptions chaos {};                // the fault injector (off by default)
 };
 
 // The error code of the router's answer to a sign-in while it is locked after too many refusals.
@@ -84,6 +86,9 @@ public:
     // answers again with every context and event channel gone ("NMC:reboot" does this for the reboot time).
     void reboot(std::chrono::milliseconds iFor);
     bool isDown() const;                   // true from a reboot until the router listens again
+    // The faults the fault injector brought so far (0 and none without chaos), and their order.
+    long long chaosCount(SimFault iFault) const;
+    std::vector<SimFault> chaosHistory() const;
 
     // The repeaters' own web services, in the order the router lists them (only those whose address
     // could be taken on port 80). repeaterServer gives the repeater's current server: while the repeater is inactive,

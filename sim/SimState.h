@@ -89,6 +89,8 @@ struct SimState
         std::string ipv4;
     };
     std::map<std::string, DeviceChange> deviceChanges;
+    // Names devices gave themselves while running (the fault injector's hostile names), by device key.
+    std::map<std::string, std::string> selfNames;
 
     // iRecords (a device record, an array of them or a topology node) with the changes applied. Takes the mutex.
     Json withDeviceChanges(Json iRecords) const;
