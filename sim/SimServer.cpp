@@ -213,7 +213,7 @@ struct SimServer::Impl
 
     // A router that went down answers nothing: a request that reached it anyway (on a connection it had
     // open) loses its connection.
-    bool isDown(httplib::Response& oResponse)
+    bool cutWhenDown(httplib::Response& oResponse)
     {
         {
             std::lock_guard aLock(state.mutex);
@@ -286,7 +286,7 @@ struct SimServer::Impl
 
     void handleWs(const httplib::Request& iRequest, httplib::Response& oResponse)
     {
-        if (isDown(oResponse))
+        if (cutWhenDown(oResponse))
             return;
         const bool aEvent = iRequest.get_header_value("Content-Type").rfind(EVENT_CONTENT_TYPE_PREFIX, 0) == 0;
         if (chaos)
@@ -336,7 +336,7 @@ struct SimServer::Impl
 
     void handleIcon(const httplib::Request& iRequest, httplib::Response& oResponse)
     {
-        if (isDown(oResponse))
+        if (cutWhenDown(oResponse))
             return;
         std::optional<std::string> aPng = SimIconPng(iRequest.matches[1]);
         if (!aPng)
@@ -418,7 +418,7 @@ bool SimServer::start()
                 });
     auto aNotFound = [&aImpl](const httplib::Request& iRequest, httplib::Response& oResponse) {
         aImpl.record(iRequest);
-        if (aImpl.isDown(oResponse))
+        if (aImpl.cutWhenDown(oResponse))
             return;
         oResponse.status = 404;
         oResponse.set_content("Not Found", "text/plain");
