@@ -80,22 +80,18 @@ void SimActionsRoutes(SimRoutes& ioRoutes)
             ioState.rebootHistory = FirstHistory();
         return { { "status", ioState.rebootHistory } };
     });
-    // The reply goes out, then the router is silent for the reboot time and comes back with a new boot
-    // time, every context gone.
+    // The reply goes out, then the router refuses connections for the reboot time and comes back with a
+    // new boot time, every context gone.
     ioRoutes.add("NMC:reboot", [](SimState& ioState, SimCall& iCall) -> Json {
         std::lock_guard aLock(ioState.mutex);
         if (ioState.rebootHistory.empty())
             ioState.rebootHistory = FirstHistory();
-        const auto aBack = std::chrono::steady_clock::now() + ioState.options.rebootTime;
         const std::string aKey = std::to_string(ioState.rebootHistory.size() + 1);
         ioState.rebootHistory[aKey] = { { "BootDate", UtcStamp(ioState.options.rebootTime) },
                                         { "BootReason", "Warm Reset" },
                                         { "ShutdownDate", UtcStamp() },
                                         { "ShutdownReason", JsonString(iCall.parameters, "reason", "Unknown") } };
-        ioState.rebootingUntil = aBack;
-        ioState.started = aBack;
-        for (auto& [aID, aContext] : ioState.contexts)
-            aContext.live = false;
+        ioState.reboot(ioState.options.rebootTime);
         return { { "status", true } };
     });
 }

@@ -12,6 +12,3 @@
 SimRoutes SimAllRoutes();
 // The routes of a repeater's own web service (sign-in and the repeater's calls).
 SimRoutes SimRepeaterRoutes();
-// iOptions unchanged when its repeaters can take port 80 on their addresses; else, after one line on
-// the error output, the same without repeaters.
-SimOptions SimCheckRepeaterPort(SimOptions iOptions);

@@ -37,6 +37,9 @@ constexpr long long MAX_BURST = 200;
 constexpr std::chrono::seconds CHANNEL_IDLE { 60 };
 // New devices the live network adds at most.
 constexpr int MAX_ADDED = 100;
+// A poll that finds nothing pending is answered this long after the first event arrives, with every
+// event raised meanwhile, as the router gathers what happens together into one reply.
+constexpr std::chrono::milliseconds EVENT_GATHER { 200 };
 
 std::string RouterTimestamp()
 {
@@ -65,15 +68,28 @@ std::string DeviceHandler(const std::string& iKey)
     return "Devices.Device." + iKey;
 }
 
+// iDevice, or the next device of the list that is not a repeater: a repeater's activity and address
+// are the simulator's own (it answers there), changed only by its churn, and no other device copies them.
+const SimDevice& NotARepeater(const std::vector<SimDevice>& iDevices, const SimDevice& iDevice)
+{
+    const std::size_t aAt = static_cast<std::size_t>(&iDevice - iDevices.data());
+    for (std::size_t aStep = 0; aStep < iDevices.size(); ++aStep)
+        if (const SimDevice& aOne = iDevices[(aAt + aStep) % iDevices.size()]; !SimNetwork::isRepeater(aOne))
+            return aOne;
+    return iDevice;
+}
+
 // One event of the live network. Call with the mutex held.
 Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
 {
     const std::vector<SimDevice>& aDevices = ioState.network.devices();
     if (aDevices.empty())
         return Event("Devices.Device", "device_count_changed", { { "Count", 0 } });
-    const SimDevice& aDevice = aDevices[ioState.random() % aDevices.size()];
-    const std::string& aKey = aDevice.key;
+    const SimDevice& aAny = aDevices[ioState.random() % aDevices.size()];
     const unsigned aKind = ioState.random() % 100;
+    // Activity, addresses and new devices: never about a repeater, whose record the churn keeps.
+    const SimDevice& aDevice = aKind >= 45 && aKind < 68 ? NotARepeater(aDevices, aAny) : aAny;
+    const std::string& aKey = aDevice.key;
 
     if (aKind < 45)
     {
@@ -148,11 +164,11 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
     }
     if (aKind < 86 && ioLive.added < MAX_ADDED)
     {
-        // A new device: a listed device's record under a new address.
+        // A new device: a listed device's record (never a repeater's) under a new MAC address.
         const int aNumber = ++ioLive.added;
         char aMac[18];
         std::snprintf(aMac, sizeof aMac, "02:5E:A0:00:%02X:%02X", (aNumber >> 8) & 0xFF, aNumber & 0xFF);
-        Json aRecord = ioState.network.deviceRecord(aKey);
+        Json aRecord = ioState.network.deviceRecord(NotARepeater(aDevices, aDevice).key);
         aRecord["Key"] = aMac;
         aRecord["PhysAddress"] = aMac;
         aRecord["Name"] = "New-Device-" + std::to_string(aNumber);
@@ -226,13 +242,33 @@ Json EventPoll(SimState& ioState, SimCall& ioCall)
         }
         SimState::Channel& aChannel = aIt->second;
         aChannel.lastPoll = aNow;
-        const auto aDeadline = aNow + ioState.options.eventHold;
-        for (;;)
+        auto aDeadline = aNow + ioState.options.eventHold;
+        bool aGathering = false;
+        for (bool aFirst = true;; aFirst = false)
         {
             const auto aNext = RaiseDueEvents(ioState, aChannel);
-            if (ioState.stopping || !aChannel.events.empty() || std::chrono::steady_clock::now() >= aDeadline)
+            const auto aMoment = std::chrono::steady_clock::now();
+            if (ioState.stopping || ioState.down || aMoment >= aDeadline)
                 break;
+            if (!aChannel.events.empty() && !aGathering)
+            {
+                // What was pending when the poll came goes out at once; else the first event to arrive
+                // opens the gathering.
+                if (aFirst)
+                    break;
+                aGathering = true;
+                aDeadline = std::min(aDeadline, aMoment + EVENT_GATHER);
+                continue;
+            }
             ioState.wake.wait_until(aLock, std::min(aDeadline, aNext));
+        }
+        // A router that goes down drops the poll without an answer; its channels go with it.
+        if (ioState.down)
+        {
+            aLock.unlock();
+            SimCut(ioCall.response);
+            ioCall.replied = true;
+            return nullptr;
         }
         for (Json& aEvent : aChannel.events)
             aEvents.push_back(std::move(aEvent));

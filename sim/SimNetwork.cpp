@@ -115,6 +115,11 @@ std::int64_t Counter(std::int64_t iBase, std::int64_t iRate, double iSeconds, do
 }
 
 SimNetwork::SimNetwork(const std::string& iModel, int iDevices, int iRepeaters, const std::string& iRepeaterNet)
+    : SimNetwork(iModel, iDevices, repeaterAddresses(iRepeaters, iRepeaterNet))
+{
+}
+
+SimNetwork::SimNetwork(const std::string& iModel, int iDevices, const std::vector<std::string>& iRepeaterAddresses)
     : _profile(&SimProfileOf(iModel))
 {
     _model = _profile->model;
@@ -126,29 +131,42 @@ SimNetwork::SimNetwork(const std::string& iModel, int iDevices, int iRepeaters, 
     buildDefaultDevices();
     if (iDevices > 0)
         scaleTo(iDevices);
-    setRepeaters(iRepeaters, iRepeaterNet);
+    setRepeaters(iRepeaterAddresses);
     buildOwnEntries();
 }
 
-void SimNetwork::setRepeaters(int iRepeaters, const std::string& iRepeaterNet)
+std::vector<std::string> SimNetwork::repeaterAddresses(int iRepeaters, const std::string& iRepeaterNet)
+{
+    std::vector<std::string> aAddresses;
+    for (int aIndex = 0; aIndex < iRepeaters; ++aIndex)
+        aAddresses.push_back(iRepeaterNet + "." + std::to_string(2 + aIndex));
+    return aAddresses;
+}
+
+bool SimNetwork::isRepeater(const SimDevice& iDevice)
+{
+    return iDevice.productClass == REPEATER_PRODUCT_CLASS;
+}
+
+void SimNetwork::setRepeaters(const std::vector<std::string>& iAddresses)
 {
     auto aFirst = std::find_if(_devices.begin(), _devices.end(),
                                [](const SimDevice& iDev) { return iDev.deviceType == "repeteurwifi6"; });
     if (aFirst == _devices.end())
         return;
-    if (iRepeaters <= 0)
+    if (iAddresses.empty())
     {
         aFirst->productClass.clear();
         return;
     }
-    aFirst->ipv4 = iRepeaterNet + ".2";
+    aFirst->ipv4 = iAddresses.front();
     const SimDevice aModel = *aFirst;
-    for (int aMore = 1; aMore < iRepeaters; ++aMore)
+    for (std::size_t aMore = 1; aMore < iAddresses.size(); ++aMore)
     {
         SimDevice aDev = aModel;
-        aDev.key = MadeUpMac(50000 + static_cast<std::size_t>(aMore));
+        aDev.key = MadeUpMac(50000 + aMore);
         aDev.name = aModel.name + " " + std::to_string(aMore + 1);
-        aDev.ipv4 = iRepeaterNet + "." + std::to_string(2 + aMore);
+        aDev.ipv4 = iAddresses[aMore];
         _devices.push_back(aDev);
     }
 }
@@ -157,7 +175,7 @@ std::vector<const SimDevice*> SimNetwork::repeaters() const
 {
     std::vector<const SimDevice*> aRepeaters;
     for (const SimDevice& aDev : _devices)
-        if (aDev.productClass == REPEATER_PRODUCT_CLASS)
+        if (isRepeater(aDev))
             aRepeaters.push_back(&aDev);
     return aRepeaters;
 }

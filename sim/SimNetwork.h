@@ -52,6 +52,13 @@ public:
     // iRepeaters: 0 lists the default network's repeater box as a plain device (no repeater product
     // class); N >= 1 lists N repeaters with the addresses iRepeaterNet + ".2", ".3"...
     SimNetwork(const std::string& iModel, int iDevices, int iRepeaters = 1, const std::string& iRepeaterNet = "127.0.0");
+    // One repeater per address, in that order (none: the repeater box is a plain device).
+    SimNetwork(const std::string& iModel, int iDevices, const std::vector<std::string>& iRepeaterAddresses);
+
+    // The addresses iRepeaterNet + ".2", ".3"... of iRepeaters repeaters.
+    static std::vector<std::string> repeaterAddresses(int iRepeaters, const std::string& iRepeaterNet);
+    // True for a device with the repeaters' product class: the program signs in to it at its address.
+    static bool isRepeater(const SimDevice& iDevice);
 
     const std::string& model() const { return _model; }
     const std::string& productClass() const { return _productClass; }
@@ -89,7 +96,7 @@ private:
     void buildDefaultDevices();
     void scaleTo(int iDevices);
     void buildOwnEntries();
-    void setRepeaters(int iRepeaters, const std::string& iRepeaterNet);
+    void setRepeaters(const std::vector<std::string>& iAddresses);
     Json deviceRecordOf(const SimDevice& iDevice, std::size_t iIndex) const;
     Json deviceNode(const SimDevice& iDevice) const;
     Json interfaceNode(const SimInterface& iIntf, const std::string& iSource, Json iChildren) const;

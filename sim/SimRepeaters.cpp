@@ -3,13 +3,8 @@
 
 #include "SimAreas.h"
 #include "SimState.h"
-#include "core/BvTools/BvLog.h"
 
 #include <httplib.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace
 {
@@ -111,10 +106,13 @@ SimRoutes SimRepeaterRoutes()
     aRoutes.add("NeMo.Intf.lan:getMIBs", [](SimState& ioState, SimCall& ioCall) -> Json {
         return Mibs(ioState, JsonString(ioCall.parameters, "mibs"));
     });
-    aRoutes.add("NMC:getWANStatus", [](SimState&, SimCall&) -> Json {
+    // The repeater's own address is the one it answers at, as the router lists it.
+    aRoutes.add("NMC:getWANStatus", [](SimState& ioState, SimCall&) -> Json {
+        const std::string& aListen = ioState.options.listen;
+        const std::string aAddress = aListen.substr(0, aListen.rfind(':'));
         return { { "status", true },
                  { "data", { { "MACAddress", "a0:b1:c2:d3:e4:f0" }, { "LinkState", "up" }, { "LinkType", "ethernet" },
-                             { "Protocol", "dhcp" }, { "ConnectionState", "Bound" }, { "IPAddress", "192.168.1.20" },
+                             { "Protocol", "dhcp" }, { "ConnectionState", "Bound" }, { "IPAddress", aAddress },
                              { "RemoteGateway", "192.168.1.1" }, { "DNSServers", "192.168.1.1" } } } };
     });
     aRoutes.add("NeMo.Intf.data:getFirstParameter", [](SimState&, SimCall&) -> Json { return { { "status", 1500 } }; });
@@ -131,33 +129,4 @@ SimRoutes SimRepeaterRoutes()
         return HasInterface(ioState, ioCall.key) ? NetDevStats(ioState, ioCall.key) : Json();
     });
     return aRoutes;
-}
-
-SimOptions SimCheckRepeaterPort(SimOptions iOptions)
-{
-    if (iOptions.repeaterRole || iOptions.repeaters <= 0)
-        return iOptions;
-    const std::string aAddress = iOptions.repeaterNet + ".2";
-    sockaddr_in aSocketAddress {};
-    aSocketAddress.sin_family = AF_INET;
-    aSocketAddress.sin_port = htons(80);
-    bool aFree = SimIsLoopback(aAddress) && inet_pton(AF_INET, aAddress.c_str(), &aSocketAddress.sin_addr) == 1;
-    if (aFree)
-    {
-        const int aSocket = socket(AF_INET, SOCK_STREAM, 0);
-        const int aOn = 1;
-        // The same options as the server's own socket, so that connections of a former run still
-        // waiting to close do not count as the port being taken.
-        setsockopt(aSocket, SOL_SOCKET, SO_REUSEADDR, &aOn, sizeof aOn);
-        setsockopt(aSocket, SOL_SOCKET, SO_REUSEPORT, &aOn, sizeof aOn);
-        aFree = aSocket >= 0 && bind(aSocket, reinterpret_cast<sockaddr*>(&aSocketAddress), sizeof aSocketAddress) == 0;
-        if (aSocket >= 0)
-            close(aSocket);
-    }
-    if (!aFree)
-    {
-        Error("belvane-sim: cannot listen on port 80 of", aAddress + ",", "so the simulator runs without repeaters");
-        iOptions.repeaters = 0;
-    }
-    return iOptions;
 }

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <memory>
 
 void SimRoutes::add(const std::string& iPath, SimHandler iHandler, SimAccess iAccess)
 {
@@ -60,6 +61,20 @@ void SimReply(httplib::Response& oResponse, const Json& iBody)
 {
     oResponse.status = 200;
     oResponse.set_content(SimDump(iBody), SIM_WS_CONTENT_TYPE);
+}
+
+void SimCut(httplib::Response& oResponse, std::string iSent)
+{
+    auto aSent = std::make_shared<const std::string>(std::move(iSent));
+    oResponse.status = 200;
+    oResponse.body.clear();
+    // Once what was sent is out, the provider fails, and the server closes the connection.
+    oResponse.set_content_provider(aSent->size() + 64, SIM_WS_CONTENT_TYPE,
+                                   [aSent](std::size_t iOffset, std::size_t, httplib::DataSink& ioSink) {
+                                       if (iOffset >= aSent->size())
+                                           return false;
+                                       return ioSink.write(aSent->data() + iOffset, aSent->size() - iOffset);
+                                   });
 }
 
 #include "SimAreas.h"

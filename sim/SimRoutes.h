@@ -81,6 +81,9 @@ Json SimErrorList(int iCode, const std::string& iDescription, const std::string&
 Json SimServiceError(int iCode, const std::string& iDescription, const std::string& iInfo);
 // Writes iBody as a 200 reply of the web service.
 void SimReply(httplib::Response& oResponse, const Json& iBody);
+// The connection breaks mid-reply: the headers promise more than iSent, which is all that goes out
+// before the connection closes (a router that goes down, a reset).
+void SimCut(httplib::Response& oResponse, std::string iSent = {});
 
 // The router's error codes the simulator uses.
 inline constexpr int SIM_ERROR_PERMISSION = 13;

@@ -8,6 +8,7 @@
 #include <httplib.h>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -50,7 +51,7 @@ struct SimServer::Impl
     };
 
     explicit Impl(SimOptions iOptions)
-        : state(SimCheckRepeaterPort(std::move(iOptions)))
+        : state(std::move(iOptions))
         , routes(state.options.repeaterRole ? SimRepeaterRoutes() : SimAllRoutes())
     {
     }
@@ -61,8 +62,13 @@ struct SimServer::Impl
     int port = 0;
 
     httplib::Server server;
-    std::thread thread;
+    std::thread thread;     // the server's loop, ended and started again by a reboot
+    std::thread power;      // takes the router down and up again when it reboots
+    std::unique_ptr<SimChaos> chaos;   // with --chaos only
     bool running = false;
+    // False while a reboot keeps the server stopped (its loop may still be ending): the library must
+    // not be stopped twice. Written by the power thread, read once it has ended.
+    bool listening = false;
 
     // Guarded by state.mutex.
     std::vector<SimRequest> requests;
@@ -164,7 +170,7 @@ struct SimServer::Impl
         if (iDelay.count() <= 0)
             return;
         std::unique_lock aLock(state.mutex);
-        state.wake.wait_for(aLock, iDelay, [&] { return state.stopping; });
+        state.wake.wait_for(aLock, iDelay, [&] { return state.stopping || state.down; });
     }
 
     // Applies the first injection for iPath; true when it replaced the reply.
@@ -205,20 +211,94 @@ struct SimServer::Impl
         SimReply(ioCall.response, {{"result", aResult}});
     }
 
-    // A rebooting router answers nothing: the request is held until it is back (or the simulator stops).
-    void waitForBoot()
+    // A router that went down answers nothing: a request that reached it anyway (on a connection it had
+    // open) loses its connection.
+    bool cutWhenDown(httplib::Response& oResponse)
     {
-        std::unique_lock aLock(state.mutex);
-        state.wake.wait_until(aLock, state.rebootingUntil, [&] { return state.stopping; });
+        {
+            std::lock_guard aLock(state.mutex);
+            if (!state.down)
+                return false;
+        }
+        SimCut(oResponse);
+        return true;
+    }
+
+    // Serves on a thread of its own what is bound; returns once the server's loop runs.
+    void serve()
+    {
+        auto aEnded = std::make_shared<std::atomic<bool>>(false);
+        thread = std::thread([this, aEnded] {
+            server.listen_after_bind();
+            *aEnded = true;
+        });
+        // The server ignores a stop before its loop runs, so this returns only once it does.
+        while (!server.is_running() && !*aEnded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        listening = true;
+    }
+
+    // A reboot: the listening socket closes at once (connections are refused), what was being answered
+    // ends, then after the reboot time the router listens again at the same address, every context and
+    // event channel gone.
+    void powerLoop()
+    {
+        for (;;)
+        {
+            {
+                std::unique_lock aLock(state.mutex);
+                state.wake.wait(aLock, [&] { return state.stopping || state.down; });
+                if (state.stopping)
+                    return;
+            }
+            server.stop();
+            listening = false;
+            {
+                std::unique_lock aLock(state.mutex);
+                if (state.wake.wait_until(aLock, state.rebootingUntil, [&] { return state.stopping; }))
+                    return;
+            }
+            // The loop ends once the connections still open have (idle ones within the keep-alive time).
+            if (thread.joinable())
+                thread.join();
+            {
+                // No request is being answered now: the channels can go.
+                std::lock_guard aLock(state.mutex);
+                state.channels.clear();
+                state.backlog.clear();
+            }
+            bool aTold = false;
+            while (!server.bind_to_port(host, port))
+            {
+                // Another program took the port meanwhile: the router comes back once it is free.
+                if (!aTold)
+                    Error("belvane-sim: cannot listen again on", host + ":" + std::to_string(port) + ";", "retrying");
+                aTold = true;
+                std::unique_lock aLock(state.mutex);
+                if (state.wake.wait_for(aLock, std::chrono::milliseconds(200), [&] { return state.stopping; }))
+                    return;
+            }
+            serve();
+            std::lock_guard aLock(state.mutex);
+            state.down = false;
+        }
     }
 
     void handleWs(const httplib::Request& iRequest, httplib::Response& oResponse)
     {
-        waitForBoot();
-        std::optional<Json> aBody = ParseJson(iRequest.body);
+        if (cutWhenDown(oResponse))
+            return;
         const bool aEvent = iRequest.get_header_value("Content-Type").rfind(EVENT_CONTENT_TYPE_PREFIX, 0) == 0;
+        if (chaos)
+            return chaos->handle(iRequest, oResponse, aEvent, [&] { answerWs(iRequest, oResponse, aEvent); });
+        answerWs(iRequest, oResponse, aEvent);
+    }
+
+    void answerWs(const httplib::Request& iRequest, httplib::Response& oResponse, bool iEvent)
+    {
+        std::optional<Json> aBody = ParseJson(iRequest.body);
         const Json NO_PARAMETERS = Json::object();
-        if (aEvent)
+        if (iEvent)
         {
             if (inject("event", oResponse))
                 return;
@@ -256,6 +336,8 @@ struct SimServer::Impl
 
     void handleIcon(const httplib::Request& iRequest, httplib::Response& oResponse)
     {
+        if (cutWhenDown(oResponse))
+            return;
         std::optional<std::string> aPng = SimIconPng(iRequest.matches[1]);
         if (!aPng)
         {
@@ -301,7 +383,7 @@ bool SimServer::start()
     if (aHost == "localhost")
         aHost = "127.0.0.1";
 
-    if (!aImpl.state.options.logFile.empty())
+    if (!aImpl.state.options.logFile.empty() && !aImpl.log.is_open())
     {
         aImpl.log.open(aImpl.state.options.logFile, std::ios::app);
         if (!aImpl.log)
@@ -314,6 +396,12 @@ bool SimServer::start()
     httplib::Server& aServer = aImpl.server;
     aServer.new_task_queue = [] { return new httplib::ThreadPool(SERVER_THREADS); };
     aServer.set_tcp_nodelay(true);
+    // An address another program listens on is refused, as it should be: the library's default would
+    // let two simulators share one address and split its connections between them.
+    aServer.set_socket_options([](socket_t iSocket) {
+        const int aOn = 1;
+        setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &aOn, sizeof aOn);
+    });
     aServer.set_keep_alive_max_count(1000);
     // A repeater that goes away stops at once even with idle connections open.
     if (aImpl.state.options.repeaterRole)
@@ -330,6 +418,8 @@ bool SimServer::start()
                 });
     auto aNotFound = [&aImpl](const httplib::Request& iRequest, httplib::Response& oResponse) {
         aImpl.record(iRequest);
+        if (aImpl.cutWhenDown(oResponse))
+            return;
         oResponse.status = 404;
         oResponse.set_content("Not Found", "text/plain");
     };
@@ -338,6 +428,38 @@ bool SimServer::start()
     aServer.Put(".*", aNotFound);
     aServer.Delete(".*", aNotFound);
 
+    // The faults are in place before the first request; each repeater draws its own from a seed of its own.
+    if (aImpl.state.options.chaos.enabled && !aImpl.chaos)
+    {
+        SimChaosOptions aChaos = aImpl.state.options.chaos;
+        if (aImpl.state.options.repeaterRole)
+            aChaos.seed ^= std::hash<std::string> {}(aListen);
+        aImpl.chaos = std::make_unique<SimChaos>(aImpl.state, aChaos);
+    }
+
+    // Each repeater answers its own web service at its address, with its own contexts. The router lists
+    // only the repeaters whose address could be taken, so that it never sends the program to a repeater
+    // another program answers.
+    std::vector<SimServer*> aRepeaterServers;
+    if (!aImpl.state.options.repeaterRole && aImpl.state.options.repeaters > 0)
+    {
+        std::lock_guard aLock(aImpl.repeaterMutex);
+        std::vector<std::string> aServed;
+        for (const SimDevice* aRepeater : aImpl.state.network.repeaters())
+        {
+            SimServer* aRepeaterServer = aImpl.startRepeaterServer(aRepeater->ipv4);
+            if (!aRepeaterServer)
+            {
+                Error("belvane-sim: cannot serve the repeater at", aRepeater->ipv4 + ":80,", "so the router does not list it");
+                continue;
+            }
+            aServed.push_back(aRepeater->ipv4);
+            aRepeaterServers.push_back(aRepeaterServer);
+        }
+        if (aServed.size() != aImpl.state.network.repeaters().size())
+            aImpl.state.network = SimNetwork(aImpl.state.options.model, aImpl.state.options.devices, aServed);
+    }
+
     if (aPort == 0)
         aPort = aServer.bind_to_any_port(aHost);
     else if (!aServer.bind_to_port(aHost, aPort))
@@ -345,6 +467,10 @@ bool SimServer::start()
     if (aPort <= 0)
     {
         Error("belvane-sim: cannot listen on", aListen);
+        std::lock_guard aLock(aImpl.repeaterMutex);
+        for (const std::unique_ptr<SimServer>& aRepeaterServer : aImpl.servers)
+            aRepeaterServer->stop();
+        aImpl.servers.clear();
         return false;
     }
     aImpl.host = aHost;
@@ -353,33 +479,19 @@ bool SimServer::start()
         std::lock_guard aLock(aImpl.state.mutex);
         aImpl.state.stopping = false;
     }
-    auto aEnded = std::make_shared<std::atomic<bool>>(false);
-    aImpl.thread = std::thread([&aServer, aEnded] {
-        aServer.listen_after_bind();
-        *aEnded = true;
-    });
-    // The server ignores a stop before its loop runs, so start returns only once it does.
-    while (!aServer.is_running() && !*aEnded)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    aImpl.serve();
     aImpl.running = true;
 
-    // Each repeater answers its own web service at its address, with its own contexts.
-    if (!aImpl.state.options.repeaterRole && aImpl.state.options.repeaters > 0)
     {
         std::lock_guard aLock(aImpl.repeaterMutex);
-        for (const SimDevice* aRepeater : aImpl.state.network.repeaters())
-        {
-            SimServer* aServer = aImpl.startRepeaterServer(aRepeater->ipv4);
-            if (!aServer)
-            {
-                Error("belvane-sim: cannot serve the repeater at", aRepeater->ipv4 + ":80;", "running without repeaters");
-                aImpl.repeaters.clear();
-                aImpl.servers.clear();
-                break;
-            }
-            aImpl.repeaters.push_back({aRepeater->key, aRepeater->ipv4, true, aServer, 0});
-        }
+        const std::vector<const SimDevice*> aListed = aImpl.state.network.repeaters();
+        for (std::size_t aIndex = 0; aIndex < aListed.size() && aIndex < aRepeaterServers.size(); ++aIndex)
+            aImpl.repeaters.push_back({aListed[aIndex]->key, aListed[aIndex]->ipv4, true, aRepeaterServers[aIndex], 0});
     }
+    if (!aImpl.state.options.repeaterRole)
+        aImpl.power = std::thread([&aImpl] { aImpl.powerLoop(); });
+    if (aImpl.chaos && !aImpl.state.options.repeaterRole)
+        aImpl.chaos->startTimedFaults(*this);
     if (!aImpl.repeaters.empty() && aImpl.state.options.repeaterChurn.count() > 0)
         aImpl.churn = std::thread([this] {
             Impl& aOwn = *_impl;
@@ -536,14 +648,20 @@ void SimServer::stop()
         aImpl.state.stopping = true;
     }
     aImpl.state.wake.notify_all();
+    if (aImpl.chaos)
+        aImpl.chaos->stopTimedFaults();
     if (aImpl.churn.joinable())
         aImpl.churn.join();
+    if (aImpl.power.joinable())
+        aImpl.power.join();
     {
         std::lock_guard aLock(aImpl.repeaterMutex);
         for (const std::unique_ptr<SimServer>& aServer : aImpl.servers)
             aServer->stop();
     }
-    aImpl.server.stop();
+    if (aImpl.listening)
+        aImpl.server.stop();
+    aImpl.listening = false;
     if (aImpl.thread.joinable())
         aImpl.thread.join();
     aImpl.running = false;
@@ -632,5 +750,27 @@ void SimServer::pushEvent(const Json& iEvent)
 }
 
 const SimNetwork& SimServer::network() const { return _impl->state.network; }
+
+void SimServer::reboot(std::chrono::milliseconds iFor)
+{
+    std::lock_guard aLock(_impl->state.mutex);
+    _impl->state.reboot(iFor);
+}
+
+long long SimServer::chaosCount(SimFault iFault) const
+{
+    return _impl->chaos ? _impl->chaos->count(iFault) : 0;
+}
+
+std::vector<SimFault> SimServer::chaosHistory() const
+{
+    return _impl->chaos ? _impl->chaos->history() : std::vector<SimFault> {};
+}
+
+bool SimServer::isDown() const
+{
+    std::lock_guard aLock(_impl->state.mutex);
+    return _impl->state.down;
+}
 
 std::string SimServer::cookieName() const { return _impl->state.cookieName; }

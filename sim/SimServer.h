@@ -1,6 +1,7 @@
 #pragma once
 // The router simulator: the router's web service on a loopback port, run in-process or by belvane-sim.
 
+#include "SimChaos.h"
 #include "SimNetwork.h"
 #include "core/BvTools/BvJson.h"
 
@@ -30,8 +31,9 @@ struct SimOptions
     std::string repeaterPassword {};         // the repeaters' administrator password (empty: the router's)
     std::chrono::milliseconds repeaterChurn { 0 }; // every so often one repeater, in turn, goes inactive,
                                              // comes back or moves (0: never)
-    std::chrono::milliseconds rebootTime { 20000 };  // how long "NMC:reboot" leaves the router silent
+    std::chrono::milliseconds rebootTime { 90000 };  // how long a reboot keeps the router down
     std::vector<std::string> fail {};        // calls ("DeviceInfo:get") answered with an "errors" result
+    SimChaosOptions chaos {};                // the fault injector (off by default)
 };
 
 // The error code of the router's answer to a sign-in while it is locked after too many refusals.
@@ -77,10 +79,19 @@ public:
     void injectDelay(const std::string& iPath, std::chrono::milliseconds iDelay, int iCount = -1);
     void clearInjections();
     void pushEvent(const Json& iEvent);    // delivered to the pending (or next) event long poll
-    const SimNetwork& network() const;     // the generated home network (for tests' expectations)
+    // The generated home network (for tests' expectations). Once started, it lists only the repeaters
+    // whose address the simulator could take.
+    const SimNetwork& network() const;
+    // The router reboots now: it refuses connections for iFor, cutting what it was answering, then
+    // answers again with every context and event channel gone ("NMC:reboot" does this for the reboot time).
+    void reboot(std::chrono::milliseconds iFor);
+    bool isDown() const;                   // true from a reboot until the router listens again
+    // The faults the fault injector brought so far (0 and none without chaos), and their order.
+    long long chaosCount(SimFault iFault) const;
+    std::vector<SimFault> chaosHistory() const;
 
-    // The repeaters' own web services, in the order the router lists them (none when port 80 could
-    // not be bound). repeaterServer gives the repeater's current server: while the repeater is inactive,
+    // The repeaters' own web services, in the order the router lists them (only those whose address
+    // could be taken on port 80). repeaterServer gives the repeater's current server: while the repeater is inactive,
     // its last server, stopped (it refuses connections; its counts stay readable). A server that a
     // come-back or a move replaced stays alive, stopped, until this simulator is destroyed, so that a
     // reference taken before stays valid.

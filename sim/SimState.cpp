@@ -47,6 +47,19 @@ std::string SimState::randomText(std::size_t iLength, const char* iAlphabet)
     return aText;
 }
 
+void SimState::reboot(std::chrono::milliseconds iFor)
+{
+    const auto aBack = std::chrono::steady_clock::now() + iFor;
+    rebootingUntil = aBack;
+    started = aBack;
+    down = true;
+    for (auto& [aID, aContext] : contexts)
+        aContext.live = false;
+    refusedInARow = 0;
+    lockedUntil = {};
+    wake.notify_all();
+}
+
 bool SimState::usable(const Context& iContext) const
 {
     if (!iContext.live)
@@ -70,17 +83,29 @@ bool SimState::authorised(const httplib::Request& iRequest)
 namespace
 {
 // Applies the changes to a record or node and, recursively, to what it holds.
-void ApplyDeviceChanges(Json& ioValue, const std::map<std::string, SimState::DeviceChange>& iChanges)
+void ApplyDeviceChanges(Json& ioValue, const std::map<std::string, SimState::DeviceChange>& iChanges,
+                        const std::map<std::string, std::string>& iNames)
 {
     if (ioValue.is_array())
     {
         for (Json& aItem : ioValue)
-            ApplyDeviceChanges(aItem, iChanges);
+            ApplyDeviceChanges(aItem, iChanges, iNames);
         return;
     }
     if (!ioValue.is_object())
         return;
-    if (const Json* aKey = JsonMember(ioValue, "Key"); aKey && aKey->is_string())
+    const Json* aKey = JsonMember(ioValue, "Key");
+    if (aKey && aKey->is_string())
+        if (auto aName = iNames.find(aKey->get<std::string>()); aName != iNames.end())
+        {
+            if (ioValue.contains("Name"))
+                ioValue["Name"] = aName->second;
+            if (auto aList = ioValue.find("Names"); aList != ioValue.end() && aList->is_array())
+                for (Json& aEntry : *aList)
+                    if (aEntry.is_object() && JsonString(aEntry, "Source") == "dhcp")
+                        aEntry["Name"] = aName->second;
+        }
+    if (aKey && aKey->is_string())
         if (auto aIt = iChanges.find(aKey->get<std::string>()); aIt != iChanges.end())
         {
             const SimState::DeviceChange& aChange = aIt->second;
@@ -94,25 +119,27 @@ void ApplyDeviceChanges(Json& ioValue, const std::map<std::string, SimState::Dev
         }
     for (auto& [aName, aMember] : ioValue.items())
         if (aMember.is_object() || aMember.is_array())
-            ApplyDeviceChanges(aMember, iChanges);
+            ApplyDeviceChanges(aMember, iChanges, iNames);
 }
 }
 
 Json SimState::withDeviceChanges(Json iRecords) const
 {
     std::map<std::string, DeviceChange> aChanges;
+    std::map<std::string, std::string> aNames;
     {
         std::lock_guard aLock(mutex);
-        if (deviceChanges.empty())
+        if (deviceChanges.empty() && selfNames.empty())
             return iRecords;
         aChanges = deviceChanges;
+        aNames = selfNames;
     }
-    ApplyDeviceChanges(iRecords, aChanges);
+    ApplyDeviceChanges(iRecords, aChanges, aNames);
     return iRecords;
 }
 
 void SimState::applyDeviceChanges(Json& ioRecords) const
 {
-    if (!deviceChanges.empty())
-        ApplyDeviceChanges(ioRecords, deviceChanges);
+    if (!deviceChanges.empty() || !selfNames.empty())
+        ApplyDeviceChanges(ioRecords, deviceChanges, selfNames);
 }

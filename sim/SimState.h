@@ -42,7 +42,8 @@ struct SimState
     };
 
     const SimOptions options;
-    const SimNetwork network;
+    // Replaced only before the router serves (it lists only the repeaters it could serve); read-only after.
+    SimNetwork network;
     std::atomic<std::chrono::steady_clock::time_point> started;   // the last boot
     std::string cookieName;   // "<8 hex>/sessid"
 
@@ -75,9 +76,11 @@ struct SimState
     SimWifiState wifi;
     // Fibre MIB requests so far: the optical levels drift into the warning and error bands now and then.
     long gponReads = 0;
-    // The reboots (SimActions): the history, and when the router answers again after one.
+    // The reboots (SimActions): the history, and when the router answers again after one. While it is
+    // down the router refuses connections and cuts what it was answering (SimServer).
     Json rebootHistory = Json::object();
     std::chrono::steady_clock::time_point rebootingUntil {};
+    bool down = false;
     // Devices whose activity or address changed while running (the repeaters that come and go or move):
     // what the device list, the device records and the topology show instead of the network's.
     struct DeviceChange
@@ -86,6 +89,8 @@ struct SimState
         std::string ipv4;
     };
     std::map<std::string, DeviceChange> deviceChanges;
+    // Names devices gave themselves while running (the fault injector's hostile names), by device key.
+    std::map<std::string, std::string> selfNames;
 
     // iRecords (a device record, an array of them or a topology node) with the changes applied. Takes the mutex.
     Json withDeviceChanges(Json iRecords) const;
@@ -96,6 +101,9 @@ struct SimState
     std::chrono::milliseconds elapsed() const;
     // iLength characters drawn from iAlphabet. Call with the mutex held.
     std::string randomText(std::size_t iLength, const char* iAlphabet);
+    // The router goes down for iFor and comes back with a new boot time, every context and event channel
+    // gone. Call with the mutex held.
+    void reboot(std::chrono::milliseconds iFor);
     // A context works until released, invalidated, or expired. Call with the mutex held.
     bool usable(const Context& iContext) const;
     // True when the request carries a usable context and that context's cookie.

@@ -83,12 +83,24 @@ int main(int iArgc, char** iArgv)
     const QCommandLineOption aRepeaterChurn("repeater-churn", "Every SECONDS one repeater, in turn, goes inactive, "
                                             "comes back or moves to another address, with the router's events "
                                             "(default 0: never).", "SECONDS", "0");
-    const QCommandLineOption aReboot("reboot-seconds", "How long the router stays silent after a reboot request "
-                                     "(default 20).", "SECONDS", "20");
+    const QCommandLineOption aReboot("reboot-seconds", "How long a reboot keeps the router down: it refuses "
+                                     "connections, then answers with every context gone (default 90).", "SECONDS", "90");
     const QCommandLineOption aFail("fail", "Answer the listed calls (service:method, as in DeviceInfo:get) with an "
                                    "error result.", "PATH[,PATH...]");
     aParser.addOptions({aVersion, aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aEventRate, aExpire, aLockout, aReboot,
                         aFail, aRepeaters, aRepeaterNet, aRepeaterPassword, aRepeaterChurn});
+    // The fault injector: its seed, then one rate per kind of fault.
+    const QCommandLineOption aChaos("chaos", "Inject faults drawn from SEED (a whole number): the same requests in the "
+                                    "same order meet the same faults. The rates below apply only with it.", "SEED");
+    aParser.addOption(aChaos);
+    std::vector<QCommandLineOption> aFaultOptions;
+    for (const SimFaultKind& aKind : SimFaultKinds())
+    {
+        aFaultOptions.emplace_back(QString::fromLatin1(aKind.option),
+                                   QString::fromLatin1(aKind.help) + " (default " + QString::number(aKind.rate) + ").",
+                                   aKind.perMinute ? "PER-MINUTE" : "PROBABILITY", QString::number(aKind.rate));
+        aParser.addOption(aFaultOptions.back());
+    }
 
     auto aRefuse = [&](const QString& iText) {
         std::cerr << "belvane-sim: " << iText.toStdString() << "\n" << aParser.helpText().toStdString();
@@ -145,6 +157,29 @@ int main(int iArgc, char** iArgv)
     if (!ParseSeconds(aParser.value(aRepeaterChurn), aOptions.repeaterChurn))
         return aRefuse("bad repeater churn " + aParser.value(aRepeaterChurn));
 
+    if (aParser.isSet(aChaos))
+    {
+        bool aSeedOk = false;
+        aOptions.chaos.seed = aParser.value(aChaos).toULongLong(&aSeedOk);
+        if (!aSeedOk)
+            return aRefuse("bad chaos seed " + aParser.value(aChaos));
+        aOptions.chaos.enabled = true;
+    }
+    for (std::size_t aIndex = 0; aIndex < aFaultOptions.size(); ++aIndex)
+    {
+        const SimFaultKind& aKind = SimFaultKinds()[aIndex];
+        const QCommandLineOption& aOption = aFaultOptions[aIndex];
+        if (!aParser.isSet(aOption))
+            continue;
+        if (!aOptions.chaos.enabled)
+            return aRefuse("--" + aOption.names().first() + " needs --chaos SEED");
+        bool aRateOk = false;
+        const double aRate = aParser.value(aOption).toDouble(&aRateOk);
+        if (!aRateOk || !(aRate >= 0) || aRate > (aKind.perMinute ? 6000 : 1))
+            return aRefuse("bad rate " + aParser.value(aOption) + " for --" + aOption.names().first());
+        aOptions.chaos.setRate(aKind.fault, aRate);
+    }
+
     std::size_t aColon = aOptions.listen.rfind(':');
     if (aColon == std::string::npos || !SimIsLoopback(aOptions.listen.substr(0, aColon)))
         return aRefuse(QString::fromStdString("refusing to listen on " + aOptions.listen
@@ -162,6 +197,13 @@ int main(int iArgc, char** iArgv)
         return BAD_USAGE;
     std::cout << "belvane-sim: " << aServer.network().model() << " router listening on " << aServer.baseUrl()
               << std::endl;
+    if (aOptions.chaos.enabled)
+    {
+        std::cout << "belvane-sim: chaos with seed " << aOptions.chaos.seed << ":";
+        for (const SimFaultKind& aKind : SimFaultKinds())
+            std::cout << " " << (aKind.option + 6) << " " << aOptions.chaos.rate(aKind.fault);
+        std::cout << std::endl;
+    }
 
     int aSignal = 0;
     sigwait(&aSignals, &aSignal);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -27,7 +28,7 @@ protected:
     {
         ASSERT_TRUE(_cli.isReady());
         _sim = std::make_unique<SimServer>(
-            SimOptions { .listen = "127.0.0.1:0", .rebootTime = 300ms, .fail = std::move(iFail) });
+            SimOptions { .listen = "127.0.0.1:0", .rebootTime = 4s, .fail = std::move(iFail) });
         ASSERT_TRUE(_sim->start());
         const BvCliRun aConfig = run({ "config", "--url", _sim->baseUrl(), "--password-stdin" }, "admin\n");
         ASSERT_EQ(aConfig.Status, 0) << aConfig.Err;
@@ -137,7 +138,15 @@ TEST_F(CliActionsTest, RebootNeedsYesAndAddsToTheHistory)
     EXPECT_EQ(aReboot.Status, 0) << aReboot.Err;
     EXPECT_EQ(requestsTo("\"reason\": \"GUI_Reboot\""), 1);
 
-    // The router holds the next call until it is back; signed in anew: one more line, the newest last.
+    // While it reboots the router refuses connections: unreachable.
+    const BvCliRun aDuring = run({ "reboot-history" });
+    EXPECT_EQ(aDuring.Status, 3) << aDuring.Err;
+    EXPECT_EQ(aDuring.Out, "");
+
+    // Once it is back, signed in anew: one more line, the newest last.
+    for (int aWait = 0; aWait < 400 && _sim->isDown(); ++aWait)
+        std::this_thread::sleep_for(50ms);
+    ASSERT_FALSE(_sim->isDown());
     const BvCliRun aAfter = run({ "reboot-history" });
     ASSERT_EQ(aAfter.Status, 0) << aAfter.Err;
     const Json aNewLines = ParseJson(aAfter.Out).value_or(Json());

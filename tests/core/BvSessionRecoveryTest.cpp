@@ -2,6 +2,7 @@
 // passwords, as real routers do: calls and event requests go on across expiries, a lockout is
 // honoured and told, by the session and by the companion.
 #include "core/BvConfig/BvConf.h"
+#include "core/BvEventsTab/LiveboxEventThread.h"
 #include "core/BvSession/BvSession.h"
 #include "BvCliRunner.h"
 #include "BvTestSupport.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -140,4 +142,85 @@ TEST_F(BvSessionRecovery, CompanionTellsTheLockout)
     EXPECT_EQ(aLocked.Status, 2);
     EXPECT_NE(aLocked.Err.find("refuses sign-in for "), std::string::npos) << aLocked.Err;
     EXPECT_EQ(std::count(aLocked.Err.begin(), aLocked.Err.end(), '\n'), 1) << aLocked.Err;
+}
+
+namespace
+{
+// A hostile router at high rates, without the long stalls and hung polls (the tests would wait them out).
+SimOptions ChaosRouter(std::uint64_t iSeed)
+{
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.eventRate = 50;
+    aOptions.eventHold = 500ms;
+    aOptions.rebootTime = 1s;
+    aOptions.chaos.enabled = true;
+    aOptions.chaos.seed = iSeed;
+    for (const SimFaultKind& aKind : SimFaultKinds())
+        aOptions.chaos.setRate(aKind.fault, aKind.perMinute ? 20 * aKind.rate : std::min(1.0, 4 * aKind.rate));
+    aOptions.chaos.setRate(SimFault::Stall, 0);
+    aOptions.chaos.setRate(SimFault::Hang, 0);
+    aOptions.chaos.setRate(SimFault::Delay, 0.05);
+    return aOptions;
+}
+}
+
+// A session, its callers on four threads and the event worker go on through a short run of every fault:
+// some calls fail, some succeed, events still arrive, nothing crashes.
+TEST_F(BvSessionRecovery, SessionSurvivesAShortChaosRun)
+{
+    start(ChaosRouter(5));
+    auto aSession = std::make_shared<BvSession>(std::nullopt, _name);
+    int aSignin = 0;
+    for (int aTry = 0; aTry < 50 && aSignin != 1; ++aTry)
+        aSignin = aSession->signin(true);
+    ASSERT_EQ(aSignin, 1);
+
+    std::atomic<int> aGood { 0 }, aBad { 0 }, aEvents { 0 };
+    LiveboxEventThread aWorker(aSession);
+    QObject::connect(&aWorker, &LiveboxEventThread::_eventReceived, &aWorker, [&](const BvLiveboxEvent&) { ++aEvents; },
+                     Qt::DirectConnection);
+    std::thread aPoller([&] { aWorker.run(); });
+    std::vector<std::thread> aCallers;
+    const auto aEnd = std::chrono::steady_clock::now() + 8s;
+    for (const char* aPath : { "DeviceInfo:get", "Devices:get", "TopologyDiagnostics:buildTopology", "NMC.Wifi:get" })
+        aCallers.emplace_back([&, aPath] {
+            while (std::chrono::steady_clock::now() < aEnd)
+                ++(aSession->call(aPath).ok() ? aGood : aBad);
+        });
+    for (std::thread& aCaller : aCallers)
+        aCaller.join();
+    aWorker.halt();
+    aPoller.join();
+    EXPECT_GT(aGood.load(), 0);
+    EXPECT_GT(aBad.load(), 0);
+    EXPECT_GT(aEvents.load(), 0);
+}
+
+// The companion's commands against the same router: each ends with one of its exit statuses (never a
+// signal), and a device list full of hostile names reaches the terminal escaped.
+TEST_F(BvSessionRecovery, CompanionSurvivesAShortChaosRun)
+{
+    start(ChaosRouter(6));
+    BvCliRunner aCli("bvchaos");
+    ASSERT_TRUE(aCli.isReady());
+    const std::vector<std::string> aEnv = { SECRET_ENV, "TMPDIR=" + aCli.dir().string() };
+    ASSERT_EQ(aCli.run({ "config", "--url", _sim.url, "--user", "admin", "--password-stdin" }, "admin", aEnv).Status, 0);
+    const std::vector<std::vector<std::string>> COMMANDS = {
+        { "call", "DeviceInfo:get" }, { "devices" }, { "devices", "--json" }, { "events", "--count", "30" },
+        { "export", "infos.txt" }, { "reboot-history" }, { "wifi-global-status" }, { "led" },
+    };
+    std::set<int> aStatuses;
+    for (int aRound = 0; aRound < 3; ++aRound)
+        for (const std::vector<std::string>& aCommand : COMMANDS)
+        {
+            const BvCliRun aRun = aCli.run(aCommand, {}, aEnv);
+            SCOPED_TRACE(aCommand.front() + ": " + aRun.Err.substr(0, 300));
+            EXPECT_TRUE(aRun.Status >= 0 && aRun.Status <= 3) << aRun.Status;
+            aStatuses.insert(aRun.Status);
+            if (aCommand == std::vector<std::string> { "devices" })
+            {
+                EXPECT_EQ(aRun.Out.find('\x1b'), std::string::npos) << "a control character reached the terminal";
+            }
+        }
+    EXPECT_TRUE(aStatuses.count(0)) << "some commands succeed";
 }

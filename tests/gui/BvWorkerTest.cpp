@@ -303,3 +303,42 @@ TEST(LiveboxEventThread, FailedPollsDoNotHammerTheRouter)
     EXPECT_EQ(std::count(aErrors.begin(), aErrors.end(), '\n'), 1) << aErrors;
     EXPECT_LT(aElapsed, 3000) << "the rest between attempts must not hold up a stop";
 }
+
+// A router that reboots refuses the worker's polls for a while: the worker backs off (one error line
+// for the streak), then signs in again once the router is back and hands on its events.
+TEST(LiveboxEventThread, RecoversFromARebootWithANewSignIn)
+{
+    ScopedWorkFolder aFolder;
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.eventHold = 300ms;
+    SimServer aSim(aOptions);
+    ASSERT_TRUE(StartSim(aSim));
+    auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "EventTest");
+    BvConf::LiveboxPassword = "admin";
+    ASSERT_EQ(aSession->signin(true), 1);
+
+    BvWorkerSlot<LiveboxEventThread> aSlot;
+    std::vector<std::string> aHandlers;
+    QObject aContext;
+    aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
+               [&](LiveboxEventThread& iWorker) {
+                   QObject::connect(&iWorker, &LiveboxEventThread::_eventReceived, &aContext, [&](const BvLiveboxEvent& iEvent) {
+                       aHandlers.push_back((*iEvent)["data"]["handler"].get<std::string>());
+                   });
+               });
+    testing::internal::CaptureStderr();
+    aSlot.start();
+    aSim.pushEvent(Json::parse(R"({"data": {"handler": "before"}})"));
+    ASSERT_TRUE(WaitUntil([&] { return aHandlers.size() == 1; }));
+
+    aSim.reboot(1500ms);
+    ASSERT_TRUE(WaitUntil([&] { return !aSim.isDown(); }, 20s));
+    aSim.pushEvent(Json::parse(R"({"data": {"handler": "after"}})"));
+    // The back-off may be in a pause of a few seconds when the router comes back.
+    EXPECT_TRUE(WaitUntil([&] { return aHandlers.size() == 2; }, 40s));
+    aSlot.stop();
+    const std::string aErrors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(aHandlers, (std::vector<std::string> { "before", "after" }));
+    EXPECT_EQ(aSim.contextsCreated(), 2) << "one new sign-in after the reboot";
+    EXPECT_LE(std::count(aErrors.begin(), aErrors.end(), '\n'), 2) << aErrors;
+}

@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include <set>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -123,4 +124,59 @@ TEST(SimEvents, UnknownChannelOpensANewOneAndRateZeroRaisesNothing)
     ASSERT_TRUE(aUnknown.ok());
     EXPECT_NE(aUnknown._result["channelid"].get<long>(), 987654);
     EXPECT_NE(aUnknown._result["channelid"].get<long>(), aOpened);
+}
+
+// Events that happen together come in one reply, as the router gathers them: a busy network costs a
+// few polls a second, not one per event.
+TEST(SimEvents, PendingEventsComeInOneReply)
+{
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.eventRate = 200;
+    aOptions.eventHold = 5s;
+    BvStartedSim aSim = BvStartSim(aOptions);
+    ASSERT_TRUE(aSim);
+    EventClient aClient(*aSim.server);
+    long aChannel = 0;
+    int aPolls = 0, aEvents = 0;
+    const auto aEnd = std::chrono::steady_clock::now() + 2s;
+    while (std::chrono::steady_clock::now() < aEnd)
+    {
+        const BvReply aReply = DecodeReplyBody(aClient.poll(aChannel), true);
+        ASSERT_TRUE(aReply.ok());
+        aChannel = aReply._result.value("channelid", 0L);
+        ++aPolls;
+        aEvents += static_cast<int>(aReply._result["events"].size());
+    }
+    EXPECT_GT(aEvents, 200);
+    EXPECT_GE(aEvents, 10 * aPolls) << aPolls << " polls for " << aEvents << " events";
+
+    // Events pushed one after the other while a poll waits: one reply holds them all, in order.
+    std::vector<Json> aPushed;
+    for (int aNumber = 0; aNumber < 5; ++aNumber)
+        aPushed.push_back({ { "data", { { "handler", "Devices.Device.pushed-" + std::to_string(aNumber) } } } });
+    SimOptions aQuiet = BvLoopbackSimOptions();
+    aQuiet.eventHold = 5s;
+    BvStartedSim aQuietSim = BvStartSim(aQuiet);
+    ASSERT_TRUE(aQuietSim);
+    EventClient aQuietClient(*aQuietSim.server);
+    // An event pushed before any poll opens the channel at once.
+    aQuietSim->pushEvent({ { "data", { { "handler", "opening" } } } });
+    const BvReply aOpening = DecodeReplyBody(aQuietClient.poll(0), true);
+    ASSERT_TRUE(aOpening.ok());
+    ASSERT_EQ(aOpening._result["events"].size(), 1u);
+    std::thread aPusher([&] {
+        // Once the next poll waits.
+        while (aQuietSim->requests().size() < 3)
+            std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(50ms);
+        for (const Json& aEvent : aPushed)
+        {
+            aQuietSim->pushEvent(aEvent);
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    const BvReply aTogether = DecodeReplyBody(aQuietClient.poll(aOpening._result.value("channelid", 0L)), true);
+    aPusher.join();
+    ASSERT_TRUE(aTogether.ok());
+    EXPECT_EQ(aTogether._result["events"], Json(aPushed));
 }

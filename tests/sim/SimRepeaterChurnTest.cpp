@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <cstdlib>
+#include <set>
 #include <sys/wait.h>
 
 namespace
@@ -238,4 +239,150 @@ TEST(SimRepeaterProgram, ChurnOptionIsCheckedAndListed)
     for (const char* aArgs : {"--repeater-churn x", "--repeater-churn -1"})
         EXPECT_EQ(WEXITSTATUS(std::system((aProgram + " " + aArgs + " >/dev/null 2>&1").c_str())), 2) << aArgs;
     EXPECT_EQ(WEXITSTATUS(std::system((aProgram + " --help | grep -q -- --repeater-churn").c_str())), 0);
+}
+
+namespace
+{
+// The IPv4 addresses a record gives for its own device: "IPAddress", "Address" and those of "IPv4Address".
+std::vector<std::string> OwnAddresses(const Json& iRecord)
+{
+    std::vector<std::string> aAddresses;
+    if (!iRecord.is_object())
+        return aAddresses;
+    for (const char* aMember : {"IPAddress", "Address"})
+        if (iRecord.contains(aMember) && iRecord[aMember].is_string())
+            aAddresses.push_back(iRecord[aMember]);
+    if (iRecord.contains("IPv4Address") && iRecord["IPv4Address"].is_array())
+        for (const Json& aEntry : iRecord["IPv4Address"])
+            if (aEntry.is_object() && aEntry.contains("Address") && aEntry["Address"].is_string())
+                aAddresses.push_back(aEntry["Address"]);
+    return aAddresses;
+}
+
+// Every address the router gives for a repeater, wherever it sits in iValue: the records and topology
+// nodes of the repeaters iKeys and of any device with the repeaters' product class.
+void RepeaterAddresses(const Json& iValue, const std::set<std::string>& iKeys, std::vector<std::string>& ioFound)
+{
+    if (iValue.is_object())
+    {
+        const std::string aKey = iValue.contains("Key") && iValue["Key"].is_string() ? iValue["Key"].get<std::string>() : "";
+        const bool aRepeater = iKeys.count(aKey)
+                               || (iValue.contains("ProductClass") && iValue["ProductClass"] == "WIFI6REPSERCOMM");
+        if (aRepeater)
+            for (const std::string& aAddress : OwnAddresses(iValue))
+                ioFound.push_back(aKey + " " + aAddress);
+    }
+    if (iValue.is_object() || iValue.is_array())
+        for (const Json& aMember : iValue)
+            RepeaterAddresses(aMember, iKeys, ioFound);
+}
+}
+
+// At high rates of live events and churn, every address the router reports for a repeater, in the
+// device list, the topology, the device records and every event, is on the repeaters' network.
+TEST(SimRepeaterAddress, EveryAddressReportedForARepeaterIsOnTheRepeaterNet)
+{
+    SimOptions aOptions = BvLoopbackSimOptions("LB5");
+    aOptions.repeaters = 2;
+    aOptions.repeaterNet = TestNet();
+    aOptions.eventRate = 2000;
+    aOptions.eventHold = std::chrono::milliseconds(300);
+    aOptions.repeaterChurn = std::chrono::milliseconds(40);
+    SimServer aSim(aOptions);
+    ASSERT_TRUE(aSim.start());
+    ASSERT_EQ(aSim.repeaterCount(), 2);
+    std::set<std::string> aKeys;
+    for (const SimDevice* aRepeater : aSim.network().repeaters())
+        aKeys.insert(aRepeater->key);
+    Client aRouter("127.0.0.1", aSim.port());
+    ASSERT_TRUE(aRouter.signedIn);
+
+    std::vector<std::string> aFound;
+    long aChannel = 0;
+    int aEvents = 0;
+    const auto aEnd = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < aEnd)
+    {
+        const Json aReply = aRouter.post(R"({"events":["Devices.Device"],"channelid":)" + std::to_string(aChannel) + "}",
+                                         EVENT_TYPE);
+        aChannel = aReply.value("channelid", 0L);
+        for (const Json& aEvent : aReply.value("events", Json::array()))
+        {
+            ++aEvents;
+            const std::string aHandler = aEvent["data"].value("handler", "");
+            const Json& aAttributes = aEvent["data"]["object"]["attributes"];
+            for (const std::string& aKey : aKeys)
+                if (aHandler.find(aKey) != std::string::npos)
+                {
+                    for (const std::string& aAddress : OwnAddresses(aAttributes))
+                        aFound.push_back(aKey + " " + aAddress);
+                    if (aAttributes.contains(aKey))
+                        for (const std::string& aAddress : OwnAddresses(aAttributes[aKey]))
+                            aFound.push_back(aKey + " " + aAddress);
+                }
+            RepeaterAddresses(aAttributes, aKeys, aFound);
+        }
+        const Json aDevices = aRouter.call("sysbus.Devices", "get");
+        RepeaterAddresses(aDevices, aKeys, aFound);
+        RepeaterAddresses(aRouter.call("sysbus.TopologyDiagnostics", "buildTopology"), aKeys, aFound);
+        for (const Json& aDevice : aDevices["result"]["status"])
+            RepeaterAddresses(aRouter.call("sysbus.Devices.Device." + aDevice.value("Key", ""), "get"), aKeys, aFound);
+    }
+    EXPECT_GT(aEvents, 1000);
+    std::set<std::string> aDistinct;
+    std::vector<std::string> aOff;
+    for (const std::string& aOne : aFound)
+    {
+        const std::string aAddress = aOne.substr(aOne.find(' ') + 1);
+        aDistinct.insert(aAddress);
+        if (aAddress.rfind(TestNet() + ".", 0) != 0)
+            aOff.push_back(aOne);
+    }
+    EXPECT_TRUE(aOff.empty()) << aOff.size() << " off the repeater net, the first: " << aOff.front();
+    EXPECT_GT(aDistinct.size(), 2u) << "the repeaters moved meanwhile";
+}
+
+// A second simulator on the same repeater network lists only the repeaters it answers itself: never
+// one at an address another simulator holds (with another password).
+TEST(SimRepeaterAddress, ASecondSimulatorListsOnlyTheRepeatersItServes)
+{
+    SimOptions aOptions = BvLoopbackSimOptions("LB5");
+    aOptions.repeaters = 1;
+    aOptions.repeaterNet = TestNet();
+    SimServer aFirst(aOptions);
+    ASSERT_TRUE(aFirst.start());
+    ASSERT_EQ(aFirst.repeaterCount(), 1);
+
+    auto aListed = [](const SimServer& iSim) {
+        Client aRouter("127.0.0.1", iSim.port());
+        std::vector<std::string> aAddresses;
+        const Json aReply = aRouter.call("sysbus.Devices", "get");
+        for (const Json& aDevice : aReply["result"]["status"])
+            if (aDevice.value("ProductClass", "") == "WIFI6REPSERCOMM")
+                aAddresses.push_back(aDevice.value("IPAddress", ""));
+        return aAddresses;
+    };
+
+    aOptions.repeaters = 2;
+    aOptions.repeaterPassword = "other";
+    SimServer aSecond(aOptions);
+    ASSERT_TRUE(aSecond.start());
+    ASSERT_EQ(aSecond.repeaterCount(), 1);
+    EXPECT_EQ(aSecond.repeaterAddress(0), TestNet() + ".3");
+    EXPECT_EQ(aListed(aSecond), std::vector<std::string> {TestNet() + ".3"});
+    EXPECT_TRUE(Answers(TestNet() + ".3", "other"));
+    EXPECT_TRUE(Answers(TestNet() + ".2", "admin")) << "the first keeps its repeater";
+    EXPECT_FALSE(Answers(TestNet() + ".2", "other"));
+    EXPECT_FALSE(aSecond.moveRepeater(0, TestNet() + ".2")) << "nor can the second move onto it";
+
+    aOptions.repeaters = 1;
+    SimServer aThird(aOptions);
+    ASSERT_TRUE(aThird.start());
+    EXPECT_EQ(aThird.repeaterCount(), 0);
+    EXPECT_TRUE(aListed(aThird).empty());
+
+    // The router's own address is not shared either.
+    SimOptions aSamePort = BvLoopbackSimOptions("LB5");
+    aSamePort.listen = "127.0.0.1:" + std::to_string(aFirst.port());
+    EXPECT_FALSE(SimServer(aSamePort).start());
 }

@@ -436,6 +436,62 @@ TEST(SimServer, PendingEventPollWakesOnPushWhileOtherCallsAreServed)
     EXPECT_EQ(aReply["events"], Json::array({aEvent}));
 }
 
+// A reboot: the reply goes out, then the router refuses connections and drops the poll it held; once
+// back, it answers again with every context and event channel of before gone.
+TEST(SimServer, RebootRefusesConnectionsThenEveryContextIsInvalid)
+{
+    SimOptions aOptions = Options();
+    aOptions.eventHold = std::chrono::seconds(30);
+    aOptions.rebootTime = std::chrono::milliseconds(1500);
+    SimServer aServer(aOptions);
+    ASSERT_TRUE(aServer.start());
+    Client aClient(aServer);
+    ASSERT_TRUE(aClient.signIn());
+    aServer.pushEvent(Json::parse(R"({"data": {"handler": "x"}})"));
+    auto aOpened = aClient.post(R"({"events": ["Devices.Device"]})", EVENT_TYPE);
+    ASSERT_TRUE(aOpened);
+    const long aChannel = Json::parse(aOpened->body.substr(0, aOpened->body.rfind('}') + 1))["channelid"];
+
+    Client aPoller(aServer);
+    aPoller.context = aClient.context;
+    aPoller.cookie = aClient.cookie;
+    bool aPolled = true;
+    std::thread aPoll([&] { aPolled = static_cast<bool>(aPoller.post(R"({"events": ["Devices.Device"], "channelid": "40"})", EVENT_TYPE)); });
+    while (aServer.requests().size() < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    EXPECT_EQ(aClient.call("sysbus.NMC", "reboot", R"({"reason": "GUI_Reboot"})")["result"]["status"], true);
+    const auto aRebooted = std::chrono::steady_clock::now();
+    EXPECT_TRUE(aServer.isDown());
+    aPoll.join();
+    EXPECT_FALSE(aPolled) << "the held poll loses its connection without an answer";
+
+    // Refused while down: a new connection, and the sign-in the program would try.
+    Client aLate(aServer);
+    auto aRefused = aLate.signIn();
+    ASSERT_FALSE(aRefused);
+    EXPECT_EQ(aRefused.error(), httplib::Error::Connection);
+    EXPECT_LT(std::chrono::steady_clock::now() - aRebooted, aOptions.rebootTime);
+
+    // Back after the reboot time (and the idle connections' end): the old context is unknown.
+    Client aAfter(aServer);
+    bool aBack = false;
+    while (!(aBack = static_cast<bool>(aAfter.signIn())) && std::chrono::steady_clock::now() - aRebooted < std::chrono::seconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(aBack) << "the router comes back";
+    EXPECT_GE(std::chrono::steady_clock::now() - aRebooted, aOptions.rebootTime);
+    EXPECT_FALSE(aServer.isDown());
+    EXPECT_EQ(aClient.call("sysbus.DeviceInfo", "get"), PermissionDenied("DeviceInfo"));
+    EXPECT_EQ(aAfter.call("sysbus.NMC.Reboot.Reboot", "get")["result"]["status"].size(), 3u);
+    aServer.pushEvent(Json::parse(R"({"data": {"handler": "y"}})"));
+    auto aReopened = aAfter.post(R"({"events": ["Devices.Device"], "channelid": ")" + std::to_string(aChannel) + "\"}",
+                                 EVENT_TYPE);
+    ASSERT_TRUE(aReopened);
+    const Json aReply = Json::parse(aReopened->body.substr(0, aReopened->body.rfind('}') + 1));
+    EXPECT_NE(aReply["channelid"], aChannel) << "the channel went with the reboot";
+    EXPECT_EQ(aReply["events"], Json::parse(R"([{"data": {"handler": "y"}}])"));
+}
+
 TEST(SimServer, InjectedRepliesAndDelaysAreCountedPerPath)
 {
     SimServer aServer(Options());
