@@ -5,6 +5,7 @@
 #include "core/BvConfig/BvNameTable.h"
 
 #include <string>
+#include <vector>
 
 inline constexpr const char* CONFIG_FILE = "Config.txt";
 // Where a configuration file that does not parse is kept before the defaults replace it.
@@ -31,6 +32,9 @@ public:
     // The host of the MAC-address vendor lookup service ("host" or "host:port"); read, never written.
     static inline std::string MacAddrApiHost = MACADDR_API_HOST;
     static inline bool AllDeviceIconsLoaded = false;
+    // The device keys (MAC addresses) of the repeaters the user accepted to sign in to with the router's
+    // account; any device can call itself a repeater, so no other one gets the password.
+    static inline std::vector<std::string> TrustedRepeaters;
 
     // "." for a development build (run from its build tree), else the per-user folder.
     static std::string getConfigDirectory();
@@ -39,6 +43,11 @@ public:
     static bool save();
     // Sets the password and saves, unless it is the password already held.
     static void setLiveboxPassword(const std::string& iPassword);
+    // True when the repeater with device key iKey was accepted (MAC letters in either case).
+    static bool isRepeaterTrusted(const std::string& iKey);
+    // Accepts the repeater iKey and saves; false when the file could not be saved (it is accepted for
+    // this run all the same).
+    static bool trustRepeater(const std::string& iKey);
     static void loadMacAddrTable();
     static void saveMacAddrTable();
 
