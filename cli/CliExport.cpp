@@ -19,7 +19,6 @@
 namespace
 {
 const QString FILE_OPTION = QStringLiteral("file");
-const QString REPEATER_OPTION = QStringLiteral("repeater");
 
 CliSyntax ExportSyntax()
 {
@@ -36,12 +35,11 @@ CliSyntax ExportSyntax()
         .Options = { QCommandLineOption(FILE_OPTION,
                                         QStringLiteral("write to FILE (created or replaced) instead of standard output"),
                                         QStringLiteral("FILE")),
-                     QCommandLineOption(REPEATER_OPTION,
-                                        QStringLiteral("export the repeater with this device key (see belvane-cli repeaters)"),
-                                        QStringLiteral("KEY")) },
+                     CliRepeaterOptions(QStringLiteral("export the three pages"))[0],
+                     CliRepeaterOptions(QString())[1] },
         .Epilogue = QStringLiteral("A page query that fails gives its error line in the text, as in the tab.\n"
-                                   "A file that cannot be created is a failed request.\n\n")
-            + QString::fromLatin1(CLI_REPEATER_EXITS),
+                                   "A file that cannot be created is a failed request.\n")
+            + QString::fromLatin1(CLI_TRUST_HELP) + QStringLiteral("\n\n") + QString::fromLatin1(CLI_REPEATER_EXITS),
         .MaxArguments = 1,
     };
 }
@@ -81,9 +79,10 @@ int RunExport(const QStringList& iArgs)
     }
     if (aFile && aFile->empty())
         return aParser.badUsage("the file name is empty");
-    const std::optional<std::string> aRepeater = aParser.value(REPEATER_OPTION);
-    if (aRepeater && aRepeater->empty())
-        return aParser.badUsage("the --repeater key is empty");
+    std::optional<int> aBadUsage;
+    const std::optional<std::string> aRepeater = CliRepeaterKey(aParser, aBadUsage);
+    if (aBadUsage)
+        return *aBadUsage;
 
     const CliRouter aRouter = CliSigninWithModel();
     if (!aRouter.Session)
@@ -93,7 +92,7 @@ int RunExport(const QStringList& iArgs)
 
     // The repeater's tables follow the router's model, as in the window.
     SetRepeaterLiveboxModel(aRouter.Model);
-    const CliRepeaterSignedIn aOnRepeater = CliOpenRepeater(*aRouter.Session, *aRepeater);
+    const CliRepeaterSignedIn aOnRepeater = CliOpenRepeater(*aRouter.Session, *aRepeater, aParser.isSet(CLI_TRUST_OPTION));
     if (!aOnRepeater.Session)
         return aOnRepeater.Exit;
     BvSession* aSession = aOnRepeater.Session.get();
