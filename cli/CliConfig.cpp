@@ -124,7 +124,7 @@ int RunConfig(const QStringList& iArgs)
         std::cout << "Trusted Repeaters:";
         for (const std::string& aKey : BvConf::TrustedRepeaters)
             std::cout << ' ' << EscapeControls(aKey);
-        std::cout << '\n';
+        std::cout << (BvConf::TrustedRepeaters.empty() ? " (none)\n" : "\n");
     }
     return aStatus;
 }
