@@ -70,6 +70,9 @@ BelvaneUI::~BelvaneUI()
     stopStatsLoop();
     stopWifiStatsLoop();
     stopRepeaterStatsLoop();
+    // The repeaters' own workers too, while the window can still end the tasks they hold.
+    for (const std::shared_ptr<BvRepHandler>& aHandler : _repeaters)
+        aHandler->stopWork();
 }
 
 void BelvaneUI::startTask(const QString& iTask)

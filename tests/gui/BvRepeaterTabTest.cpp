@@ -509,6 +509,14 @@ TEST_F(BvRepeaterTabTest, UnknownRepeatersAreAskedOnceBeforeTheyGetThePassword)
         EXPECT_TRUE(tabIcon(5 + aIndex, BvIcon::DenyPixmap()));
     }
 
+    // Pictures of the question and of a declined repeater's tab for a look by eye, when BELVANE_PICTURES
+    // names a folder.
+    const QString aPictures = qEnvironmentVariable("BELVANE_PICTURES");
+    if (!aPictures.isEmpty())
+    {
+        QDir().mkpath(aPictures);
+        EXPECT_TRUE(handler(0).trustQuestion()->grab().save(aPictures + QStringLiteral("/repeater-question.png")));
+    }
     handler(0).trustQuestion()->button(QMessageBox::Ok)->click();
     handler(1).trustQuestion()->button(QMessageBox::Cancel)->click();
     ASSERT_TRUE(WaitUntil([&] { return handler(0).isSigned(); }, 10s));
@@ -521,6 +529,13 @@ TEST_F(BvRepeaterTabTest, UnknownRepeatersAreAskedOnceBeforeTheyGetThePassword)
     EXPECT_TRUE(handler(1).isDeclined());
     EXPECT_TRUE(tabIcon(6, BvIcon::DenyPixmap()));
     EXPECT_EQ(handler(1)._stateLabel->text().toStdString(), "Not signed in: not accepted for the Livebox account.");
+    if (!aPictures.isEmpty())
+    {
+        _window->_tabWidget->setCurrentIndex(6);
+        Pump(300ms);
+        EXPECT_TRUE(_window->grab().save(aPictures + QStringLiteral("/window-repeater-declined.png")));
+        _window->_tabWidget->setCurrentIndex(0);
+    }
 
     // Declined: the router's events about it ask nothing and send nothing.
     ASSERT_TRUE(_sim->setRepeaterActive(1, false));
@@ -562,6 +577,11 @@ TEST_F(BvRepeaterTabTest, EventsAboutARepeaterNobodyAnswersRaiseOneNoticeAndNoMo
     EXPECT_EQ(handler(0).notice()->text().toStdString(), "Cannot connect to repeater RW #1.");
     EXPECT_EQ(handler(0)._stateLabel->text().toStdString(), "Not signed in: the repeater does not answer.");
     EXPECT_TRUE(tabIcon(5, BvIcon::DenyPixmap()));
+    if (const QString aPictures = qEnvironmentVariable("BELVANE_PICTURES"); !aPictures.isEmpty())
+    {
+        QDir().mkpath(aPictures);
+        EXPECT_TRUE(handler(0).notice()->grab().save(aPictures + QStringLiteral("/repeater-notice.png")));
+    }
     EXPECT_EQ(aLog.count(aDead + ":80"), 1) << "the same dead address is not tried again";
     EXPECT_TRUE(handler(1).isSigned()) << "the other repeater is left alone";
 
