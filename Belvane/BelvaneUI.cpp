@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <exception>
 
 BelvaneUI::BelvaneUI(QWidget* iParent)
@@ -69,18 +70,39 @@ BelvaneUI::~BelvaneUI()
     stopStatsLoop();
     stopWifiStatsLoop();
     stopRepeaterStatsLoop();
+    // The repeaters' own workers too, while the window can still end the tasks they hold.
+    for (const std::shared_ptr<BvRepHandler>& aHandler : _repeaters)
+        aHandler->stopWork();
 }
 
 void BelvaneUI::startTask(const QString& iTask)
 {
+    _tasks.push_back(iTask);
     setWindowTitle(WINDOW_TITLE + QStringLiteral(" - ") + iTask);
     MouseCursor_Busy();
 }
 
 void BelvaneUI::endTask()
 {
+    if (!_tasks.empty())
+        _tasks.pop_back();
+    showTasks();
+}
+
+void BelvaneUI::endTask(const QString& iTask)
+{
+    const auto aIt = std::find(_tasks.rbegin(), _tasks.rend(), iTask);
+    if (aIt != _tasks.rend())
+        _tasks.erase(std::next(aIt).base());
+    else if (!_tasks.empty())
+        _tasks.pop_back();
+    showTasks();
+}
+
+void BelvaneUI::showTasks()
+{
     MouseCursor_Normal();
-    setWindowTitle(WINDOW_TITLE);
+    setWindowTitle(_tasks.empty() ? WINDOW_TITLE : WINDOW_TITLE + QStringLiteral(" - ") + _tasks.back());
 }
 
 void BelvaneUI::switchToDeviceInfosTab()

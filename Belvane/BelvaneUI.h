@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class BvActions;
 class BvDeviceInfo;
@@ -48,6 +49,7 @@ public:
     // Task indicator: the title names the task and the cursor is busy until the matching endTask.
     void startTask(const QString& iTask) override;
     void endTask() override;
+    void endTask(const QString& iTask) override;
 
     void switchToDeviceInfosTab() override;
     void switchToDeviceEventsTab() override;
@@ -93,6 +95,8 @@ protected:
 private:
     // Signs in, asking for the password again while the router refuses it; true when signed in.
     bool signin();
+    // Pops the busy cursor and shows the latest task still running, else the plain title.
+    void showTasks();
     // Reads the router model and selects its tables.
     void adjustToLiveboxModel();
     // Builds the tab widget and the five fixed tabs.
@@ -109,4 +113,6 @@ private:
     BvWorkerSlot<LiveboxWifiStatsThread> _liveboxWifiStatsWorker;
     BvWorkerSlot<LiveboxStatsThread> _liveboxStatsWorker;
     BvWorkerSlot<RepeaterStatsThread> _repeaterStatsWorker;
+    // The texts of the tasks running, oldest first.
+    std::vector<QString> _tasks;
 };

@@ -3,7 +3,9 @@
 // and end as its buttons do.
 
 #include "core/BvActionsTab/BvActionCommands.h"
+#include "core/BvRepeaterTab/BvRepeaterCore.h"
 #include "Cli.h"
+#include "CliRepeater.h"
 #include "CliSession.h"
 
 #include <iostream>
@@ -22,18 +24,42 @@ inline int CliRunAction(const BvActionCommand& iCommand)
     return aOutcome.Ok ? CLI_OK : CLI_REQUEST_FAILED;
 }
 
-// A switch command "NAME on|off": iOn or iOff by the one argument.
+// Signs in to the repeater iKey, runs its command iName (REPEATER_COMMANDS) and prints its success text
+// (status 0) or writes its failure text on the error stream (status 1).
+inline int CliRunRepeaterCommand(const std::string& iKey, bool iTrust, std::string_view iName)
+{
+    // Signed out, its context released, when this goes.
+    const CliRepeaterSignedIn aOnRepeater = CliOpenRepeaterByKey(iKey, iTrust);
+    if (!aOnRepeater.Session)
+        return aOnRepeater.Exit;
+    const BvCommandOutcome aOutcome = RunRepeaterCommand(aOnRepeater.request(), *FindRepeaterCommand(iName));
+    (aOutcome.Ok ? std::cout : std::cerr) << aOutcome.Text << '\n';
+    return aOutcome.Ok ? CLI_OK : CLI_REQUEST_FAILED;
+}
+
+// The repeater commands of a switch: the REPEATER_COMMANDS names for on and off.
+struct CliRepeaterSwitch
+{
+    std::string_view On;
+    std::string_view Off;
+};
+
+// A switch command "NAME on|off": iOn or iOff by the one argument; with iRepeater, --repeater KEY runs
+// the repeater tab's command instead.
 inline int CliRunSwitch(const QStringList& iArgs, const QString& iName, const QString& iWhat,
-                        const BvActionCommand& iOn, const BvActionCommand& iOff)
+                        const BvActionCommand& iOn, const BvActionCommand& iOff,
+                        std::optional<CliRepeaterSwitch> iRepeater = std::nullopt)
 {
     CliParser aParser({
         .Command = iName,
         .Arguments = QStringLiteral("on|off"),
         .Description = QStringLiteral("Switches ") + iWhat
-                       + QStringLiteral(" on or off, as the actions tab's buttons do, and prints their text."),
+                       + QStringLiteral(" on or off, as the actions tab's buttons do, and prints their text.")
+                       + (iRepeater ? QStringLiteral("\nWith --repeater, on that repeater, as its tab's buttons do.") : QString()),
         .Positionals = { { QStringLiteral("on|off"), QStringLiteral("the new state") } },
-        .Options = {},
-        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
+        .Options = iRepeater ? CliRepeaterOptions(QStringLiteral("switch")) : QList<QCommandLineOption> {},
+        .Epilogue = iRepeater ? QString::fromLatin1(CLI_TRUST_HELP) + QStringLiteral("\n\n") + QString::fromLatin1(CLI_REPEATER_EXITS)
+                              : QString::fromLatin1(CLI_ROUTER_EXITS),
         .MaxArguments = 1,
     });
     if (const std::optional<int> aExit = aParser.parse(iArgs))
@@ -41,12 +67,21 @@ inline int CliRunSwitch(const QStringList& iArgs, const QString& iName, const QS
     const std::vector<std::string> aArgs = aParser.arguments();
     if (aArgs.size() != 1 || (aArgs[0] != "on" && aArgs[0] != "off"))
         return aParser.badUsage("say on or off");
-    return CliRunAction(aArgs[0] == "on" ? iOn : iOff);
+    const bool aOn = aArgs[0] == "on";
+    if (iRepeater)
+    {
+        std::optional<int> aBadUsage;
+        if (const std::optional<std::string> aKey = CliRepeaterKey(aParser, aBadUsage); aBadUsage)
+            return *aBadUsage;
+        else if (aKey)
+            return CliRunRepeaterCommand(*aKey, aParser.isSet(CLI_TRUST_OPTION), aOn ? iRepeater->On : iRepeater->Off);
+    }
+    return CliRunAction(aOn ? iOn : iOff);
 }
 
 // The parser of a command that takes no argument.
 inline CliSyntax CliPlainSyntax(const QString& iName, const QString& iDescription,
-                                QList<QCommandLineOption> iOptions = {})
+                                QList<QCommandLineOption> iOptions = {}, bool iOnRepeater = false)
 {
     return {
         .Command = iName,
@@ -54,7 +89,8 @@ inline CliSyntax CliPlainSyntax(const QString& iName, const QString& iDescriptio
         .Description = iDescription,
         .Positionals = {},
         .Options = std::move(iOptions),
-        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
+        .Epilogue = iOnRepeater ? QString::fromLatin1(CLI_TRUST_HELP) + QStringLiteral("\n\n") + QString::fromLatin1(CLI_REPEATER_EXITS)
+                                : QString::fromLatin1(CLI_ROUTER_EXITS),
         .MaxArguments = 0,
     };
 }

@@ -14,8 +14,6 @@
 
 namespace
 {
-const QString REPEATER_OPTION = QStringLiteral("repeater");
-
 CliSyntax CallSyntax()
 {
     return {
@@ -29,16 +27,12 @@ CliSyntax CallSyntax()
             { QStringLiteral("PATH"), QStringLiteral("the service, a colon and the method, e.g. DeviceInfo:get or NeMo.Intf.lan:getMIBs") },
             { QStringLiteral("JSON-OBJECT"), QStringLiteral("the call's arguments, e.g. '{\"mibs\": \"gpon\"}'; none when left out") },
         },
-        .Options = { QCommandLineOption(REPEATER_OPTION,
-                                        QStringLiteral("make the request on the repeater with this device key (see belvane-cli repeaters),\n"
-                                                       "signed in with the router's account on a new session of its own"),
-                                        QStringLiteral("KEY")) },
+        .Options = CliRepeaterOptions(QStringLiteral("make the request")),
         .Epilogue = QStringLiteral(
                         "The router context is not released at the end: the saved session state stays valid, so the next\n"
                         "call costs one check request instead of a new sign-in. A repeater's context is released at the\n"
-                        "end. A reply that carries the router's \"errors\" is a failed request.\n"
-                        "\n")
-            + QString::fromLatin1(CLI_REPEATER_EXITS),
+                        "end. A reply that carries the router's \"errors\" is a failed request.\n")
+            + QString::fromLatin1(CLI_TRUST_HELP) + QStringLiteral("\n\n") + QString::fromLatin1(CLI_REPEATER_EXITS),
         .MaxArguments = 2,
     };
 }
@@ -71,9 +65,10 @@ int RunCall(const QStringList& iArgs)
     if (aArgs.empty())
         return aParser.badUsage("a PATH is needed");
 
-    const std::optional<std::string> aRepeater = aParser.value(REPEATER_OPTION);
-    if (aRepeater && aRepeater->empty())
-        return aParser.badUsage("the --repeater key is empty");
+    std::optional<int> aBadUsage;
+    const std::optional<std::string> aRepeater = CliRepeaterKey(aParser, aBadUsage);
+    if (aBadUsage)
+        return *aBadUsage;
     const std::string& aPath = aArgs[0];
     if (aPath.find(':') == std::string::npos || aPath.back() == ':')
         return aParser.badUsage("the path \"" + aPath + "\" names no method (expected SERVICE:METHOD)");
@@ -96,7 +91,7 @@ int RunCall(const QStringList& iArgs)
     if (aRepeater)
     {
         // Signed out, its context released, when this goes.
-        const CliRepeaterSignedIn aOnRepeater = CliOpenRepeater(*aSignedIn.Session, *aRepeater);
+        const CliRepeaterSignedIn aOnRepeater = CliOpenRepeater(*aSignedIn.Session, *aRepeater, aParser.isSet(CLI_TRUST_OPTION));
         if (!aOnRepeater.Session)
             return aOnRepeater.Exit;
         return CallAndPrint(*aOnRepeater.Session, aPath, aCallArgs);

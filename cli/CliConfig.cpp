@@ -16,6 +16,7 @@ const QString USER_OPTION = QStringLiteral("user");
 const QString PASSWORD_STDIN_OPTION = QStringLiteral("password-stdin");
 const QString API_KEY_STDIN_OPTION = QStringLiteral("api-key-stdin");
 const QString SHOW_OPTION = QStringLiteral("show");
+const QString TRUST_REPEATER_OPTION = QStringLiteral("trust-repeater");
 
 CliSyntax ConfigSyntax()
 {
@@ -31,6 +32,9 @@ CliSyntax ConfigSyntax()
             { PASSWORD_STDIN_OPTION, QStringLiteral("read the password as one line from standard input") },
             { API_KEY_STDIN_OPTION, QStringLiteral("read the vendor-lookup key as one line from standard input; with\n"
                                                    "--password-stdin too, the password is the first line and the key the second") },
+            { TRUST_REPEATER_OPTION, QStringLiteral("accept the repeater with this device key (a MAC address, see belvane-cli\n"
+                                                    "repeaters) for the router's account; may be given more than once"),
+              QStringLiteral("KEY") },
             { SHOW_OPTION, QStringLiteral("print the settings; the password and the key show only as (set) or (empty)") },
         },
         .Epilogue = QStringLiteral("Exit status: 0 success, 1 the file could not be saved, 64 bad usage."),
@@ -65,6 +69,10 @@ int RunConfig(const QStringList& iArgs)
     const std::optional<std::string> aUser = aParser.value(USER_OPTION);
     if (aUser && aUser->empty())
         return aParser.badUsage("the user name may not be empty");
+    const std::vector<std::string> aTrusted = aParser.values(TRUST_REPEATER_OPTION);
+    for (const std::string& aKey : aTrusted)
+        if (aKey.empty())
+            return aParser.badUsage("the --trust-repeater key is empty");
 
     // Secrets are read before anything is written, so a failing pipe leaves the file as it was.
     std::optional<std::string> aPassword;
@@ -88,6 +96,12 @@ int RunConfig(const QStringList& iArgs)
     aApply(BvConf::LiveboxUser, aUser);
     aApply(BvConf::LiveboxPassword, aPassword);
     aApply(BvConf::MacAddrApiKey, aApiKey);
+    for (const std::string& aKey : aTrusted)
+        if (!BvConf::isRepeaterTrusted(aKey))
+        {
+            BvConf::TrustedRepeaters.push_back(aKey);
+            aChanged = true;
+        }
 
     // The program appends paths to the URL as it stands, so one without "/" reaches wrong addresses.
     if (!BvConf::LiveboxURL.empty() && BvConf::LiveboxURL.back() != '/')
@@ -107,6 +121,10 @@ int RunConfig(const QStringList& iArgs)
                   << "Livebox Password: " << SetOrEmpty(BvConf::LiveboxPassword) << '\n'
                   << "MacAddr Table File: " << EscapeControls(BvConf::MacAddrTableFile) << '\n'
                   << "MacAddr API Key: " << SetOrEmpty(BvConf::MacAddrApiKey) << '\n';
+        std::cout << "Trusted Repeaters:";
+        for (const std::string& aKey : BvConf::TrustedRepeaters)
+            std::cout << ' ' << EscapeControls(aKey);
+        std::cout << (BvConf::TrustedRepeaters.empty() ? " (none)\n" : "\n");
     }
     return aStatus;
 }

@@ -19,7 +19,6 @@
 namespace
 {
 const QString FILE_OPTION = QStringLiteral("file");
-const QString REPEATER_OPTION = QStringLiteral("repeater");
 
 CliSyntax ExportSyntax()
 {
@@ -38,12 +37,11 @@ CliSyntax ExportSyntax()
                                                        "pass phrases) instead of standard output, where control characters\n"
                                                        "are shown as escapes such as \\x1b"),
                                         QStringLiteral("FILE")),
-                     QCommandLineOption(REPEATER_OPTION,
-                                        QStringLiteral("export the repeater with this device key (see belvane-cli repeaters)"),
-                                        QStringLiteral("KEY")) },
+                     CliRepeaterOptions(QStringLiteral("export the three pages"))[0],
+                     CliRepeaterOptions(QString())[1] },
         .Epilogue = QStringLiteral("A page query that fails gives its error line in the text, as in the tab.\n"
-                                   "A file that cannot be created is a failed request.\n\n")
-            + QString::fromLatin1(CLI_REPEATER_EXITS),
+                                   "A file that cannot be created is a failed request.\n")
+            + QString::fromLatin1(CLI_TRUST_HELP) + QStringLiteral("\n\n") + QString::fromLatin1(CLI_REPEATER_EXITS),
         .MaxArguments = 1,
     };
 }
@@ -86,9 +84,10 @@ int RunExport(const QStringList& iArgs)
     }
     if (aFile && aFile->empty())
         return aParser.badUsage("the file name is empty");
-    const std::optional<std::string> aRepeater = aParser.value(REPEATER_OPTION);
-    if (aRepeater && aRepeater->empty())
-        return aParser.badUsage("the --repeater key is empty");
+    std::optional<int> aBadUsage;
+    const std::optional<std::string> aRepeater = CliRepeaterKey(aParser, aBadUsage);
+    if (aBadUsage)
+        return *aBadUsage;
 
     const CliRouter aRouter = CliSigninWithModel();
     if (!aRouter.Session)
@@ -98,7 +97,7 @@ int RunExport(const QStringList& iArgs)
 
     // The repeater's tables follow the router's model, as in the window.
     SetRepeaterLiveboxModel(aRouter.Model);
-    const CliRepeaterSignedIn aOnRepeater = CliOpenRepeater(*aRouter.Session, *aRepeater);
+    const CliRepeaterSignedIn aOnRepeater = CliOpenRepeater(*aRouter.Session, *aRepeater, aParser.isSet(CLI_TRUST_OPTION));
     if (!aOnRepeater.Session)
         return aOnRepeater.Exit;
     BvSession* aSession = aOnRepeater.Session.get();

@@ -1,19 +1,36 @@
-// belvane-cli reboot --yes: reboots the router as the actions tab's "Reboot Livebox..." does.
+// belvane-cli reboot --yes: reboots the router as the actions tab's "Reboot Livebox..." does, or with
+// --repeater a repeater as its tab's "Reboot Repeater..." does.
 
 #include "CliActions.h"
 
 int RunReboot(const QStringList& iArgs)
 {
     const QCommandLineOption aYes(QStringLiteral("yes"), QStringLiteral("confirm the reboot (required)"));
+    QList<QCommandLineOption> aOptions { aYes };
+    aOptions.append(CliRepeaterOptions(QStringLiteral("reboot")));
     CliParser aParser(CliPlainSyntax(
         QStringLiteral("reboot"),
         QStringLiteral("Reboots the router. The router stops answering while it restarts, and every session\n"
-                       "with it ends."),
-        { aYes }));
+                       "with it ends. With --repeater, reboots that repeater instead."),
+        aOptions, true));
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
+    std::optional<int> aBadUsage;
+    const std::optional<std::string> aRepeater = CliRepeaterKey(aParser, aBadUsage);
+    if (aBadUsage)
+        return *aBadUsage;
     if (!aParser.isSet(QStringLiteral("yes")))
         return aParser.badUsage("a reboot cuts the Internet, Wi-Fi and phone for a while: confirm it with --yes");
+    if (aRepeater)
+    {
+        // Signed out, its context released, when this goes.
+        const CliRepeaterSignedIn aOnRepeater = CliOpenRepeaterByKey(*aRepeater, aParser.isSet(CLI_TRUST_OPTION));
+        if (!aOnRepeater.Session)
+            return aOnRepeater.Exit;
+        const BvCommandOutcome aRebooted = RebootRepeater(aOnRepeater.request());
+        (aRebooted.Ok ? std::cout : std::cerr) << aRebooted.Text << '\n';
+        return aRebooted.Ok ? CLI_OK : CLI_REQUEST_FAILED;
+    }
     const CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)
         return aSignedIn.Exit;

@@ -26,6 +26,51 @@ bool SameKey(const std::string& iA, const std::string& iB)
 }
 }
 
+bool CliRepeater::isAccepted() const
+{
+    return BvConf::isRepeaterTrusted(Device.Key);
+}
+
+QList<QCommandLineOption> CliRepeaterOptions(const QString& iWhat)
+{
+    return {
+        QCommandLineOption(CLI_REPEATER_OPTION,
+                           iWhat + QStringLiteral(" on the repeater with this device key (see belvane-cli repeaters),\n"
+                                                  "signed in with the router's account on a new session of its own"),
+                           QStringLiteral("KEY")),
+        QCommandLineOption(CLI_TRUST_OPTION,
+                           QStringLiteral("accept that repeater for the router's account (kept in the configuration)")),
+    };
+}
+
+BvRequestFn CliRepeaterSignedIn::request() const
+{
+    BvSession* aSession = Session.get();
+    return [aSession](const std::string& iPath, const Json& iArgs) { return aSession ? aSession->request(iPath, iArgs) : Json(); };
+}
+
+std::optional<std::string> CliRepeaterKey(const CliParser& iParser, std::optional<int>& oExit)
+{
+    const std::optional<std::string> aKey = iParser.value(CLI_REPEATER_OPTION);
+    if (aKey && aKey->empty())
+        oExit = iParser.badUsage("the --repeater key is empty");
+    else if (!aKey && iParser.isSet(CLI_TRUST_OPTION))
+        oExit = iParser.badUsage("--trust goes with --repeater KEY");
+    return aKey;
+}
+
+CliRepeaterSignedIn CliOpenRepeaterByKey(const std::string& iKey, bool iTrust)
+{
+    CliRouter aRouter = CliSigninWithModel();
+    if (!aRouter.Session)
+        return { nullptr, aRouter.Exit, {} };
+    // The repeater's tables follow the router's model, as in the window.
+    SetRepeaterLiveboxModel(aRouter.Model);
+    CliRepeaterSignedIn aOpened = CliOpenRepeater(*aRouter.Session, iKey, iTrust);
+    aOpened.Model = aRouter.Model;
+    return aOpened;
+}
+
 CliRepeaterList CliListRepeaters(BvSession& iRouter)
 {
     const BvReply aReply = CallDevices(iRouter);
@@ -62,19 +107,33 @@ void CliSignOut::operator()(BvSession* iSession) const
 
 CliRepeaterSignin CliSigninRepeater(const CliRepeater& iRepeater)
 {
-    CliRepeaterSession aSession(new BvSession(RepeaterUrl(iRepeater.Device.Address.value_or(std::string())),
-                                              iRepeater.Name));
-    BvSignin aOutcome = aSession->signinOutcome(true);
+    BvSignin aOutcome;
+    if (!iRepeater.isAccepted())
+    {
+        aOutcome._reason = "not accepted for the router's account";
+        return { nullptr, std::move(aOutcome) };
+    }
+    const std::optional<std::string> aUrl = RepeaterUrl(iRepeater.Device.Address.value_or(std::string()));
+    if (!aUrl)
+    {
+        aOutcome._reason = "no IPv4 address";
+        return { nullptr, std::move(aOutcome) };
+    }
+    // A repeater may call itself anything: its session keeps no state file that could meet the router's.
+    BvSessionOptions aOptions;
+    aOptions._keepState = false;
+    CliRepeaterSession aSession(new BvSession(*aUrl, iRepeater.Name, aOptions));
+    aOutcome = aSession->signinOutcome(true);
     if (!aOutcome.ok())
         aSession.reset();
     return { std::move(aSession), std::move(aOutcome) };
 }
 
-CliRepeaterSignedIn CliOpenRepeater(BvSession& iRouter, const std::string& iKey)
+CliRepeaterSignedIn CliOpenRepeater(BvSession& iRouter, const std::string& iKey, bool iTrust)
 {
     CliRepeaterList aList = CliListRepeaters(iRouter);
     if (aList.Exit != CLI_OK)
-        return { nullptr, aList.Exit };
+        return { nullptr, aList.Exit, {} };
     const CliRepeater* aFound = nullptr;
     for (const CliRepeater& aRepeater : aList.Repeaters)
         if (!aFound && SameKey(aRepeater.Device.Key, iKey))
@@ -82,34 +141,48 @@ CliRepeaterSignedIn CliOpenRepeater(BvSession& iRouter, const std::string& iKey)
     if (!aFound)
     {
         std::cerr << "belvane-cli: the router lists no repeater with the key \"" << EscapeControls(iKey) << "\".\n";
-        return { nullptr, CLI_REQUEST_FAILED };
+        return { nullptr, CLI_REQUEST_FAILED, {} };
     }
     const std::string aWho = "the repeater " + EscapeControls(aFound->Name) + " (" + EscapeControls(aFound->Device.Key) + ")";
+    // A repeater without a dotted IPv4 address has none (RepeaterAddressOf): it counts as inactive.
     if (!aFound->isActive())
     {
         std::cerr << "belvane-cli: " << aWho << " is inactive.\n";
-        return { nullptr, CLI_UNREACHABLE };
+        return { nullptr, CLI_UNREACHABLE, {} };
+    }
+    const std::string aAt = " at " + EscapeControls(RepeaterUrl(*aFound->Device.Address).value_or(std::string()));
+    if (!aFound->isAccepted())
+    {
+        if (!iTrust)
+        {
+            std::cerr << "belvane-cli: " << aWho << aAt
+                      << " is not accepted for the router's account; give --trust to accept it.\n";
+            return { nullptr, CLI_PASSWORD_REFUSED, {} };
+        }
+        // Accepted for this command even when the file cannot be saved (its own line says why).
+        BvConf::trustRepeater(aFound->Device.Key);
+        if (!aFound->isAccepted())
+            BvConf::TrustedRepeaters.push_back(aFound->Device.Key);
     }
     CliRepeaterSignin aSignin = CliSigninRepeater(*aFound);
-    const std::string aAt = " at " + EscapeControls(RepeaterUrl(*aFound->Device.Address));
     switch (aSignin.Outcome._code)
     {
     case BvSigninCode::SignedIn:
-        return { std::move(aSignin.Session), CLI_OK };
+        return { std::move(aSignin.Session), CLI_OK, {}, aFound->Name };
     case BvSigninCode::Refused:
         std::cerr << "belvane-cli: " << aWho << " refused the password (user \"" << EscapeControls(BvConf::LiveboxUser)
                   << "\").\n";
-        return { nullptr, CLI_PASSWORD_REFUSED };
+        return { nullptr, CLI_PASSWORD_REFUSED, {} };
     case BvSigninCode::LockedOut:
         std::cerr << "belvane-cli: " << aWho << " refuses sign-in for " << aSignin.Outcome._wait.count()
                   << " s after too many failed attempts; try again later.\n";
-        return { nullptr, CLI_PASSWORD_REFUSED };
+        return { nullptr, CLI_PASSWORD_REFUSED, {} };
     case BvSigninCode::Unreachable:
         std::cerr << "belvane-cli: " << aWho << aAt << " cannot be reached" << Reason(aSignin.Outcome._reason) << ".\n";
-        return { nullptr, CLI_UNREACHABLE };
+        return { nullptr, CLI_UNREACHABLE, {} };
     case BvSigninCode::Failed:
         break;
     }
     std::cerr << "belvane-cli: the sign-in to " << aWho << aAt << " failed" << Reason(aSignin.Outcome._reason) << ".\n";
-    return { nullptr, CLI_REQUEST_FAILED };
+    return { nullptr, CLI_REQUEST_FAILED, {} };
 }

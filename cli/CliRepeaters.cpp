@@ -20,9 +20,10 @@ CliSyntax RepeatersSyntax()
             "Signs in to the configured router and lists the Wi-Fi repeaters among its devices, in the router's\n"
             "order, as a JSON array indented by 2 of objects with \"key\" (the device key, its MAC address), \"name\"\n"
             "(the local name, else \"RW #\" and its position), \"address\" (IPv4, null when it has none), \"active\"\n"
-            "(the router reports it active and it has an address) and \"signed_in\" (a sign-in to the repeater\n"
-            "with the router's account and a new session works now; it is signed out at once, releasing the\n"
-            "context). Inactive repeaters are not contacted."),
+            "(the router reports it active and it has an address), \"accepted\" (accepted for the router's account:\n"
+            "see --trust of the repeater commands) and \"signed_in\" (a sign-in to the repeater with the router's\n"
+            "account and a new session works now; it is signed out at once, releasing the context). Inactive\n"
+            "repeaters, and repeaters not accepted, are not contacted."),
         .Positionals = {},
         .Options = {},
         .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
@@ -48,11 +49,13 @@ int RunRepeaters(const QStringList& iArgs)
     for (const CliRepeater& aRepeater : aList.Repeaters)
     {
         // The session, when there is one, is signed out as it goes out of scope.
-        const bool aSigned = aRepeater.isActive() && CliSigninRepeater(aRepeater).Session != nullptr;
+        const bool aSigned = aRepeater.isActive() && aRepeater.isAccepted()
+                             && CliSigninRepeater(aRepeater).Session != nullptr;
         aJson.push_back({ { "key", aRepeater.Device.Key },
                           { "name", aRepeater.Name },
                           { "address", aRepeater.Device.Address ? Json(*aRepeater.Device.Address) : Json() },
                           { "active", aRepeater.isActive() },
+                          { "accepted", aRepeater.isAccepted() },
                           { "signed_in", aSigned } });
     }
     std::cout << DumpIndented(aJson, 2) << '\n';

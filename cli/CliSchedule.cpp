@@ -4,5 +4,6 @@
 
 int RunSchedule(const QStringList& iArgs)
 {
-    return CliRunSwitch(iArgs, QStringLiteral("schedule"), QStringLiteral("the Wi-Fi scheduler"), BvAction::SchedulerOn, BvAction::SchedulerOff);
+    return CliRunSwitch(iArgs, QStringLiteral("schedule"), QStringLiteral("the Wi-Fi scheduler"), BvAction::SchedulerOn, BvAction::SchedulerOff,
+                        CliRepeaterSwitch { "scheduler-on", "scheduler-off" });
 }

@@ -4,5 +4,6 @@
 
 int RunWifi(const QStringList& iArgs)
 {
-    return CliRunSwitch(iArgs, QStringLiteral("wifi"), QStringLiteral("Wi-Fi"), BvAction::WifiOn, BvAction::WifiOff);
+    return CliRunSwitch(iArgs, QStringLiteral("wifi"), QStringLiteral("Wi-Fi"), BvAction::WifiOn, BvAction::WifiOff,
+                        CliRepeaterSwitch { "wifi-on", "wifi-off" });
 }

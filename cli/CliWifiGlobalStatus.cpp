@@ -9,8 +9,8 @@
 
 namespace
 {
-// A repeater's record: "I" when inactive, "S" when its sign-in fails (nothing asked then), else read
-// on its own session, which is signed out right after.
+// A repeater's record: "I" when inactive, "S" when it is not accepted or its sign-in fails (nothing
+// asked then), else read on its own session, which is signed out right after.
 BvWifiRecord RepeaterRecord(const CliRepeater& iRepeater, const std::string& iModel)
 {
     CliRepeaterSession aSession;
@@ -29,7 +29,10 @@ int RunWifiGlobalStatus(const QStringList& iArgs)
     CliParser aParser(CliPlainSyntax(
         QStringLiteral("wifi-global-status"),
         QStringLiteral("Prints the Wi-Fi global status of the router and its repeaters as JSON indented by 2: {\"AccessPoints\": [names],\n"
-                       "\"Rows\": [{\"Interface\": row title, \"Cells\": [\"Yes\", \"No\", \"Error\", ... per access point]}]}.")));
+                       "\"Rows\": [{\"Interface\": row title, \"Cells\": [\"Yes\", \"No\", \"Error\", ... per access point]}]}.\n"
+                       "A repeater not accepted for the router's account shows \"Not signed\" (see --trust of the repeater\n"
+                       "commands). When the router's device list cannot be read, the router's column is printed alone\n"
+                       "and one line on the error stream says the repeaters are missing (exit status 1).")));
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
     const CliRouter aRouter = CliSigninWithModel();
@@ -39,7 +42,12 @@ int RunWifiGlobalStatus(const QStringList& iArgs)
     const BvWifiRecord aLivebox = GetLiveboxWifiStatus(LiveboxInfoContext(aRouter.request(), aModel));
     const CliRepeaterList aList = CliListRepeaters(*aRouter.Session);
     if (aList.Exit != CLI_OK)
+    {
+        // The router's column is known all the same; the failed request has said why.
+        std::cerr << "belvane-cli: the repeaters are not shown: the router's device list could not be read.\n";
+        std::cout << DumpIndented(WifiGlobalStatusJson(WifiGlobalStatus(aLivebox, {}), aModel), 2) << '\n';
         return aList.Exit;
+    }
     // The repeaters' tables follow the router's model, as in the window.
     SetRepeaterLiveboxModel(aModel);
     std::vector<BvWifiRecord> aRepeaters;

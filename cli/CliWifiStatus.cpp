@@ -1,8 +1,10 @@
-// belvane-cli wifi-status: the router's Wi-Fi status record as JSON.
+// belvane-cli wifi-status: the router's Wi-Fi status record as JSON, or with --repeater a repeater's.
 
 #include "core/BvInfoTab/BvInfoPages.h"
+#include "core/BvRepeaterTab/BvRepeaterCore.h"
 #include "core/BvTools/BvJson.h"
 #include "Cli.h"
+#include "CliRepeater.h"
 #include "CliSession.h"
 
 #include <iostream>
@@ -17,10 +19,11 @@ CliSyntax WifiStatusSyntax()
         .Arguments = QString(),
         .Description = QStringLiteral(
             "Signs in to the router of the configuration file and prints its Wi-Fi status record as one JSON\n"
-            "object indented by 2: each key's code is \"Y\" (on), \"N\" (off) or \"E\" (its query failed)."),
+            "object indented by 2: each key's code is \"Y\" (on), \"N\" (off) or \"E\" (its query failed). With\n"
+            "--repeater, the record of that repeater as the Wi-Fi global status shows it (no guest keys)."),
         .Positionals = {},
-        .Options = {},
-        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
+        .Options = CliRepeaterOptions(QStringLiteral("read the record")),
+        .Epilogue = QString::fromLatin1(CLI_TRUST_HELP) + QStringLiteral("\n\n") + QString::fromLatin1(CLI_REPEATER_EXITS),
         .MaxArguments = 0,
     };
 }
@@ -32,10 +35,28 @@ int RunWifiStatus(const QStringList& iArgs)
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
 
-    const CliRouter aRouter = CliSigninWithModel();
-    if (!aRouter.Session)
-        return aRouter.Exit;
-    const BvWifiRecord aRecord = GetLiveboxWifiStatus(LiveboxInfoContext(aRouter.request(), aRouter.Model));
+    std::optional<int> aBadUsage;
+    const std::optional<std::string> aRepeater = CliRepeaterKey(aParser, aBadUsage);
+    if (aBadUsage)
+        return *aBadUsage;
+
+    BvWifiRecord aRecord;
+    if (aRepeater)
+    {
+        // Signed out, its context released, when this goes.
+        const CliRepeaterSignedIn aOnRepeater = CliOpenRepeaterByKey(*aRepeater, aParser.isSet(CLI_TRUST_OPTION));
+        if (!aOnRepeater.Session)
+            return aOnRepeater.Exit;
+        aRecord = GetRepeaterWifiStatus(RepeaterInfoContext(aOnRepeater.request(), aOnRepeater.Model), aOnRepeater.Name,
+                                        true, true);
+    }
+    else
+    {
+        const CliRouter aRouter = CliSigninWithModel();
+        if (!aRouter.Session)
+            return aRouter.Exit;
+        aRecord = GetLiveboxWifiStatus(LiveboxInfoContext(aRouter.request(), aRouter.Model));
+    }
     Json aJson = Json::object();
     for (const auto& [aKey, aValue] : aRecord)
         aJson[aKey] = aValue;

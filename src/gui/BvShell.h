@@ -52,8 +52,13 @@ public:
     virtual BvRepeater& repeater() = 0;
 
     // Task indicator: the title names the task and the cursor is busy until the matching endTask.
+    // Tasks may overlap (a repeater answers in the background while the user does something else): the
+    // title names the latest task still running.
     virtual void startTask(const QString& iTask) = 0;
+    // Ends the latest task.
     virtual void endTask() = 0;
+    // Ends the latest task named iTask (a background task, which may end after a later one began).
+    virtual void endTask(const QString& iTask) = 0;
 
     virtual void switchToDeviceInfosTab() = 0;
     virtual void switchToDeviceEventsTab() = 0;

@@ -80,11 +80,29 @@ TEST_F(CliConfigTest, ShowOnAFreshFolderCreatesTheFile)
                         "Livebox User: admin\n"
                         "Livebox Password: (empty)\n"
                         "MacAddr Table File: MacAddrTable.txt\n"
-                        "MacAddr API Key: (empty)\n");
+                        "MacAddr API Key: (empty)\n"
+                        "Trusted Repeaters: (none)\n");
     EXPECT_EQ(aRun.Err, "No or wrong configuration file, creating one.\n");
     struct stat aStat {};
     ASSERT_EQ(::stat((_work / "Config.txt").c_str(), &aStat), 0);
     EXPECT_EQ(aStat.st_mode & 0777, 0600u);
+}
+
+// Repeaters accepted for the router's account are added once each, kept in the file, and shown.
+TEST_F(CliConfigTest, TrustRepeaterAddsKeysToTheFile)
+{
+    BvCliRun aRun = config({"--trust-repeater", "AA:BB:CC:00:00:01", "--trust-repeater", "AA:BB:CC:00:00:02"});
+    ASSERT_EQ(aRun.Status, 0) << aRun.Err;
+    aRun = config({"--trust-repeater", "aa:bb:cc:00:00:01", "--show"});
+    ASSERT_EQ(aRun.Status, 0) << aRun.Err;
+    EXPECT_NE(aRun.Out.find("Trusted Repeaters: AA:BB:CC:00:00:01 AA:BB:CC:00:00:02\n"), std::string::npos) << aRun.Out;
+    const std::optional<Json> aFile = ParseJson(ReadFile(_work / "Config.txt"));
+    ASSERT_TRUE(aFile);
+    EXPECT_EQ(aFile->value("Trusted Repeaters", Json()), Json::array({ "AA:BB:CC:00:00:01", "AA:BB:CC:00:00:02" }));
+
+    aRun = config({"--trust-repeater", ""});
+    EXPECT_EQ(aRun.Status, 64);
+    EXPECT_EQ(aRun.Err, "belvane-cli config: the --trust-repeater key is empty (see belvane-cli config --help)\n");
 }
 
 TEST_F(CliConfigTest, OptionsAndSecretsFromStandardInputAreSaved)

@@ -51,7 +51,19 @@ protected:
         _devices = ParseJson(aDevices.Out).value_or(Json());
         _repeaters = RepeatersOf(JsonMember(_devices, "status") ? _devices["status"] : Json());
         ASSERT_EQ(_repeaters.size(), 2u);
+        // The simulated repeaters are accepted for the router's account up front (as scripts/run does).
+        const BvCliRun aTrust = run({ "config", "--trust-repeater", key(0), "--trust-repeater", key(1) });
+        ASSERT_EQ(aTrust.Status, 0) << aTrust.Err;
         _sim->clearRequests();
+    }
+
+    // Forgets the repeaters accepted in SetUp.
+    void untrustAll()
+    {
+        const fs::path aConfig = _cli.work() / "Config.txt";
+        Json aJson = ParseJson(ReadFile(aConfig)).value_or(Json::object());
+        aJson.erase("Trusted Repeaters");
+        std::ofstream(aConfig, std::ios::trunc) << aJson.dump(4);
     }
 
     // TMPDIR keeps the saved session states inside the scratch folder.
@@ -102,8 +114,8 @@ TEST_F(CliRepeatersTest, ListsTheRepeatersAndTriesEachSignin)
     ASSERT_EQ(aRun.Status, 0) << aRun.Err;
     EXPECT_EQ(aRun.Err, "");
     const Json aExpected = Json::array({
-        { { "key", key(0) }, { "name", "RW #1" }, { "address", *_repeaters[0].Address }, { "active", true }, { "signed_in", true } },
-        { { "key", key(1) }, { "name", "Attic" }, { "address", *_repeaters[1].Address }, { "active", true }, { "signed_in", true } },
+        { { "key", key(0) }, { "name", "RW #1" }, { "address", *_repeaters[0].Address }, { "active", true }, { "accepted", true }, { "signed_in", true } },
+        { { "key", key(1) }, { "name", "Attic" }, { "address", *_repeaters[1].Address }, { "active", true }, { "accepted", true }, { "signed_in", true } },
     });
     EXPECT_EQ(aRun.Out, DumpIndented(aExpected, 2) + "\n");
     for (int i = 0; i < 2; ++i)
@@ -172,7 +184,7 @@ TEST_F(CliRepeatersTest, ExportIsTheRepeatersOwnExport)
     BvConf::LiveboxUser = "admin";
     BvConf::LiveboxPassword = "admin";
     SetRepeaterLiveboxModel("LB5");
-    BvSession aSession(RepeaterUrl(*_repeaters[1].Address), "RW #2-test");
+    BvSession aSession(*RepeaterUrl(*_repeaters[1].Address), "RW #2-test");
     ASSERT_EQ(aSession.signin(true), 1);
     const fs::path aCoreFile = _cli.dir() / "core.txt";
     const BvInfoContext aContext = RepeaterInfoContext(
@@ -285,6 +297,11 @@ TEST_F(CliRepeatersTest, BadUsage)
     const std::vector<std::pair<std::vector<std::string>, std::string>> aCases = {
         { { "call", "--repeater", "", "DeviceInfo:get" },
           "belvane-cli call: the --repeater key is empty (see belvane-cli call --help)\n" },
+        { { "call", "--trust", "DeviceInfo:get" },
+          "belvane-cli call: --trust goes with --repeater KEY (see belvane-cli call --help)\n" },
+        { { "wifi", "on", "--repeater", "" }, "belvane-cli wifi: the --repeater key is empty (see belvane-cli wifi --help)\n" },
+        { { "reboot", "--repeater", "x" },
+          "belvane-cli reboot: a reboot cuts the Internet, Wi-Fi and phone for a while: confirm it with --yes (see belvane-cli reboot --help)\n" },
         { { "export", "--repeater", "" }, "belvane-cli export: the --repeater key is empty (see belvane-cli export --help)\n" },
         { { "export", "--file", "a.txt", "b.txt" },
           "belvane-cli export: give the file once: --file FILE or FILE (see belvane-cli export --help)\n" },
@@ -297,4 +314,107 @@ TEST_F(CliRepeatersTest, BadUsage)
         EXPECT_EQ(aRun.Err, aLine);
     }
     EXPECT_TRUE(_sim->requests().empty());
+}
+
+// A repeater not accepted for the router's account is not contacted: the commands on it need --trust,
+// which accepts it for good; the list and the Wi-Fi global status show it unsigned.
+TEST_F(CliRepeatersTest, TheRoutersPasswordGoesOnlyToAcceptedRepeaters)
+{
+    untrustAll();
+    BvCliRun aRun = run({ "call", "--repeater", key(1), "DeviceInfo:get" });
+    EXPECT_EQ(aRun.Status, 2);
+    EXPECT_EQ(aRun.Err, "belvane-cli: the repeater RW #2 (" + key(1) + ") at http://" + *_repeaters[1].Address
+                            + "/ is not accepted for the router's account; give --trust to accept it.\n");
+    aRun = run({ "repeaters" });
+    ASSERT_EQ(aRun.Status, 0) << aRun.Err;
+    const Json aList = ParseJson(aRun.Out).value_or(Json());
+    ASSERT_EQ(aList.size(), 2u) << aRun.Out;
+    for (const Json& aRepeater : aList)
+    {
+        EXPECT_FALSE(JsonBool(aRepeater, "accepted"));
+        EXPECT_FALSE(JsonBool(aRepeater, "signed_in"));
+    }
+    aRun = run({ "wifi-global-status" });
+    ASSERT_EQ(aRun.Status, 0) << aRun.Err;
+    EXPECT_EQ(ParseJson(aRun.Out).value_or(Json())["Rows"][0]["Cells"], Json::array({ "Yes", "Not signed", "Not signed" }));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(repeater(i).requests().empty()) << i;
+
+    // --trust accepts it, and it stays accepted.
+    aRun = run({ "call", "--repeater", key(1), "--trust", "DeviceInfo:get" });
+    ASSERT_EQ(aRun.Status, 0) << aRun.Err;
+    EXPECT_EQ(ParseJson(ReadFile(_cli.work() / "Config.txt")).value_or(Json()).value("Trusted Repeaters", Json()),
+              Json::array({ key(1) }));
+    aRun = run({ "wifi-status", "--repeater", key(1) });
+    EXPECT_EQ(aRun.Status, 0) << aRun.Err;
+    EXPECT_TRUE(repeater(0).requests().empty());
+}
+
+// The repeater tab's commands from the companion, each on the repeater's own session (released after).
+TEST_F(CliRepeatersTest, RepeaterCommandsRunOnTheRepeater)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string out;        // the whole standard output, or a part of it for JSON
+        std::string request;    // a text of the request body the repeater must have received
+    };
+    const std::vector<Case> aCases = {
+        { { "wifi", "on" }, "Wifi activated (probably only 5GHz).\n", "\"Enable\": true" },
+        { { "wifi", "off" }, "Wifi deactivated (probably only 5GHz).\n", "\"Enable\": false" },
+        { { "schedule", "on" }, "Scheduler activated.\n", "enableSchedule" },
+        { { "schedule", "off" }, "Scheduler deactivated.\n", "enableSchedule" },
+        { { "wifi-status" }, "\"Name\": \"RW #2\"", "NMC.Wifi" },
+        { { "reboot-history" }, "\"BootReason\"", "NMC.Reboot.Reboot" },
+        { { "reboot", "--yes" }, "Repeater is now restarting.\n", "\"reason\": \"WebUI reboot\"" },
+    };
+    for (const Case& aCase : aCases)
+    {
+        std::vector<std::string> aArgs = aCase.args;
+        aArgs.insert(aArgs.end(), { "--repeater", key(1) });
+        repeater(1).clearRequests();
+        _sim->clearRequests();
+        const int aCreated = repeater(1).contextsCreated();
+        const int aReleased = repeater(1).contextsReleased();
+        const BvCliRun aRun = run(aArgs);
+        const std::string aWhat = aCase.args.front() + (aCase.args.size() > 1 ? " " + aCase.args[1] : "");
+        ASSERT_EQ(aRun.Status, 0) << aWhat << "\n" << aRun.Err;
+        if (aCase.out.back() == '\n')
+            EXPECT_EQ(aRun.Out, aCase.out) << aWhat;
+        else
+        {
+            EXPECT_TRUE(ParseJson(aRun.Out).has_value()) << aWhat << "\n" << aRun.Out;
+            EXPECT_NE(aRun.Out.find(aCase.out), std::string::npos) << aWhat << "\n" << aRun.Out;
+        }
+        EXPECT_TRUE(AnyRequestTo(repeater(1), aCase.request)) << aWhat;
+        EXPECT_FALSE(AnyRequestTo(*_sim.server, aCase.request)) << aWhat << ": not the router";
+        EXPECT_TRUE(repeater(0).requests().empty()) << aWhat;
+        EXPECT_EQ(repeater(1).contextsCreated() - aCreated, 1) << aWhat;
+        EXPECT_EQ(repeater(1).contextsReleased() - aReleased, 1) << aWhat;
+    }
+
+    // The exit statuses of the other repeater commands.
+    reportInactive(1);
+    BvCliRun aRun = run({ "wifi", "on", "--repeater", key(1) });
+    EXPECT_EQ(aRun.Status, 3) << aRun.Err;
+    aRun = run({ "reboot-history", "--repeater", "00:11:22:33:44:55" });
+    EXPECT_EQ(aRun.Status, 1) << aRun.Err;
+    repeater(1).injectReply("sah.Device.Information:createContext", 200, R"({"status": null, "errors": []})", 1);
+    aRun = run({ "schedule", "off", "--repeater", key(1) });
+    EXPECT_EQ(aRun.Status, 2) << aRun.Err;
+}
+
+// The router's column is shown even when its device list cannot be read; one line says the repeaters
+// are missing.
+TEST_F(CliRepeatersTest, WifiGlobalStatusWithoutTheDeviceListShowsTheRouter)
+{
+    _sim->injectReply("Devices:get", 500, "", 1);
+    const BvCliRun aRun = run({ "wifi-global-status" });
+    EXPECT_EQ(aRun.Status, 1);
+    const Json aStatus = ParseJson(aRun.Out).value_or(Json());
+    EXPECT_EQ(aStatus["AccessPoints"], Json::array({ "Livebox" }));
+    EXPECT_EQ(aStatus["Rows"][0]["Cells"], Json::array({ "Yes" }));
+    EXPECT_NE(aRun.Err.find("Devices:get failed"), std::string::npos) << aRun.Err;
+    EXPECT_NE(aRun.Err.find("the repeaters are not shown"), std::string::npos) << aRun.Err;
+    EXPECT_EQ(std::count(aRun.Err.begin(), aRun.Err.end(), '\n'), 2) << aRun.Err;
 }

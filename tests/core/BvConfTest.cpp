@@ -221,6 +221,30 @@ TEST_F(BvConfTest, DeviceNameTableKeepsTheFileOrder)
                                             "    \"MM\": \"middle\",\n    \"BB\": \"new\"\n}");
 }
 
+// The repeaters accepted for the router's account survive a save and a load; keys compare without
+// regard to letter case; a member that is no array of keys accepts nothing.
+TEST_F(BvConfTest, TrustedRepeatersAreKeptInTheFile)
+{
+    BvConf::load();
+    EXPECT_FALSE(BvConf::isRepeaterTrusted("AA:BB:CC:00:00:01"));
+    EXPECT_TRUE(BvConf::trustRepeater("AA:BB:CC:00:00:01"));
+    EXPECT_TRUE(BvConf::trustRepeater("aa:bb:cc:00:00:01")) << "already accepted";
+    BvConf::reset();
+    BvConf::load();
+    EXPECT_TRUE(BvConf::isRepeaterTrusted("aa:bb:cc:00:00:01"));
+    EXPECT_FALSE(BvConf::isRepeaterTrusted("AA:BB:CC:00:00:02"));
+    EXPECT_FALSE(BvConf::isRepeaterTrusted(""));
+    EXPECT_EQ(BvConf::TrustedRepeaters, std::vector<std::string> { "AA:BB:CC:00:00:01" });
+
+    for (const char* aValue : { "\"AA:BB:CC:00:00:01\"", "{\"AA:BB:CC:00:00:01\": true}", "[1, null, \"\"]" })
+    {
+        WriteFile(CONFIG_FILE, std::string("{\"Trusted Repeaters\": ") + aValue + "}");
+        BvConf::reset();
+        BvConf::load();
+        EXPECT_TRUE(BvConf::TrustedRepeaters.empty()) << aValue;
+    }
+}
+
 TEST_F(BvConfTest, LoadTakesPresentValuesAndKeepsDefaultsForNull)
 {
     const std::string aText = "{\n"

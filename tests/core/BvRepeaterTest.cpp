@@ -5,6 +5,7 @@
 #include "core/BvConfig/BvConf.h"
 #include "core/BvInfoTab/BvInfoSink.h"
 #include "core/BvRepeaterTab/BvRepeaterCore.h"
+#include "core/BvRepeaterTab/RepeaterSessionThread.h"
 #include "core/BvRepeaterTab/RepeaterStatsThread.h"
 #include "core/BvSession/BvSession.h"
 #include "BvTestSupport.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -36,7 +38,9 @@ TEST(BvRepeaterCore, RecognitionByProductClassAndAddress)
     const Case CASES[] = {
         { R"({"Key":"K","ProductClass":"WIFI6REPSERCOMM","Active":true,"IPv4Address":[{"Address":"127.0.0.2"}]})", true, "127.0.0.2" },
         { R"({"Key":"K","ProductClass":"WIFI6REPSERCOMM","IPv4Address":[]})", true, std::nullopt },
-        { R"({"Key":"K","ProductClass":"WIFI6REPSERCOMM","IPv4Address":[{"Status":"x"}]})", true, "" },
+        // Only a dotted IPv4 address is an address: anything else could steer the URL.
+        { R"({"Key":"K","ProductClass":"WIFI6REPSERCOMM","IPv4Address":[{"Status":"x"}]})", true, std::nullopt },
+        { R"({"Key":"K","ProductClass":"WIFI6REPSERCOMM","IPv4Address":[{"Address":"localhost:18999"}]})", true, std::nullopt },
         { R"({"Key":"K","ProductClass":"WIFI6REPSERCOMM"})", true, std::nullopt },
         { R"({"Key":"K","ProductClass":"Livebox 6"})", false, std::nullopt },
         { R"({"Key":"K"})", false, std::nullopt },
@@ -52,6 +56,29 @@ TEST(BvRepeaterCore, RecognitionByProductClassAndAddress)
     EXPECT_EQ(DefaultRepeaterName(0), "RW #1");
     EXPECT_EQ(DefaultRepeaterName(1), "RW #2");
     EXPECT_EQ(RepeaterExportName("RW #1"), "RW #1 Infos.txt");
+}
+
+// A repeater's address is whatever the device reported: only a plain dotted IPv4 address becomes a URL
+// (and a session), so that a name, a port, credentials, a path or a host to look up never do.
+TEST(BvRepeaterCore, OnlyDottedIPv4AddressesMakeUrls)
+{
+    const std::pair<std::string, bool> CASES[] = {
+        { "127.0.0.2", true },           { "192.168.1.20", true },   { "0.0.0.0", true },
+        { "localhost:18999", false },    { "user:pw@127.0.0.1:18999", false },
+        { "127.0.0.1:18999/evil?x=", false }, { "", false },        { "127.0.0.1:80", false },
+        { "999.1.1.1", false },          { "256.0.0.1", false },     { "010.0.0.1", false },
+        { "127.0.0.01", false },         { " 127.0.0.2", false },    { "127.0.0.2\n", false },
+        { "fe80::1", false },            { "127.1", false },         { "livebox.home", false },
+    };
+    for (const auto& [aAddress, aGood] : CASES)
+    {
+        EXPECT_EQ(IsRepeaterAddress(aAddress), aGood) << aAddress;
+        EXPECT_EQ(RepeaterUrl(aAddress), aGood ? std::optional<std::string>("http://" + aAddress + "/") : std::nullopt)
+            << aAddress;
+        EXPECT_EQ(MakeRepeaterSession(aAddress, "RW #1") != nullptr, aGood) << aAddress;
+        const Json aDevice = { { "ProductClass", "WIFI6REPSERCOMM" }, { "IPv4Address", { { { "Address", aAddress } } } } };
+        EXPECT_EQ(RepeaterAddressOf(aDevice).has_value(), aGood) << aAddress;
+    }
 }
 
 TEST(BvRepeaterCore, InterfaceTableFollowsTheRouterModel)
@@ -164,7 +191,7 @@ protected:
 
     std::shared_ptr<BvSession> signin(const BvRepeaterDevice& iRepeater, const std::string& iName)
     {
-        auto aSession = std::make_shared<BvSession>(RepeaterUrl(*iRepeater.Address), iName);
+        std::shared_ptr<BvSession> aSession = MakeRepeaterSession(*iRepeater.Address, iName);
         EXPECT_EQ(aSession->signin(true), 1);
         return aSession;
     }
@@ -222,7 +249,7 @@ TEST_F(BvRepeaterSim, RefusedPasswordIsAnAuthenticationFailure)
     const std::vector<BvRepeaterDevice> aRepeaters = repeaters();
     ASSERT_EQ(aRepeaters.size(), 2u);
     BvConf::LiveboxPassword = "wrong";
-    BvSession aSession(RepeaterUrl(*aRepeaters[1].Address), "RW #2");
+    BvSession aSession(*RepeaterUrl(*aRepeaters[1].Address), "RW #2");
     EXPECT_EQ(aSession.signin(true), 0);
     BvConf::LiveboxPassword = "admin";
 }
@@ -446,6 +473,108 @@ TEST_F(BvRepeaterSim, RequestMadeWhileTheSessionClosesReachesNothing)
     EXPECT_EQ(aServer.contextsCreated(), 1);
     EXPECT_EQ(aServer.contextsReleased(), 1);
 }
+}
+
+// A repeater may call itself "Belvane": its session never reads, writes or deletes the router's saved
+// state, neither when it signs in nor when its sign-in fails.
+TEST_F(BvRepeaterSim, RepeaterSessionsLeaveTheRoutersStateAlone)
+{
+    BvScratchDir aTemp;
+    const QByteArray aPreviousTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(aTemp.path().string()));
+    const std::filesystem::path aRouterState = aTemp.file("Belvane_state");
+    {
+        BvSession aRouter(_sim.url);
+        ASSERT_EQ(aRouter.signin(false), 1);
+    }
+    ASSERT_TRUE(std::filesystem::exists(aRouterState));
+    const auto aBytes = [&] {
+        QFile aFile(QString::fromStdString(aRouterState.string()));
+        return aFile.open(QIODevice::ReadOnly) ? aFile.readAll() : QByteArray("(missing)");
+    };
+    // (Listing the repeaters signs the router in anew, which saves its own state.)
+    const std::vector<BvRepeaterDevice> aRepeaters = repeaters();
+    ASSERT_EQ(aRepeaters.size(), 2u);
+    const QByteArray aBefore = aBytes();
+    std::shared_ptr<BvSession> aNamedLikeTheRouter = MakeRepeaterSession(*aRepeaters[0].Address, "Belvane");
+    ASSERT_EQ(aNamedLikeTheRouter->signin(true), 1);
+    aNamedLikeTheRouter->close();
+    // A check that fails deletes a saved state: not the router's.
+    _sim->repeaterServer(1).injectReply("Time:getTime", 200, R"({"status": false})", 2);
+    std::shared_ptr<BvSession> aFailing = MakeRepeaterSession(*aRepeaters[1].Address, "Belvane");
+    EXPECT_EQ(aFailing->signin(true), -1);
+    EXPECT_EQ(aBytes(), aBefore);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(aTemp.path()), std::filesystem::directory_iterator()), 1);
+
+    if (aPreviousTmp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", aPreviousTmp);
+}
+
+// A repeater that takes the connection and stays silent costs one time-out per run of requests: the
+// session is forgotten and the rest of the page is not sent.
+TEST_F(BvRepeaterSim, ASilentRepeaterCostsOneTimeOutPerRun)
+{
+    const std::vector<BvRepeaterDevice> aRepeaters = repeaters();
+    ASSERT_EQ(aRepeaters.size(), 2u);
+    std::shared_ptr<BvSession> aSession = MakeRepeaterSession(*aRepeaters[0].Address, "RW #1", std::chrono::milliseconds(300));
+    ASSERT_EQ(aSession->signin(true), 1);
+    SimServer& aServer = _sim->repeaterServer(0);
+    aServer.injectDelay("DeviceInfo:get", std::chrono::seconds(3), 1);
+    aServer.clearRequests();
+
+    auto aTimedOut = std::make_shared<std::atomic<bool>>(false);
+    BvRecordSink aSink;
+    LoadRepeaterInfo(RepeaterInfoContext(SilenceAwareRequest(aSession, aTimedOut), "LB5"), aSink);
+    EXPECT_TRUE(aTimedOut->load());
+    EXPECT_FALSE(aSession->isSignedIn());
+    EXPECT_EQ(aSink.value("Repeater Infos"), "DeviceInfo:get query error");
+    EXPECT_EQ(aSink.value("Time"), "Time:getTime query error");
+    for (const SimRequest& aRequest : aServer.requests())
+        EXPECT_EQ(aRequest.body.find("getTime"), std::string::npos) << "asked after the time-out";
+
+    // A listening socket that never answers: the sign-in is unreachable after the one time-out.
+    BvSilentServer aSilent(BvRepeaterNet() + ".250", 80);
+    ASSERT_TRUE(aSilent.isListening());
+    std::shared_ptr<BvSession> aToSilent = MakeRepeaterSession(BvRepeaterNet() + ".250", "RW #2", std::chrono::milliseconds(300));
+    EXPECT_EQ(aToSilent->signinOutcome(true)._code, BvSigninCode::Unreachable);
+    EXPECT_EQ(aSilent.connections(), 1);
+}
+
+// The repeater worker runs works in order on its own thread and hands each finish to the main thread;
+// stopped, it drops what it had not delivered yet.
+TEST(BvRepeaterRunner, WorksRunInOrderOffTheMainThread)
+{
+    const std::thread::id aMain = std::this_thread::get_id();
+    std::vector<int> aRan;
+    std::vector<int> aFinished;
+    std::atomic<bool> aOffMain { true };
+    {
+        BvRepeaterRunner aRunner;
+        for (int aIndex = 0; aIndex < 5; ++aIndex)
+            aRunner.post([&, aIndex]() -> BvRepeaterFinish {
+                aOffMain = aOffMain && std::this_thread::get_id() != aMain;
+                aRan.push_back(aIndex);
+                return [&, aIndex] {
+                    EXPECT_EQ(std::this_thread::get_id(), aMain);
+                    aFinished.push_back(aIndex);
+                };
+            });
+        for (int aTry = 0; aTry < 500 && aFinished.size() < 5; ++aTry)
+        {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(2);
+        }
+        // A last work whose finish is not delivered before the stop.
+        aRunner.post([&]() -> BvRepeaterFinish { return [&] { aFinished.push_back(99); }; });
+        QThread::msleep(50);
+        aRunner.stop();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(aOffMain);
+    EXPECT_EQ(aRan, (std::vector<int> { 0, 1, 2, 3, 4 }));
+    EXPECT_EQ(aFinished, (std::vector<int> { 0, 1, 2, 3, 4 }));
 }
 
 int main(int iArgc, char** iArgv)

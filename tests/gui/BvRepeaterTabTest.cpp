@@ -13,7 +13,10 @@
 #include "gui/BvInfoTab/BvAttributeList.h"
 #include "gui/BvRepeaterTab/BvRepeater.h"
 
+#include "core/BvSession/BvHttpClient.h"
+
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -23,6 +26,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 using namespace shelltest;
@@ -68,7 +73,15 @@ protected:
         BvIcon::load();
     }
 
-    void startSim(const std::string& iRepeaterPassword = {})
+    void TearDown() override
+    {
+        _window.reset();
+        SetHttpConnectObserver(nullptr);
+        BvRepeater::RequestTimeout = SERVICE_REQUEST_TIMEOUT;
+    }
+
+    // With iTrust, both simulated repeaters are accepted for the router's account up front.
+    void startSim(const std::string& iRepeaterPassword = {}, bool iTrust = true)
     {
         SimOptions aOptions = BvLoopbackSimOptions("LB5");
         aOptions.repeaters = 2;
@@ -79,13 +92,25 @@ protected:
         ASSERT_EQ(_sim->repeaterCount(), 2) << "port 80 of the loopback addresses cannot be bound";
         BvConf::LiveboxURL = _sim->baseUrl();
         BvConf::LiveboxPassword = "admin";
+        if (iTrust)
+            BvConf::TrustedRepeaters = { key(0), key(1) };
     }
 
+    // The window, with the sign-ins to its repeaters done (they run in the background).
     void openWindow()
     {
         _window = std::make_unique<BelvaneUI>();
         ASSERT_TRUE(_window->isSigned());
         ASSERT_EQ(_window->_repeaters.size(), 2u);
+        ASSERT_TRUE(WaitUntil([&] { return !handler(0).isSigningIn() && !handler(1).isSigningIn(); }, 10s));
+    }
+
+    // The event the router sends when a device's IPv4 address changes.
+    void pushAddressChanged(const std::string& iKey, const std::string& iAddress)
+    {
+        _sim->pushEvent({ { "data",
+                            { { "handler", "Devices.Device." + iKey + ".IPv4Address.1" },
+                              { "object", { { "reason", "changed" }, { "attributes", { { "IPAddress", iAddress } } } } } } } });
     }
 
     BvRepHandler& handler(int iIndex) { return *_window->_repeaters.at(static_cast<std::size_t>(iIndex)); }
@@ -124,7 +149,8 @@ protected:
             aDialog->accept();
         } });
         _window->actions().wifiGlobalStatusButtonClick();
-        EXPECT_TRUE(aAnswerer.done());
+        // Signed-in repeaters answer in the background: the dialog comes when the last one is in.
+        EXPECT_TRUE(WaitUntil([&] { return aAnswerer.done(); }, 10s));
         return aShown;
     }
 
@@ -232,23 +258,25 @@ TEST_F(BvRepeaterTabTest, InactiveRepeaterShowsTheCrossAndComesBack)
     EXPECT_EQ(_sim->repeaterServer(1).contextsCreated(), 1);
 }
 
-// Repeaters that refuse the router's password: one error box each, the deny icon, "S" in the dialog.
-TEST_F(BvRepeaterTabTest, RefusedPasswordShowsDenyAndAnErrorBoxEach)
+// Repeaters that refuse the router's password: one notice each, never a modal box, the deny icon, "S"
+// in the dialog.
+TEST_F(BvRepeaterTabTest, RefusedPasswordShowsDenyAndANoticeEach)
 {
     startSim("not-the-routers");
-    Box aFirst, aSecond;
-    {
-        ModalAnswerer aAnswerer({ AnswerBox(aFirst), AnswerBox(aSecond) });
-        openWindow();
-        EXPECT_TRUE(aAnswerer.done());
-    }
-    EXPECT_EQ(aFirst, (Box { "Error", "Repeater RW #1 authentication failed." }));
-    EXPECT_EQ(aSecond, (Box { "Error", "Repeater RW #2 authentication failed." }));
+    openWindow();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     for (int aIndex : { 0, 1 })
     {
+        QMessageBox* aNotice = handler(aIndex).notice();
+        ASSERT_NE(aNotice, nullptr) << aIndex;
+        EXPECT_TRUE(aNotice->isVisible());
+        EXPECT_EQ(aNotice->windowModality(), Qt::NonModal);
+        EXPECT_EQ(aNotice->windowTitle().toStdString(), "Error");
+        EXPECT_EQ(aNotice->text().toStdString(), "Repeater RW #" + std::to_string(aIndex + 1) + " authentication failed.");
         EXPECT_FALSE(handler(aIndex).isSigned());
         EXPECT_TRUE(handler(aIndex).isActive());
         EXPECT_TRUE(tabIcon(5 + aIndex, BvIcon::DenyPixmap()));
+        EXPECT_EQ(handler(aIndex)._stateLabel->text().toStdString(), "Not signed in: the repeater refused the Livebox account.");
     }
     const StatusDialogShown aShown = statusDialog();
     EXPECT_EQ(aShown.FirstRow.at(2), "Not signed");
@@ -256,8 +284,8 @@ TEST_F(BvRepeaterTabTest, RefusedPasswordShowsDenyAndAnErrorBoxEach)
     expectRecordCodes(0, "S");
 }
 
-// A move: the handler signs in at the new address; an address-added event repeating the address signs
-// in again.
+// A move: the handler signs in at the new address; an address-added event repeating the address of a
+// signed-in repeater signs in again.
 TEST_F(BvRepeaterTabTest, AddressEventsSignInAtTheNewAddress)
 {
     startSim();
@@ -267,9 +295,12 @@ TEST_F(BvRepeaterTabTest, AddressEventsSignInAtTheNewAddress)
     const std::string aNew = _sim->repeaterAddress(0);
     SimServer& aMoved = _sim->repeaterServer(0);
     ASSERT_NE(&aMoved, &aOld);
-    // The router tells twice (address added, address changed): two sign-ins at the new address.
-    ASSERT_TRUE(WaitUntil([&] { return aMoved.contextsCreated() == 2; }, 10s)) << aMoved.contextsCreated();
-    ASSERT_TRUE(WaitUntil([&] { return handler(0).isSigned(); }, 10s));
+    // The router tells twice (address added, address changed): one sign-in at the new address, or two
+    // when the second word comes after the first sign-in is done (one under way there is not repeated).
+    ASSERT_TRUE(WaitUntil([&] { return handler(0).isSigned() && !handler(0).isSigningIn(); }, 10s));
+    Pump(300ms);
+    const int aSignins = aMoved.contextsCreated();
+    EXPECT_TRUE(aSignins == 1 || aSignins == 2) << aSignins;
     EXPECT_EQ(handler(0)._ipAddr, aNew);
     EXPECT_TRUE(tabIcon(5, BvIcon::TickPixmap()));
     EXPECT_EQ(aOld.contextsCreated(), 1);
@@ -280,8 +311,8 @@ TEST_F(BvRepeaterTabTest, AddressEventsSignInAtTheNewAddress)
     _sim->pushEvent({ { "data",
                         { { "handler", "Devices.Device." + key(0) },
                           { "object", { { "reason", "ip_address_added" }, { "attributes", aPayload } } } } } });
-    ASSERT_TRUE(WaitUntil([&] { return aMoved.contextsCreated() == 3; }, 10s));
-    EXPECT_TRUE(handler(0).isSigned());
+    ASSERT_TRUE(WaitUntil([&] { return aMoved.contextsCreated() == aSignins + 1; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return handler(0).isSigned(); }, 10s));
     EXPECT_TRUE(tabIcon(5, BvIcon::TickPixmap()));
 }
 
@@ -292,7 +323,7 @@ TEST_F(BvRepeaterTabTest, PagesAndExportPerRepeater)
     openWindow();
     ButtonOf(handler(1)._tab, "Repeater Infos")->click();
     QTableWidget* aList = handler(1)._repeaterAList;
-    ASSERT_GT(aList->rowCount(), 3);
+    ASSERT_TRUE(WaitUntil([&] { return aList->rowCount() > 3; }, 10s));
     // The information tab's list: the title in the value column, both cells cyan.
     EXPECT_EQ(Cell(aList, 0, 1), "Repeater Information");
     EXPECT_EQ(aList->item(0, 0)->background().color(), TITLE_BACKGROUND);
@@ -317,6 +348,7 @@ TEST_F(BvRepeaterTabTest, PagesAndExportPerRepeater)
     EXPECT_EQ(aProposed.substr(aProposed.rfind('/') + 1), "RW #1 Infos.txt");
 
     ASSERT_EQ(aProposed.rfind(_folder.path().toStdString(), 0), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return _window->windowTitle() == WINDOW_TITLE && QFile::exists(QString::fromStdString(aProposed)); }, 10s));
     std::ifstream aIn(aProposed);
     std::stringstream aText;
     aText << aIn.rdbuf();
@@ -366,7 +398,7 @@ TEST_F(BvRepeaterTabTest, StatisticsPolledOnlyWhileARepeaterTabIsShown)
     if (const QString aPictures = qEnvironmentVariable("BELVANE_PICTURES"); !aPictures.isEmpty())
     {
         ButtonOf(handler(1)._tab, "Wifi Infos")->click();
-        Pump(1200ms);
+        Pump(1500ms);
         QDir().mkpath(aPictures);
         EXPECT_TRUE(_window->grab().save(aPictures + QStringLiteral("/window-repeater.png")));
     }
@@ -377,4 +409,273 @@ TEST_F(BvRepeaterTabTest, StatisticsPolledOnlyWhileARepeaterTabIsShown)
     Pump(2500ms);
     EXPECT_EQ(statsRequests(0), aFirst);
     EXPECT_EQ(statsRequests(1), aSecond);
+}
+
+namespace
+{
+// Every message box the program shows: whether it was modal, and whether the device list was sorting
+// (not in the middle of a write) when it appeared.
+class BoxWatcher : public QObject
+{
+public:
+    explicit BoxWatcher(const QTableWidget* iList) : _list(iList) { qApp->installEventFilter(this); }
+    ~BoxWatcher() override { qApp->removeEventFilter(this); }
+
+    int _shown = 0;
+    int _modal = 0;
+    int _insideListWrite = 0;
+
+protected:
+    bool eventFilter(QObject* iObject, QEvent* iEvent) override
+    {
+        if (iEvent->type() == QEvent::Show)
+            if (auto* aBox = qobject_cast<QMessageBox*>(iObject))
+            {
+                ++_shown;
+                _modal += aBox->isModal() ? 1 : 0;
+                _insideListWrite += _list && !_list->isSortingEnabled() ? 1 : 0;
+            }
+        return false;
+    }
+
+private:
+    const QTableWidget* _list;
+};
+
+// Where the program connects: every address and port, in order (nothing but loopback is let through).
+struct ConnectLog
+{
+    std::mutex _mutex;
+    std::vector<std::string> _targets;
+
+    ConnectLog()
+    {
+        SetHttpConnectObserver([this](const std::string& iAddress, int iPort) {
+            std::lock_guard aLock(_mutex);
+            _targets.push_back(iAddress + ":" + std::to_string(iPort));
+            return iAddress.rfind("127.", 0) == 0;
+        });
+    }
+    ~ConnectLog() { SetHttpConnectObserver(nullptr); }
+
+    std::vector<std::string> targets()
+    {
+        std::lock_guard aLock(_mutex);
+        return _targets;
+    }
+    int count(const std::string& iTarget)
+    {
+        const std::vector<std::string> aAll = targets();
+        return static_cast<int>(std::count(aAll.begin(), aAll.end(), iTarget));
+    }
+};
+
+// The router's event for a new device that says it is a repeater.
+Json RepeaterAddedEvent(const std::string& iMac, const std::string& iAddress)
+{
+    Json aRecord = { { "Key", iMac },
+                     { "PhysAddress", iMac },
+                     { "Name", "new-" + iMac },
+                     { "DiscoverySource", "ip_neigh" },
+                     { "ProductClass", "WIFI6REPSERCOMM" },
+                     { "Active", true },
+                     { "IPv4Address", Json::array({ { { "Address", iAddress } } }) } };
+    Json aAttributes = Json::object();
+    aAttributes[iMac] = aRecord;
+    return { { "data",
+               { { "handler", "Devices.Device." + iMac },
+                 { "object", { { "reason", "device_added" }, { "attributes", aAttributes } } } } } };
+}
+}
+
+// The router's password goes only to repeaters the user accepted: each unknown one is asked about once
+// (without blocking), nothing is sent before the answer, an accepted key is kept in Config.txt and
+// followed to a new address without a question, a declined one is not asked again in this run.
+TEST_F(BvRepeaterTabTest, UnknownRepeatersAreAskedOnceBeforeTheyGetThePassword)
+{
+    startSim({}, false);
+    openWindow();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (int aIndex : { 0, 1 })
+    {
+        QMessageBox* aQuestion = handler(aIndex).trustQuestion();
+        ASSERT_NE(aQuestion, nullptr) << aIndex;
+        EXPECT_EQ(aQuestion->windowModality(), Qt::NonModal);
+        const std::string aText = aQuestion->text().toStdString();
+        for (const std::string& aPart : { std::string("Sign in with the Livebox account?"), key(aIndex),
+                                           _sim->repeaterAddress(aIndex), "RW #" + std::to_string(aIndex + 1) })
+            EXPECT_NE(aText.find(aPart), std::string::npos) << aPart << " in " << aText;
+        EXPECT_TRUE(_sim->repeaterServer(aIndex).requests().empty()) << "nothing sent before the answer";
+        EXPECT_TRUE(tabIcon(5 + aIndex, BvIcon::DenyPixmap()));
+    }
+
+    // Pictures of the question and of a declined repeater's tab for a look by eye, when BELVANE_PICTURES
+    // names a folder.
+    const QString aPictures = qEnvironmentVariable("BELVANE_PICTURES");
+    if (!aPictures.isEmpty())
+    {
+        QDir().mkpath(aPictures);
+        EXPECT_TRUE(handler(0).trustQuestion()->grab().save(aPictures + QStringLiteral("/repeater-question.png")));
+    }
+    handler(0).trustQuestion()->button(QMessageBox::Ok)->click();
+    handler(1).trustQuestion()->button(QMessageBox::Cancel)->click();
+    ASSERT_TRUE(WaitUntil([&] { return handler(0).isSigned(); }, 10s));
+    EXPECT_TRUE(tabIcon(5, BvIcon::TickPixmap()));
+    QFile aConfig(QStringLiteral("Config.txt"));
+    ASSERT_TRUE(aConfig.open(QIODevice::ReadOnly));
+    const Json aSaved = ParseJson(aConfig.readAll().toStdString()).value_or(Json());
+    EXPECT_EQ(aSaved.value("Trusted Repeaters", Json()), Json::array({ key(0) }));
+    EXPECT_FALSE(handler(1).isSigned());
+    EXPECT_TRUE(handler(1).isDeclined());
+    EXPECT_TRUE(tabIcon(6, BvIcon::DenyPixmap()));
+    EXPECT_EQ(handler(1)._stateLabel->text().toStdString(), "Not signed in: not accepted for the Livebox account.");
+    if (!aPictures.isEmpty())
+    {
+        _window->_tabWidget->setCurrentIndex(6);
+        Pump(300ms);
+        EXPECT_TRUE(_window->grab().save(aPictures + QStringLiteral("/window-repeater-declined.png")));
+        _window->_tabWidget->setCurrentIndex(0);
+    }
+
+    // Declined: the router's events about it ask nothing and send nothing.
+    ASSERT_TRUE(_sim->setRepeaterActive(1, false));
+    ASSERT_TRUE(WaitUntil([&] { return !handler(1).isActive(); }, 10s));
+    ASSERT_TRUE(_sim->setRepeaterActive(1, true));
+    ASSERT_TRUE(_sim->moveRepeater(1));
+    ASSERT_TRUE(WaitUntil([&] { return handler(1).isActive() && handler(1)._ipAddr == _sim->repeaterAddress(1); }, 10s));
+    Pump(300ms);
+    EXPECT_EQ(handler(1).trustQuestion(), nullptr);
+    EXPECT_EQ(_sim->repeaterServer(1).contextsCreated(), 0);
+
+    // Accepted: at its new address it is signed in without a question.
+    ASSERT_TRUE(_sim->moveRepeater(0));
+    ASSERT_TRUE(WaitUntil([&] { return _sim->repeaterServer(0).contextsCreated() >= 1 && handler(0).isSigned(); }, 10s));
+    EXPECT_EQ(handler(0).trustQuestion(), nullptr);
+}
+
+// A repeater the router moves to an address where nothing listens, with the router telling it twice a
+// second: one sign-in attempt, one notice, never a modal box, nothing raised inside a list write, and
+// every connection on loopback.
+TEST_F(BvRepeaterTabTest, EventsAboutARepeaterNobodyAnswersRaiseOneNoticeAndNoModalBox)
+{
+    startSim();
+    ConnectLog aLog;
+    openWindow();
+    BoxWatcher aBoxes(_window->deviceList()._deviceList);
+    const std::string aDead = BvRepeaterNet() + ".240";
+    for (int aEvent = 0; aEvent < 10; ++aEvent)
+    {
+        pushAddressChanged(key(0), aDead);
+        Pump(500ms);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << aEvent;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return handler(0).isUnreachable(); }, 10s));
+    EXPECT_EQ(aBoxes._shown, 1);
+    EXPECT_EQ(aBoxes._modal, 0);
+    EXPECT_EQ(aBoxes._insideListWrite, 0);
+    ASSERT_NE(handler(0).notice(), nullptr);
+    EXPECT_EQ(handler(0).notice()->text().toStdString(), "Cannot connect to repeater RW #1.");
+    EXPECT_EQ(handler(0)._stateLabel->text().toStdString(), "Not signed in: the repeater does not answer.");
+    EXPECT_TRUE(tabIcon(5, BvIcon::DenyPixmap()));
+    if (const QString aPictures = qEnvironmentVariable("BELVANE_PICTURES"); !aPictures.isEmpty())
+    {
+        QDir().mkpath(aPictures);
+        EXPECT_TRUE(handler(0).notice()->grab().save(aPictures + QStringLiteral("/repeater-notice.png")));
+    }
+    EXPECT_EQ(aLog.count(aDead + ":80"), 1) << "the same dead address is not tried again";
+    EXPECT_TRUE(handler(1).isSigned()) << "the other repeater is left alone";
+
+    // The user closes the notice; a later failure elsewhere gets a new one.
+    handler(0).notice()->close();
+    ASSERT_TRUE(WaitUntil([&] { return handler(0).notice() == nullptr; }));
+    pushAddressChanged(key(0), BvRepeaterNet() + ".239");
+    ASSERT_TRUE(WaitUntil([&] { return handler(0).notice() != nullptr; }, 10s));
+    EXPECT_EQ(aBoxes._modal, 0);
+    for (const std::string& aTarget : aLog.targets())
+        EXPECT_EQ(aTarget.rfind("127.", 0), 0u) << aTarget;
+}
+
+// A repeater that takes the connection and never answers: the window goes on handling events and says
+// it is working while the sign-in waits; after one time-out the repeater is unreachable and the same
+// address is not tried again; a signed-in repeater that goes silent on a page costs one time-out too.
+TEST_F(BvRepeaterTabTest, ASilentRepeaterNeverFreezesTheWindow)
+{
+    startSim();
+    BvRepeater::RequestTimeout = 1500ms;
+    openWindow();
+    BvSilentServer aSilent(BvRepeaterNet() + ".241", 80);
+    ASSERT_TRUE(aSilent.isListening());
+    pushAddressChanged(key(0), BvRepeaterNet() + ".241");
+    // Seen from the main thread while the repeater holds the connection: the sign-in is under way.
+    ASSERT_TRUE(WaitUntil([&] { return handler(0).isSigningIn() && aSilent.connections() == 1; }, 10s));
+    EXPECT_EQ(_window->windowTitle(), WINDOW_TITLE + QStringLiteral(" - Signing in to repeaters..."));
+    EXPECT_EQ(handler(0)._stateLabel->text().toStdString(), "Signing in...");
+    ASSERT_TRUE(WaitUntil([&] { return handler(0).isUnreachable(); }, 10s));
+    EXPECT_EQ(_window->windowTitle(), WINDOW_TITLE);
+    ASSERT_NE(handler(0).notice(), nullptr);
+    EXPECT_EQ(handler(0).notice()->text().toStdString(), "Cannot connect to repeater RW #1.");
+    pushAddressChanged(key(0), BvRepeaterNet() + ".241");
+    pushAddressChanged(key(0), BvRepeaterNet() + ".241");
+    Pump(2500ms);
+    EXPECT_EQ(aSilent.connections(), 1);
+    EXPECT_FALSE(handler(0).isSigningIn());
+
+    // Signed in, then silent during a page: the click returns at once, the page shows its error lines.
+    _sim->repeaterServer(1).injectDelay("DeviceInfo:get", 5s, 1);
+    ButtonOf(handler(1)._tab, "Repeater Infos")->click();
+    EXPECT_TRUE(handler(1).isSigned()) << "the click does not wait for the repeater";
+    ASSERT_TRUE(WaitUntil([&] { return handler(1).isUnreachable(); }, 10s));
+    EXPECT_FALSE(handler(1).isSigned());
+    EXPECT_EQ(Cell(handler(1)._repeaterAList, 1, 1), "DeviceInfo:get query error");
+    for (const BvRepeaterTarget& aTarget : _window->_repeaterRoster->snapshot())
+        EXPECT_NE(aTarget._key, key(1)) << "the statistics worker stops asking it";
+
+    // The user asks again: it answers again.
+    Box aConfirm;
+    ModalAnswerer aAnswerer({ AnswerBox(aConfirm) });
+    ButtonOf(handler(1)._tab, "Resign...")->click();
+    EXPECT_EQ(aConfirm, (Box { "Please confirm", "Are you sure you want to resign to the Repeater?" }));
+    ASSERT_TRUE(WaitUntil([&] { return handler(1).isSigned(); }, 10s));
+    EXPECT_FALSE(handler(1).isUnreachable());
+}
+
+// Devices that say they are repeaters: at most 16 handlers (one line when the cap is reached), and none
+// at an address that is not a dotted IPv4 address is ever contacted, accepted or not.
+TEST_F(BvRepeaterTabTest, RouterEventsMakeAtMostSixteenRepeatersAndOnlyIPv4AddressesAreContacted)
+{
+    startSim();
+    const std::vector<std::string> HOSTILE = { "localhost:18999", "user:pw@127.0.0.1:18999", "127.0.0.1:18999/evil?x=", "" };
+    std::vector<std::string> aMacs;
+    for (int aIndex = 0; aIndex < 20; ++aIndex)
+        aMacs.push_back(QString::asprintf("02:00:00:00:AA:%02X", aIndex).toStdString());
+    for (std::size_t aIndex = 0; aIndex < HOSTILE.size(); ++aIndex)
+        BvConf::TrustedRepeaters.push_back(aMacs[aIndex]);
+    ConnectLog aLog;
+    openWindow();
+
+    testing::internal::CaptureStderr();
+    for (int aIndex = 0; aIndex < 20; ++aIndex)
+    {
+        const std::size_t aAt = static_cast<std::size_t>(aIndex);
+        _sim->pushEvent(RepeaterAddedEvent(aMacs[aAt], aAt < HOSTILE.size() ? HOSTILE[aAt] : BvRepeaterNet() + "." + std::to_string(100 + aIndex)));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return _window->_repeaters.size() == 16; }, 10s));
+    Pump(1000ms);
+    const std::string aErrors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(_window->_repeaters.size(), 16u);
+    EXPECT_EQ(_window->_tabWidget->count(), MonitorTab::Repeaters + 16);
+    std::size_t aCapLines = 0;
+    for (std::size_t aAt = aErrors.find("more than 16 repeaters"); aAt != std::string::npos;
+         aAt = aErrors.find("more than 16 repeaters", aAt + 1))
+        ++aCapLines;
+    EXPECT_EQ(aCapLines, 1u) << aErrors;
+    for (std::size_t aIndex = 0; aIndex < HOSTILE.size(); ++aIndex)
+    {
+        EXPECT_FALSE(handler(static_cast<int>(2 + aIndex)).isActive()) << HOSTILE[aIndex];
+        EXPECT_TRUE(tabIcon(static_cast<int>(7 + aIndex), BvIcon::CrossPixmap())) << HOSTILE[aIndex];
+    }
+    const std::set<std::string> aAllowed = { _sim->baseUrl().substr(7, _sim->baseUrl().size() - 8),
+                                             _sim->repeaterAddress(0) + ":80", _sim->repeaterAddress(1) + ":80" };
+    for (const std::string& aTarget : aLog.targets())
+        EXPECT_TRUE(aAllowed.count(aTarget)) << aTarget;
 }

@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -59,6 +60,53 @@ int BvClosedPort()
     if (aSocket >= 0)
         ::close(aSocket);
     return aPort;
+}
+
+BvSilentServer::BvSilentServer(const std::string& iAddress, int iPort)
+{
+    const int aSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (aSocket < 0)
+        return;
+    const int aReuse = 1;
+    ::setsockopt(aSocket, SOL_SOCKET, SO_REUSEADDR, &aReuse, sizeof aReuse);
+    sockaddr_in aAddress {};
+    aAddress.sin_family = AF_INET;
+    aAddress.sin_port = htons(static_cast<uint16_t>(iPort));
+    if (::inet_pton(AF_INET, iAddress.c_str(), &aAddress.sin_addr) != 1
+        || (ntohl(aAddress.sin_addr.s_addr) >> 24) != 127
+        || ::bind(aSocket, reinterpret_cast<sockaddr*>(&aAddress), sizeof aAddress) != 0 || ::listen(aSocket, 64) != 0)
+    {
+        ::close(aSocket);
+        return;
+    }
+    _socket = aSocket;
+    _thread = std::thread([this] { serve(); });
+}
+
+BvSilentServer::~BvSilentServer()
+{
+    _stop.store(true);
+    if (_thread.joinable())
+        _thread.join();
+    for (int aConnection : _accepted)
+        ::close(aConnection);
+    if (_socket >= 0)
+        ::close(_socket);
+}
+
+void BvSilentServer::serve()
+{
+    while (!_stop.load())
+    {
+        pollfd aPoll { _socket, POLLIN, 0 };
+        if (::poll(&aPoll, 1, 50) <= 0)
+            continue;
+        const int aConnection = ::accept4(_socket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (aConnection < 0)
+            continue;
+        _accepted.push_back(aConnection);
+        ++_connections;
+    }
 }
 
 const std::string& BvRepeaterNet()

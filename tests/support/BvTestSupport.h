@@ -6,7 +6,10 @@
 
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -48,6 +51,31 @@ private:
 
 // A loopback port nobody listens on: bound once, then let go (another program may take it later).
 int BvClosedPort();
+
+// A device that takes connections on iAddress:iPort (a loopback address) and never answers: it reads
+// what is sent and keeps every connection open until it goes. isListening() is false when the address
+// could not be bound.
+class BvSilentServer
+{
+public:
+    BvSilentServer(const std::string& iAddress, int iPort);
+    ~BvSilentServer();
+    BvSilentServer(const BvSilentServer&) = delete;
+    BvSilentServer& operator=(const BvSilentServer&) = delete;
+
+    bool isListening() const { return _socket >= 0; }
+    // How many connections it took so far.
+    int connections() const { return _connections.load(); }
+
+private:
+    void serve();
+
+    int _socket = -1;
+    std::atomic<int> _connections { 0 };
+    std::atomic<bool> _stop { false };
+    std::vector<int> _accepted;
+    std::thread _thread;
+};
 
 // The loopback /24 ("127.X.Y") this test process gives its simulated repeaters, each of which listens
 // on port 80 of its address: held (a lock file in /tmp) until the process ends, so that tests running

@@ -24,6 +24,7 @@ constexpr const char* KEY_PASSWORD = "Livebox Password";
 constexpr const char* KEY_TABLE_FILE = "MacAddr Table File";
 constexpr const char* KEY_API_KEY = "MacAddr API Key";
 constexpr const char* KEY_API_HOST = "MacAddr API Host";
+constexpr const char* KEY_TRUSTED_REPEATERS = "Trusted Repeaters";
 constexpr int FILE_INDENT = 4;
 
 std::filesystem::path ConfigPath(const std::string& iName)
@@ -228,6 +229,13 @@ void BvConf::load()
         auto aApiKey = aKey ? FernetDecrypt(*aKey, *aText) : std::nullopt;
         MacAddrApiKey = aApiKey ? *aApiKey : LooksLikeFernetToken(*aText) ? std::string() : *aText;
     }
+    if (const Json* aTrusted = JsonMember(*aJson, KEY_TRUSTED_REPEATERS); aTrusted && aTrusted->is_array())
+    {
+        TrustedRepeaters.clear();
+        for (const Json& aKey : *aTrusted)
+            if (aKey.is_string() && !aKey.get<std::string>().empty())
+                TrustedRepeaters.push_back(aKey.get<std::string>());
+    }
 }
 
 bool BvConf::save()
@@ -262,6 +270,8 @@ bool BvConf::save()
     aConfig[KEY_PASSWORD] = *aPassword;
     aConfig[KEY_TABLE_FILE] = MacAddrTableFile;
     aConfig[KEY_API_KEY] = *aApiKey;
+    if (!TrustedRepeaters.empty())
+        aConfig[KEY_TRUSTED_REPEATERS] = TrustedRepeaters;
 
     const std::string aReason = WriteOwnerOnly(ConfigPath(CONFIG_FILE), DumpIndented(aConfig, FILE_INDENT));
     if (!aReason.empty())
@@ -280,6 +290,23 @@ void BvConf::setLiveboxPassword(const std::string& iPassword)
         return;
     LiveboxPassword = iPassword;
     save();
+}
+
+bool BvConf::isRepeaterTrusted(const std::string& iKey)
+{
+    const QString aKey = QString::fromStdString(iKey);
+    for (const std::string& aTrusted : TrustedRepeaters)
+        if (aKey.compare(QString::fromStdString(aTrusted), Qt::CaseInsensitive) == 0)
+            return !iKey.empty();
+    return false;
+}
+
+bool BvConf::trustRepeater(const std::string& iKey)
+{
+    if (iKey.empty() || isRepeaterTrusted(iKey))
+        return true;
+    TrustedRepeaters.push_back(iKey);
+    return save();
 }
 
 void BvConf::loadMacAddrTable()
@@ -381,4 +408,5 @@ void BvConf::reset()
     ConfigMembers = Json::object();
     gConfigLeftInPlace.clear();
     gTableLeftInPlace.clear();
+    TrustedRepeaters.clear();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr const char* CONFIG_FILE = "Config.txt";
 // Where a configuration file that does not parse is kept before the defaults replace it (the first
@@ -44,6 +45,9 @@ public:
     // it, so members it does not write (hand-set ones such as "MacAddr API Host", those of other
     // versions) keep their values and their places.
     static inline Json ConfigMembers = Json::object();
+    // The device keys (MAC addresses) of the repeaters the user accepted to sign in to with the router's
+    // account; any device can call itself a repeater, so no other one gets the password.
+    static inline std::vector<std::string> TrustedRepeaters;
 
     // "." for a development build (run from its build tree), else the per-user folder.
     static std::string getConfigDirectory();
@@ -52,6 +56,11 @@ public:
     static bool save();
     // Sets the password and saves, unless it is the password already held.
     static void setLiveboxPassword(const std::string& iPassword);
+    // True when the repeater with device key iKey was accepted (MAC letters in either case).
+    static bool isRepeaterTrusted(const std::string& iKey);
+    // Accepts the repeater iKey and saves; false when the file could not be saved (it is accepted for
+    // this run all the same).
+    static bool trustRepeater(const std::string& iKey);
     // Replaces MacAddrTable with the table file. A file that cannot be read as a table is kept aside
     // (see KeepBadFile) with one error line, so that the next save cannot overwrite the names in it.
     static void loadMacAddrTable();

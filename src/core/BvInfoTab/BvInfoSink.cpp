@@ -27,6 +27,21 @@ int BvInfoSink::addInfoLine(int iLine, std::string_view iAttribute, std::string_
     return iLine + 1;
 }
 
+int BvInfoSink::addRows(int iLine, std::span<const BvInfoRow> iRows)
+{
+    for (const BvInfoRow& aRow : iRows)
+    {
+        switch (aRow.Type)
+        {
+        case BvInfoRow::Kind::Spacer: insertSpacer(iLine); break;
+        case BvInfoRow::Kind::Title: insertTitle(iLine, aRow.Value); break;
+        case BvInfoRow::Kind::Info: insertInfo(iLine, aRow.Attribute, aRow.Value, aRow.Qualifier); break;
+        }
+        ++iLine;
+    }
+    return iLine;
+}
+
 void BvTextSink::insertSpacer(int)
 {
     _out << '\n';

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+struct BvInfoRow;
+
 // The target of a page loader. addTitleLine and addInfoLine take the row at which they insert and
 // return the row of the next line; the three insert steps are what a target does with a row.
 class BvInfoSink
@@ -27,6 +29,9 @@ public:
     // An empty value adds nothing (lines without a value are never shown); an empty attribute is allowed.
     int addInfoLine(int iLine, std::string_view iAttribute, std::string_view iValue,
                     ValQual iQualifier = ValQual::Default);
+    // Puts rows a BvRecordSink kept (a page loaded elsewhere, on a worker) from row iLine on, in order;
+    // returns the row after the last.
+    int addRows(int iLine, std::span<const BvInfoRow> iRows);
 
 protected:
     virtual void insertSpacer(int iRow) = 0;

@@ -50,12 +50,33 @@ std::string DefaultRepeaterName(std::size_t iPosition)
     return std::string(BvRep::DEFAULT_REPEATER_NAME) + std::to_string(iPosition + 1);
 }
 
+bool IsRepeaterAddress(std::string_view iAddress)
+{
+    if (!isIPv4(iAddress))
+        return false;
+    // isIPv4 has the shape; the numbers must also be what a URL parser reads them as (no octal "010",
+    // no "999" that would be looked up as a host name).
+    std::size_t aStart = 0;
+    for (int aPart = 0; aPart < 4; ++aPart)
+    {
+        const std::size_t aEnd = std::min(iAddress.find('.', aStart), iAddress.size());
+        const std::string_view aNumber = iAddress.substr(aStart, aEnd - aStart);
+        if ((aNumber.size() > 1 && aNumber.front() == '0') || std::stoi(std::string(aNumber)) > 255)
+            return false;
+        aStart = aEnd + 1;
+    }
+    return true;
+}
+
 std::optional<std::string> RepeaterAddressOf(const Json& iDevice)
 {
     const Json& aAddresses = JsonArray(iDevice, "IPv4Address");
     if (aAddresses.empty())
         return std::nullopt;
-    return JsonString(aAddresses.front(), "Address");
+    std::string aAddress = JsonString(aAddresses.front(), "Address");
+    if (!IsRepeaterAddress(aAddress))
+        return std::nullopt;
+    return aAddress;
 }
 
 std::optional<BvRepeaterDevice> RepeaterDeviceOf(const Json& iDevice)
@@ -77,9 +98,45 @@ std::vector<BvRepeaterDevice> RepeatersOf(const Json& iDevices)
     return aRepeaters;
 }
 
-std::string RepeaterUrl(const std::string& iAddress)
+std::optional<std::string> RepeaterUrl(const std::string& iAddress)
 {
+    if (!IsRepeaterAddress(iAddress))
+        return std::nullopt;
     return "http://" + iAddress + "/";
+}
+
+std::shared_ptr<BvSession> MakeRepeaterSession(const std::string& iAddress, const std::string& iName,
+                                               std::chrono::milliseconds iTimeout)
+{
+    const std::optional<std::string> aUrl = RepeaterUrl(iAddress);
+    if (!aUrl)
+        return nullptr;
+    BvSessionOptions aOptions;
+    aOptions._keepState = false;
+    aOptions._serviceTimeout = iTimeout;
+    return std::make_shared<BvSession>(*aUrl, iName, aOptions);
+}
+
+BvRequestFn SilenceAwareRequest(std::shared_ptr<BvSession> iSession, std::shared_ptr<std::atomic<bool>> oTimedOut)
+{
+    auto aSilent = std::make_shared<std::atomic<bool>>(false);
+    return [iSession = std::move(iSession), oTimedOut = std::move(oTimedOut), aSilent](const std::string& iPath,
+                                                                                        const Json& iArgs) -> Json {
+        if (!iSession || aSilent->load())
+            return Json();
+        BvReply aReply = iSession->call(iPath, iArgs);
+        for (const std::string& aLine : aReply._lines)
+            Error(aLine);
+        if (aReply._timedOut)
+        {
+            // One silent answer is enough: the rest of the run would wait as long for each request.
+            aSilent->store(true);
+            if (oTimedOut)
+                oTimedOut->store(true);
+            iSession->forget();
+        }
+        return aReply.ok() ? std::move(aReply._result) : Json();
+    };
 }
 
 BvInfoContext RepeaterInfoContext(BvRequestFn iRequest, std::string iModel)

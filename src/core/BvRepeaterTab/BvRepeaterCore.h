@@ -6,9 +6,13 @@
 #include "core/BvConfig/BvModels.h"
 #include "core/BvInfoTab/BvInfoBlocks.h"
 #include "core/BvInfoTab/BvInfoSink.h"
+#include "core/BvSession/BvSession.h"
 #include "core/BvTools/BvJson.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +25,8 @@ namespace BvRep
 inline constexpr std::array<std::string_view, 1> WIFI_REPEATER_PRODUCT_CLASSES = { "WIFI6REPSERCOMM" };
 // The stem of a repeater's default name: "RW #1", "RW #2"...
 inline constexpr std::string_view DEFAULT_REPEATER_NAME = "RW #";
+// A home has a handful of repeaters: the router's devices beyond this many are not taken as repeaters.
+inline constexpr std::size_t MAX_REPEATERS = 16;
 
 // The repeaters' own interface tables (not the router's tables of the same names).
 extern const std::array<NetIntf, 5> NET_INTF_LB5;
@@ -36,8 +42,12 @@ void SetRepeaterLiveboxModel(std::string_view iModel);
 bool IsRepeaterDevice(const Json& iDevice);
 // "RW #" followed by iPosition + 1.
 std::string DefaultRepeaterName(std::size_t iPosition);
-// The "Address" of the first element of "IPv4Address" (empty when it has none); nullopt when the
-// array is absent or empty.
+// True for a dotted IPv4 address (isIPv4) whose four numbers are 0 to 255 written without leading
+// zeros: the only kind of repeater address a URL is ever built from. A device may report anything
+// ("localhost:8080", "user:pw@host", "a/b?c", "010.0.0.1", ""), and none of it may steer the request.
+bool IsRepeaterAddress(std::string_view iAddress);
+// The "Address" of the first element of "IPv4Address"; nullopt when the array is absent or empty, or
+// when that address is no dotted IPv4 address (IsRepeaterAddress): such a repeater has no address.
 std::optional<std::string> RepeaterAddressOf(const Json& iDevice);
 
 // What the router says of one repeater.
@@ -52,8 +62,19 @@ struct BvRepeaterDevice
 std::optional<BvRepeaterDevice> RepeaterDeviceOf(const Json& iDevice);
 // The repeaters of a "Devices:get" list, in list order.
 std::vector<BvRepeaterDevice> RepeatersOf(const Json& iDevices);
-// "http://" + address + "/".
-std::string RepeaterUrl(const std::string& iAddress);
+// "http://" + address + "/"; nullopt unless IsRepeaterAddress.
+std::optional<std::string> RepeaterUrl(const std::string& iAddress);
+// A new session on the repeater at iAddress, named iName, with no state file of its own (a repeater may
+// call itself anything, "Belvane" included, and must never meet the router's saved session); null
+// unless IsRepeaterAddress.
+std::shared_ptr<BvSession> MakeRepeaterSession(const std::string& iAddress, const std::string& iName,
+                                               std::chrono::milliseconds iTimeout = SERVICE_REQUEST_TIMEOUT);
+// A request function on a repeater's session for one run of requests (a page, a command, a status
+// record): the session's request, except that once a request timed out (the repeater took the
+// connection and stayed silent) the session is forgotten and this and every later request fail at
+// once. oTimedOut, when given, is set then.
+BvRequestFn SilenceAwareRequest(std::shared_ptr<BvSession> iSession,
+                                std::shared_ptr<std::atomic<bool>> oTimedOut = nullptr);
 
 // A page context on a repeater's session, with the repeater table in force.
 BvInfoContext RepeaterInfoContext(BvRequestFn iRequest, std::string iModel);

@@ -4,6 +4,10 @@
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <array>
 #include <mutex>
 #include <sstream>
@@ -48,9 +52,49 @@ std::string TooBigReason(std::size_t iMax)
     return "the reply is larger than " + std::to_string(iMax / (1024 * 1024)) + " MB";
 }
 
+std::mutex gObserverMutex;
+std::shared_ptr<const BvConnectObserver> gObserver;
+
+std::shared_ptr<const BvConnectObserver> ConnectObserver()
+{
+    std::lock_guard aLock(gObserverMutex);
+    return gObserver;
+}
+
+// The numeric address and port of a socket address curl is about to connect to.
+std::pair<std::string, int> AddressOf(const curl_sockaddr* iAddress)
+{
+    char aText[INET6_ADDRSTRLEN] = {};
+    if (iAddress->family == AF_INET)
+    {
+        const auto* aIn = reinterpret_cast<const sockaddr_in*>(&iAddress->addr);
+        ::inet_ntop(AF_INET, &aIn->sin_addr, aText, sizeof aText);
+        return { aText, ntohs(aIn->sin_port) };
+    }
+    if (iAddress->family == AF_INET6)
+    {
+        const auto* aIn = reinterpret_cast<const sockaddr_in6*>(&iAddress->addr);
+        ::inet_ntop(AF_INET6, &aIn->sin6_addr, aText, sizeof aText);
+        return { aText, ntohs(aIn->sin6_port) };
+    }
+    return { "?", 0 };
+}
+
+curl_socket_t OpenSocket(void*, curlsocktype, curl_sockaddr* iAddress)
+{
+    if (const std::shared_ptr<const BvConnectObserver> aObserver = ConnectObserver())
+    {
+        const auto [aHost, aPort] = AddressOf(iAddress);
+        if (!(*aObserver)(aHost, aPort))
+            return CURL_SOCKET_BAD;
+    }
+    return ::socket(iAddress->family, iAddress->socktype, iAddress->protocol);
+}
+
 // Options every handle gets, whatever it transfers.
 void CommonOptions(CURL* iEasy, const BvHttpOptions& iOptions, char* iErrorBuffer)
 {
+    curl_easy_setopt(iEasy, CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
     curl_easy_setopt(iEasy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(iEasy, CURLOPT_ERRORBUFFER, iErrorBuffer);
     curl_easy_setopt(iEasy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -79,6 +123,15 @@ struct Transferer
         curl_easy_cleanup(_easy);
     }
 };
+}
+
+void SetHttpConnectObserver(BvConnectObserver iObserver)
+{
+    std::shared_ptr<const BvConnectObserver> aNew;
+    if (iObserver)
+        aNew = std::make_shared<const BvConnectObserver>(std::move(iObserver));
+    std::lock_guard aLock(gObserverMutex);
+    gObserver = std::move(aNew);
 }
 
 bool BvAbortWatch::aborted() const
@@ -112,6 +165,7 @@ BvHttpResult HttpFetch(const std::string& iUrl, const BvHttpOptions& iOptions)
     }
     else
     {
+        aResult._timedOut = aCode == CURLE_OPERATION_TIMEDOUT;
         aResult._error = aSink._tooBig ? TooBigReason(iOptions._maxReply)
                          : aError[0]   ? std::string(aError.data())
                                        : curl_easy_strerror(aCode);
@@ -309,9 +363,12 @@ BvHttpResult BvHttpClient::post(const std::string& iBody, const BvHttpHeaders& i
         curl_easy_getinfo(aEasy, CURLINFO_RESPONSE_CODE, &aOutcome._status);
     }
     else if (aDone)
+    {
+        aOutcome._timedOut = aResult == CURLE_OPERATION_TIMEDOUT;
         aOutcome._error = aSink._tooBig           ? TooBigReason(_impl->_options._maxReply)
                           : aHandle->_error[0]    ? std::string(aHandle->_error.data())
                                                   : curl_easy_strerror(aResult);
+    }
     if (!aOutcome._ok)
     {
         aOutcome._body.clear();

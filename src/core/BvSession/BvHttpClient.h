@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@ struct BvHttpResult
 {
     bool _ok = false;      // a reply came (whatever its status)
     bool _aborted = false; // given up on purpose (close, abortPending, a stopped worker): not a failure
+    bool _timedOut = false; // no reply within the time-out (the device took the connection and stayed silent)
     long _status = 0;      // the HTTP status of the reply
     std::string _body;
     std::string _error;    // the reason when not _ok
@@ -53,6 +55,12 @@ struct BvAbortWatch
 
     bool aborted() const;
 };
+
+// Told of every connection the program opens (its numeric address and port, before connect); a false
+// answer refuses it, as a connection failure. For tests that watch where the program goes; none by default.
+using BvConnectObserver = std::function<bool(const std::string& iAddress, int iPort)>;
+// Installs iObserver for every transfer from now on (an empty one removes it).
+void SetHttpConnectObserver(BvConnectObserver iObserver);
 
 // One GET outside any session (no cookies).
 BvHttpResult HttpFetch(const std::string& iUrl, const BvHttpOptions& iOptions);

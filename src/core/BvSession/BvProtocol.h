@@ -48,6 +48,8 @@ struct BvReply
     std::vector<std::string> _lines;
     // The session signed in again during the call: a new context (an event channel starts at 0).
     bool _renewed = false;
+    // A Transport failure because the device took the connection and did not answer in time.
+    bool _timedOut = false;
 
     bool ok() const { return _kind == BvFailure::None; }
 };

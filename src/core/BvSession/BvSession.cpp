@@ -102,8 +102,8 @@ void ForbidInLines(const std::string& iContextID, const std::vector<std::pair<st
 }
 
 // A new context: the context-creation request and what its reply says.
-std::shared_ptr<const Context> CreateContext(const std::string& iEndpoint, const BvAbortWatch& iWatch,
-                                             BvSignin& oFailure)
+std::shared_ptr<const Context> CreateContext(const std::string& iEndpoint, std::chrono::milliseconds iTimeout,
+                                             const BvAbortWatch& iWatch, BvSignin& oFailure)
 {
     if (const std::chrono::seconds aLeft = LockoutLeft(iEndpoint); aLeft.count() > 0)
     {
@@ -119,7 +119,7 @@ std::shared_ptr<const Context> CreateContext(const std::string& iEndpoint, const
     const BvHttpHeaders aHeaders { "Accept: */*", "Authorization: X-Sah-Login",
                                    "Content-Type: application/x-sah-ws-4-call+json" };
     const BvHttpResult aResult = aClient->post(CreateContextBody(BvConf::LiveboxUser, BvConf::LiveboxPassword),
-                                               aHeaders, SERVICE_REQUEST_TIMEOUT, iWatch);
+                                               aHeaders, iTimeout, iWatch);
     if (!aResult._ok)
     {
         oFailure = Outcome(BvSigninCode::Unreachable, aResult._error, { "Error: " + aResult._error });
@@ -241,9 +241,10 @@ struct BvSession::Private
     }
 };
 
-BvSession::BvSession(std::optional<std::string> iUrl, std::string iSessionName)
+BvSession::BvSession(std::optional<std::string> iUrl, std::string iSessionName, BvSessionOptions iOptions)
     : _url(iUrl ? std::move(*iUrl) : BvConf::LiveboxURL)
     , _name(std::move(iSessionName))
+    , _options(iOptions)
     , _d(std::make_unique<Private>())
 {
 }
@@ -275,6 +276,12 @@ void BvSession::abortPending()
 {
     ++_d->_abortGeneration;
     _d->_wakers.wakeAll();
+}
+
+void BvSession::forget()
+{
+    _d->setContext(nullptr);
+    abortPending();
 }
 
 void BvSession::close()
@@ -319,7 +326,7 @@ BvSignin BvSession::signinOutcome(bool iNewSession)
     {
         std::shared_ptr<const Context> aContext;
         // Only the first pass may use the saved state: the second always makes a new context.
-        const bool aTryState = !iNewSession && aPass == 0 && FileExists(aStatePath);
+        const bool aTryState = _options._keepState && !iNewSession && aPass == 0 && FileExists(aStatePath);
         if (aTryState)
         {
             LogDebug(1, "Loading saved cookies");
@@ -336,30 +343,33 @@ BvSignin BvSession::signinOutcome(bool iNewSession)
         if (!aLoaded)
         {
             BvSignin aFailure;
-            aContext = CreateContext(aEndpoint, aWatch, aFailure);
+            aContext = CreateContext(aEndpoint, _options._serviceTimeout, aWatch, aFailure);
             if (!aContext)
             {
                 aLines.insert(aLines.end(), aFailure._lines.begin(), aFailure._lines.end());
                 aFailure._lines = std::move(aLines);
                 return aFailure;
             }
-            SaveState(aStatePath, *aContext, aLines);
+            if (_options._keepState)
+                SaveState(aStatePath, *aContext, aLines);
         }
 
         _d->setContext(aContext);
-        const BvHttpResult aCheck = aContext->_client->post(CHECK_BODY, aContext->_service, SERVICE_REQUEST_TIMEOUT, aWatch);
+        const BvHttpResult aCheck = aContext->_client->post(CHECK_BODY, aContext->_service, _options._serviceTimeout, aWatch);
         if (!aCheck._ok)
         {
             aLines.push_back("Error: " + aCheck._error);
             aLines.push_back("Authentification check query failed.");
-            ::unlink(aStatePath.c_str());
+            if (_options._keepState)
+                ::unlink(aStatePath.c_str());
             // The device does not answer: releasing the context would only wait once more.
             _d->setContext(nullptr);
             return Outcome(BvSigninCode::Unreachable, aCheck._error, std::move(aLines));
         }
         if (IsSuccess(aCheck._status) && CheckSucceeded(aCheck._body))
             return Outcome(BvSigninCode::SignedIn, {}, std::move(aLines));
-        ::unlink(aStatePath.c_str());
+        if (_options._keepState)
+            ::unlink(aStatePath.c_str());
         _d->setContext(nullptr);
         // A stale saved context, or a first new one the router did not take: one more pass.
     }
@@ -397,14 +407,14 @@ Json BvSession::eventRequest(const Json& iEvents, long long iChannelID)
 namespace
 {
 BvReply RoundTrip(const std::shared_ptr<const Context>& iContext, bool iEvent, const std::string& iBody,
-                  const BvAbortWatch& iWatch)
+                  std::chrono::milliseconds iServiceTimeout, const BvAbortWatch& iWatch)
 {
     const std::string aLabel = iEvent ? "Event request error: " : "Request error: ";
     if (!iContext)
         return Failure(BvFailure::NotSignedIn, "not signed in", { aLabel + "not signed in" });
     const auto aStart = std::chrono::steady_clock::now();
     const BvHttpResult aOutcome = iContext->_client->post(iBody, iEvent ? iContext->_event : iContext->_service,
-                                                          iEvent ? EVENT_REQUEST_TIMEOUT : SERVICE_REQUEST_TIMEOUT, iWatch);
+                                                          iEvent ? std::chrono::milliseconds(EVENT_REQUEST_TIMEOUT) : iServiceTimeout, iWatch);
     if (DebugOn(2))
         LogDebug(2, "Request duration:",
                  std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - aStart).count()) + " s");
@@ -416,7 +426,9 @@ BvReply RoundTrip(const std::shared_ptr<const Context>& iContext, bool iEvent, c
             LogDebug(1, iEvent ? "Event request aborted" : "Request aborted");
             return Failure(BvFailure::Aborted, "aborted", {});
         }
-        return Failure(BvFailure::Transport, aOutcome._error, { aLabel + aOutcome._error });
+        BvReply aFailure = Failure(BvFailure::Transport, aOutcome._error, { aLabel + aOutcome._error });
+        aFailure._timedOut = aOutcome._timedOut;
+        return aFailure;
     }
     // The router answers its own errors with status 200; any other status means the reply is not its.
     if (!IsSuccess(aOutcome._status))
@@ -438,7 +450,7 @@ BvReply BvSession::perform(bool iEvent, const std::string& iPath, const Json& iA
     LogDebug(1, "Request: ws with", aBody);
 
     const std::shared_ptr<const Context> aUsed = _d->context();
-    BvReply aReply = RoundTrip(aUsed, iEvent, aBody, aWatch);
+    BvReply aReply = RoundTrip(aUsed, iEvent, aBody, _options._serviceTimeout, aWatch);
     if (aReply._kind != BvFailure::Permission || !aUsed)
         return aReply;
 
@@ -450,10 +462,11 @@ BvReply BvSession::perform(bool iEvent, const std::string& iPath, const Json& iA
         const std::shared_ptr<const Context> aCurrent = _d->context();
         if (aCurrent == aUsed)
         {
-            std::shared_ptr<const Context> aNew = CreateContext(_url + "ws", aWatch, aRenewal);
+            std::shared_ptr<const Context> aNew = CreateContext(_url + "ws", _options._serviceTimeout, aWatch, aRenewal);
             if (aNew)
             {
-                SaveState(stateFilePath(), *aNew, aRenewal._lines);
+                if (_options._keepState)
+                    SaveState(stateFilePath(), *aNew, aRenewal._lines);
                 // A session closed meanwhile stays closed.
                 aRenewal._code = _d->replaceContext(aUsed, aNew) ? BvSigninCode::SignedIn : BvSigninCode::Failed;
                 if (aRenewal.ok())
@@ -482,7 +495,7 @@ BvReply BvSession::perform(bool iEvent, const std::string& iPath, const Json& iA
     if (iEvent)
         aBody = EventRequestBody(iEvents, 0);
     std::vector<std::string> aSaveLines = std::move(aRenewal._lines);
-    aReply = RoundTrip(_d->context(), iEvent, aBody, aWatch);
+    aReply = RoundTrip(_d->context(), iEvent, aBody, _options._serviceTimeout, aWatch);
     aReply._lines.insert(aReply._lines.begin(), aSaveLines.begin(), aSaveLines.end());
     aReply._renewed = true;
     return aReply;

@@ -19,6 +19,16 @@ inline constexpr std::chrono::seconds EVENT_REQUEST_TIMEOUT { 60 };
 // Releasing the context at close waits no longer than this for a router that stopped answering.
 inline constexpr std::chrono::seconds RELEASE_TIMEOUT { 2 };
 
+// How a session keeps its context and how long it waits for a device.
+struct BvSessionOptions
+{
+    // The context is saved to (and may be read from) the state file named after the session. A session
+    // that keeps no state never reads, writes or deletes any state file.
+    bool _keepState = true;
+    // Sign-in and service requests give up after this long.
+    std::chrono::milliseconds _serviceTimeout { SERVICE_REQUEST_TIMEOUT };
+};
+
 // How a sign-in ended.
 enum class BvSigninCode
 {
@@ -48,7 +58,8 @@ class BvSession
 {
 public:
     // iUrl: the device's base URL ending with "/"; std::nullopt means the configured LiveboxURL.
-    explicit BvSession(std::optional<std::string> iUrl = std::nullopt, std::string iSessionName = "Belvane");
+    explicit BvSession(std::optional<std::string> iUrl = std::nullopt, std::string iSessionName = "Belvane",
+                       BvSessionOptions iOptions = {});
     // Aborts what is still in flight; does not release the context (close() does).
     ~BvSession();
     BvSession(const BvSession&) = delete;
@@ -79,6 +90,9 @@ public:
 
     // Makes every request in flight on this session give up promptly (as a transport failure).
     void abortPending();
+    // Forgets the context without releasing it (the device is gone or silent): what is in flight gives up
+    // and later requests, on any thread, find the session signed out. Nothing is sent.
+    void forget();
 
     const std::string& url() const { return _url; }
     const std::string& name() const { return _name; }
@@ -94,5 +108,6 @@ private:
 
     std::string _url;
     std::string _name;
+    BvSessionOptions _options;
     std::unique_ptr<Private> _d;
 };

@@ -130,11 +130,13 @@ void BvActions::wifiGlobalStatusButtonClick()
     const BvWifiRecord aLivebox = GetLiveboxWifiStatus(LiveboxInfoContext(
         [aSession](const std::string& iPath, const Json& iArgs) { return RequestReply(aSession, iPath, iArgs); },
         _app._liveboxModel));
-    const std::vector<BvWifiRecord> aRepeaters = _app.repeater().getRepeatersWifiStatus();
-    const std::vector<BvWifiRecord> aStatus = WifiGlobalStatus(aLivebox, aRepeaters);
     _app.endTask();
-    WifiGlobalStatusDialog aDialog(qobject_cast<QWidget*>(_app.context()), aStatus, _app._liveboxModel);
-    aDialog.exec();
+    // The repeaters answer on their own workers: the dialog shows once the last one is in.
+    _app.repeater().getRepeatersWifiStatusAsync([this, aLivebox](std::vector<BvWifiRecord> iRepeaters) {
+        const std::vector<BvWifiRecord> aStatus = WifiGlobalStatus(aLivebox, iRepeaters);
+        WifiGlobalStatusDialog aDialog(qobject_cast<QWidget*>(_app.context()), aStatus, _app._liveboxModel);
+        aDialog.exec();
+    });
 }
 
 void BvActions::rebootLiveboxButtonClick()

@@ -127,10 +127,7 @@ void BvDeviceList::processChangedEvent(const std::string& iKey, const std::strin
         LineWrite aWrite(_deviceList);
         const int aRow = findDeviceLine(_deviceList, ToQ(iKey));
         if (aPlan.Active)
-        {
             _deviceList->setItem(aRow, DevCol::Active, formatActiveTableWidget(*aPlan.Active));
-            _app.repeater().repeaterActiveEvent(iKey, *aPlan.Active);
-        }
         if (aPlan.IPv4Status)
         {
             const QTableWidgetItem* aCell = _deviceList->item(aRow, DevCol::IP);
@@ -144,7 +141,6 @@ void BvDeviceList::processChangedEvent(const std::string& iKey, const std::strin
                 aCell->setText(ToQ(*aPlan.IPAddress));
             else
                 _deviceList->setItem(aRow, DevCol::IP, new QTableWidgetItem(ToQ(*aPlan.IPAddress)));
-            _app.repeater().repeaterIPAddressEvent(iKey, *aPlan.IPAddress);
         }
         if (aPlan.Name)
         {
@@ -164,6 +160,11 @@ void BvDeviceList::processChangedEvent(const std::string& iKey, const std::strin
             }
         }
     }
+    // The repeater hooks run once the lists are written and sorting again.
+    if (aPlan.Active)
+        _app.repeater().repeaterActiveEvent(iKey, *aPlan.Active);
+    if (aPlan.IPAddress)
+        _app.repeater().repeaterIPAddressEvent(iKey, *aPlan.IPAddress);
 }
 
 void BvDeviceList::processDeviceNameChangedEvent(const std::string& iKey, const Json& iPayload)
@@ -213,21 +214,24 @@ void BvDeviceList::processDeviceAddedEvent(const std::string& iKey, const Json& 
     const BvDeviceAddedPlan aPlan = DeviceAddedPlan(findDeviceLine(_deviceList, ToQ(iKey)) >= 0, iRecord);
     if (!aPlan.Add)
         return;
-    LineWrite aDevices(_deviceList);
-    LineWrite aInfo(_app._infoDList);
-    LineWrite aEvents(_app._eventDList);
-    _linkMaps.addDevice(iKey);
-    // The line takes the event's device key, so that later events about the device find it.
-    if (JsonString(iRecord, "Key") == iKey)
     {
-        addDeviceLine(0, iRecord);
+        LineWrite aDevices(_deviceList);
+        LineWrite aInfo(_app._infoDList);
+        LineWrite aEvents(_app._eventDList);
+        _linkMaps.addDevice(iKey);
+        // The line takes the event's device key, so that later events about the device find it.
+        if (JsonString(iRecord, "Key") == iKey)
+        {
+            addDeviceLine(0, iRecord);
+        }
+        else
+        {
+            Json aRecord = iRecord;
+            aRecord["Key"] = iKey;
+            addDeviceLine(0, aRecord);
+        }
+        updateDeviceLine(0, iRecord);
     }
-    else
-    {
-        Json aRecord = iRecord;
-        aRecord["Key"] = iKey;
-        addDeviceLine(0, aRecord);
-    }
-    updateDeviceLine(0, iRecord);
+    // After the lists are written: a new repeater gets its tab and a sign-in (or a question) outside.
     _app.repeater().addPotentialRepeater(iRecord);
 }

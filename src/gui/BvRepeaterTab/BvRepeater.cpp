@@ -17,11 +17,15 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 
 namespace
@@ -40,13 +44,17 @@ std::optional<std::string> LocalName(const std::string& iMac)
     return aIt->second;
 }
 
-// An error box shown while a task may hold the busy cursor: the normal cursor while it shows.
-void ShowError(const QString& iText)
+// A status (iOk) or error box shown while other repeaters' tasks may hold the busy cursor: the normal
+// cursor while it shows.
+void ShowBox(bool iOk, const QString& iText)
 {
     const bool aBusy = QApplication::overrideCursor() != nullptr;
     if (aBusy)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
-    DisplayError(iText);
+    if (iOk)
+        DisplayStatus(iText);
+    else
+        DisplayError(iText);
     if (aBusy)
         QApplication::restoreOverrideCursor();
 }
@@ -64,6 +72,12 @@ QPushButton* AddButton(QBoxLayout* iLayout, const QString& iText, QWidget* iPare
 
 // ---- Handler -----------------------------------------------------------------------------------
 
+namespace
+{
+const QString SIGNIN_TASK = QStringLiteral("Signing in to repeaters...");
+const QString COMMAND_TASK;  // commands show the busy cursor only
+}
+
 BvRepHandler::BvRepHandler(BvShell& iApp, int iPosition, std::string iKey, std::string iName,
                            std::optional<std::string> iIpAddr, bool iActive)
     : _app(iApp)
@@ -72,21 +86,89 @@ BvRepHandler::BvRepHandler(BvShell& iApp, int iPosition, std::string iKey, std::
     , _ipAddr(std::move(iIpAddr))
     , _active(iActive)
     , _tabIndex(MonitorTab::Repeaters + iPosition)
+    , _runner(std::make_unique<BvRepeaterRunner>())
 {
+}
+
+BvRepHandler::~BvRepHandler()
+{
+    stopWork();
+    if (_notice)
+        delete _notice.data();
+    if (_question)
+        delete _question.data();
 }
 
 BvInfoContext BvRepHandler::context()
 {
     std::shared_ptr<BvSession> aSession = _session;
-    return RepeaterInfoContext(
-        [aSession](const std::string& iPath, const Json& iArgs) { return aSession ? aSession->request(iPath, iArgs) : Json(); },
-        _app._liveboxModel);
+    return RepeaterInfoContext(SilenceAwareRequest(aSession), _app._liveboxModel);
+}
+
+BvInfoContext BvRepHandler::workContext(const std::shared_ptr<std::atomic<bool>>& oTimedOut)
+{
+    return RepeaterInfoContext(SilenceAwareRequest(_session, oTimedOut), _app._liveboxModel);
+}
+
+void BvRepHandler::post(const QString& iTask, BvRepeaterWork iWork)
+{
+    if (iTask.isEmpty())
+        MouseCursor_Busy();
+    else
+        _app.startTask(iTask);
+    _openTasks.push_back(iTask);
+    _runner->post([this, iTask, aWork = std::move(iWork)]() -> BvRepeaterFinish {
+        BvRepeaterFinish aFinish;
+        try
+        {
+            aFinish = aWork();
+        }
+        catch (const std::exception& aError)
+        {
+            Error("Error:", aError.what());
+        }
+        return [this, iTask, aFinish = std::move(aFinish)] {
+            // The task ends before the result shows: a box it raises shows the normal cursor.
+            const auto aIt = std::find(_openTasks.begin(), _openTasks.end(), iTask);
+            if (aIt != _openTasks.end())
+            {
+                _openTasks.erase(aIt);
+                if (iTask.isEmpty())
+                    MouseCursor_Normal();
+                else
+                    _app.endTask(iTask);
+            }
+            if (aFinish)
+                aFinish();
+        };
+    });
+}
+
+void BvRepHandler::stopWork()
+{
+    _runner->stop();
+    ++_generation;
+    _signinBusy = false;
+    _signinAgain = false;
+    _signinSession.reset();
+    // Works dropped unfinished still end their tasks.
+    for (const QString& aTask : std::exchange(_openTasks, {}))
+    {
+        if (aTask.isEmpty())
+            MouseCursor_Normal();
+        else
+            _app.endTask(aTask);
+    }
 }
 
 void BvRepHandler::dropSession()
 {
+    ++_generation;
+    if (_signinSession)
+        _signinSession->forget();
     _signed = false;
-    _session.reset();
+    if (std::shared_ptr<BvSession> aSession = std::move(_session))
+        aSession->forget();
     _app.repeater().publishRoster();
 }
 
@@ -94,31 +176,150 @@ void BvRepHandler::signin()
 {
     if (!isActive())
         return;
-    signout();
-
-    _session = std::make_shared<BvSession>(RepeaterUrl(*_ipAddr), _name);
-    int aResult = -1;
-    try
+    if (!BvConf::isRepeaterTrusted(_key))
     {
-        aResult = _session->signin(true);
+        // Any device can call itself a repeater: the router's account goes only where the user said.
+        if (!_declined)
+            askTrust();
+        setTabIcon();
+        return;
     }
-    catch (const std::exception& aError)
+    std::shared_ptr<BvSession> aOld;
+    if (_signed)
     {
-        Error("Error:", aError.what());
-        aResult = -1;
-    }
-    if (aResult == 1)
-    {
-        _signed = true;
+        _signed = false;
+        aOld = std::move(_session);
+        // The worker stops asking this session before the context goes.
         _app.repeater().publishRoster();
+    }
+    _session.reset();
+    ++_generation;
+    if (_signinBusy)
+    {
+        // One sign-in at a time: the one under way is void, the new one follows it.
+        _signinAgain = true;
+        if (_signinSession)
+            _signinSession->forget();
+        if (aOld)
+            _runner->post([aOld]() -> BvRepeaterFinish {
+                aOld->close();
+                return {};
+            });
+        setTabIcon();
+        return;
+    }
+    startSignin(std::move(aOld));
+}
+
+void BvRepHandler::startSignin(std::shared_ptr<BvSession> iOld)
+{
+    _signinBusy = true;
+    _signinAgain = false;
+    _refused = false;
+    const int aGeneration = _generation;
+    // Made here, signed in on the worker: a drop meanwhile aborts it through _signinSession.
+    std::shared_ptr<BvSession> aSession = MakeRepeaterSession(_ipAddr.value_or(std::string()), _name,
+                                                              BvRepeater::RequestTimeout);
+    _signinSession = aSession;
+    setTabIcon();
+    post(SIGNIN_TASK, [this, iOld = std::move(iOld), aSession, aGeneration]() -> BvRepeaterFinish {
+        // A session still open is closed (its context released) before the new sign-in.
+        if (iOld)
+            iOld->close();
+        BvSignin aOutcome;
+        if (!aSession)
+            aOutcome._reason = "no IPv4 address";
+        else
+            aOutcome = aSession->signinOutcome(true);
+        for (const std::string& aLine : aOutcome._lines)
+            Error(aLine);
+        return [this, aGeneration, aSession, aOutcome] { finishSignin(aGeneration, aSession, aOutcome); };
+    });
+}
+
+void BvRepHandler::finishSignin(int iGeneration, const std::shared_ptr<BvSession>& iSession, const BvSignin& iOutcome)
+{
+    _signinBusy = false;
+    _signinSession.reset();
+    if (iGeneration != _generation)
+    {
+        // A newer sign-in or a drop came meanwhile: this result is void (the session goes unreleased).
+        if (std::exchange(_signinAgain, false))
+            signin();
+        setTabIcon();
+        return;
+    }
+    if (iOutcome.ok() && iSession)
+    {
+        _session = iSession;
+        _signed = true;
+        _unreachable = false;
+        _app.repeater().publishRoster();
+    }
+    else if (iOutcome.value() < 0)
+    {
+        _unreachable = true;
+        notify(QStringLiteral("Cannot connect to repeater ") + Q(_name) + QStringLiteral("."));
     }
     else
     {
-        _session.reset();
-        ShowError(aResult < 0 ? QStringLiteral("Cannot connect to repeater ") + Q(_name) + QStringLiteral(".")
-                              : QStringLiteral("Repeater ") + Q(_name) + QStringLiteral(" authentication failed."));
+        _refused = true;
+        notify(QStringLiteral("Repeater ") + Q(_name) + QStringLiteral(" authentication failed."));
     }
     setTabIcon();
+}
+
+void BvRepHandler::markSilent(const std::shared_ptr<BvSession>& iSession)
+{
+    if (!iSession || iSession != _session)
+        return;
+    dropSession();
+    _unreachable = true;
+    notify(QStringLiteral("Cannot connect to repeater ") + Q(_name) + QStringLiteral("."));
+    setTabIcon();
+}
+
+void BvRepHandler::notify(const QString& iText)
+{
+    // One notice per repeater until the user closes it; it never runs an event loop of its own.
+    if (_notice)
+    {
+        _notice->setText(iText);
+        return;
+    }
+    auto* aBox = new QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), iText, QMessageBox::Ok);
+    aBox->setTextFormat(Qt::PlainText);
+    aBox->setAttribute(Qt::WA_DeleteOnClose);
+    aBox->setWindowModality(Qt::NonModal);
+    _notice = aBox;
+    aBox->show();
+}
+
+void BvRepHandler::askTrust()
+{
+    if (_question)
+        return;
+    const QString aText = QStringLiteral("The device \"") + Q(_name) + QStringLiteral("\" at ")
+                          + Q(_ipAddr.value_or(std::string())) + QStringLiteral(" (MAC ") + Q(_key)
+                          + QStringLiteral(") says it is a Wi-Fi repeater.\n\nSign in with the Livebox account?");
+    auto* aBox = new QMessageBox(QMessageBox::Question, QStringLiteral("Please confirm"), aText,
+                                 QMessageBox::Ok | QMessageBox::Cancel);
+    aBox->setTextFormat(Qt::PlainText);
+    aBox->setAttribute(Qt::WA_DeleteOnClose);
+    aBox->setWindowModality(Qt::NonModal);
+    QObject::connect(aBox, &QMessageBox::finished, aBox, [this, aBox](int) {
+        if (aBox->clickedButton() == aBox->button(QMessageBox::Ok))
+        {
+            _declined = false;
+            BvConf::trustRepeater(_key);
+            signin();
+        }
+        else
+            _declined = true;
+        setTabIcon();
+    });
+    _question = aBox;
+    aBox->show();
 }
 
 void BvRepHandler::signout()
@@ -134,8 +335,28 @@ void BvRepHandler::signout()
     setTabIcon();
 }
 
+QString BvRepHandler::stateText() const
+{
+    if (_signed)
+        return QStringLiteral("Signed in.");
+    if (!isActive())
+        return QStringLiteral("Inactive: not signed in.");
+    if (_signinBusy)
+        return QStringLiteral("Signing in...");
+    if (!BvConf::isRepeaterTrusted(_key))
+        return _declined ? QStringLiteral("Not signed in: not accepted for the Livebox account.")
+                         : QStringLiteral("Not signed in: waiting for your answer.");
+    if (_unreachable)
+        return QStringLiteral("Not signed in: the repeater does not answer.");
+    if (_refused)
+        return QStringLiteral("Not signed in: the repeater refused the Livebox account.");
+    return QStringLiteral("Not signed in.");
+}
+
 void BvRepHandler::setTabIcon()
 {
+    if (_stateLabel)
+        _stateLabel->setText(stateText());
     if (!_tab || !_app._tabWidget)
         return;
     const QPixmap& aIcon = _signed ? BvIcon::TickPixmap() : isActive() ? BvIcon::DenyPixmap() : BvIcon::CrossPixmap();
@@ -173,7 +394,10 @@ void BvRepHandler::processActiveEvent(bool iActive)
     if (iActive)
     {
         _active = true;
+        // Back again: worth asking even if it did not answer before.
+        _unreachable = false;
         signin();
+        setTabIcon();
         return;
     }
     // The repeater is gone: its context cannot be released.
@@ -184,8 +408,16 @@ void BvRepHandler::processActiveEvent(bool iActive)
 
 void BvRepHandler::processIPAddressEvent(const std::string& iAddress)
 {
+    // No URL is ever built from anything but a dotted IPv4 address.
+    if (!IsRepeaterAddress(iAddress))
+        return;
+    // The address told again while a sign-in there is under way, or after nobody answered there: the
+    // attempt under way or the last one stands (a silent repeater would otherwise cost a time-out per event).
+    if (_ipAddr == iAddress && !_signed && (_signinBusy || _unreachable))
+        return;
     dropSession();
     _ipAddr = iAddress;
+    _unreachable = false;
     setTabIcon();
     signin();
 }
@@ -199,9 +431,10 @@ void BvRepHandler::resignButtonClick()
     }
     if (!AskQuestion(QStringLiteral("Are you sure you want to resign to the Repeater?")))
         return;
-    MouseCursor_Busy();
+    // The user asks: a repeater that did not answer, or that was declined, is tried (or asked about) again.
+    _unreachable = false;
+    _declined = false;
     signin();
-    MouseCursor_Normal();
 }
 
 bool BvRepHandler::guard()
@@ -217,13 +450,17 @@ void BvRepHandler::runCommand(std::string_view iName)
     if (!guard())
         return;
     const BvRepeaterCommand* aCommand = FindRepeaterCommand(iName);
-    MouseCursor_Busy();
-    const BvCommandOutcome aOutcome = RunRepeaterCommand(context().Request, *aCommand);
-    MouseCursor_Normal();
-    if (aOutcome.Ok)
-        DisplayStatus(Q(aOutcome.Text));
-    else
-        DisplayError(Q(aOutcome.Text));
+    auto aTimedOut = std::make_shared<std::atomic<bool>>(false);
+    const BvRequestFn aRequest = workContext(aTimedOut).Request;
+    std::shared_ptr<BvSession> aSession = _session;
+    post(COMMAND_TASK, [this, aCommand, aRequest, aTimedOut, aSession]() -> BvRepeaterFinish {
+        const BvCommandOutcome aOutcome = RunRepeaterCommand(aRequest, *aCommand);
+        return [this, aOutcome, aTimedOut, aSession] {
+            if (aTimedOut->load())
+                markSilent(aSession);
+            ShowBox(aOutcome.Ok, Q(aOutcome.Text));
+        };
+    });
 }
 
 void BvRepHandler::wifiOnButtonClick() { runCommand("wifi-on"); }
@@ -237,30 +474,41 @@ void BvRepHandler::rebootRepeaterButtonClick()
         return;
     if (!AskQuestion(QStringLiteral("Are you sure you want to reboot the Repeater?")))
         return;
-    MouseCursor_Busy();
-    const BvCommandOutcome aOutcome = RebootRepeater(context().Request);
-    MouseCursor_Normal();
-    if (aOutcome.Ok)
-        DisplayStatus(Q(aOutcome.Text));
-    else
-        DisplayError(Q(aOutcome.Text));
+    auto aTimedOut = std::make_shared<std::atomic<bool>>(false);
+    const BvRequestFn aRequest = workContext(aTimedOut).Request;
+    std::shared_ptr<BvSession> aSession = _session;
+    post(COMMAND_TASK, [this, aRequest, aTimedOut, aSession]() -> BvRepeaterFinish {
+        const BvCommandOutcome aOutcome = RebootRepeater(aRequest);
+        return [this, aOutcome, aTimedOut, aSession] {
+            if (aTimedOut->load())
+                markSilent(aSession);
+            ShowBox(aOutcome.Ok, Q(aOutcome.Text));
+        };
+    });
 }
 
 void BvRepHandler::rebootHistoryButtonClick()
 {
     if (!guard())
         return;
-    _app.startTask(QStringLiteral("Getting Reboot History..."));
-    const Json aHistory = RepeaterRebootHistory(context().Request);
-    _app.endTask();
-    if (aHistory.is_null())
-    {
-        DisplayError(QStringLiteral("NMC.Reboot.Reboot:get service error"));
-        return;
-    }
-    RebootHistoryDialog aDialog(QStringLiteral("Repeater"), qobject_cast<QWidget*>(_app.context()));
-    aDialog.loadHistory(aHistory);
-    aDialog.exec();
+    auto aTimedOut = std::make_shared<std::atomic<bool>>(false);
+    const BvRequestFn aRequest = workContext(aTimedOut).Request;
+    std::shared_ptr<BvSession> aSession = _session;
+    post(QStringLiteral("Getting Reboot History..."), [this, aRequest, aTimedOut, aSession]() -> BvRepeaterFinish {
+        Json aHistory = RepeaterRebootHistory(aRequest);
+        return [this, aHistory = std::move(aHistory), aTimedOut, aSession] {
+            if (aTimedOut->load())
+                markSilent(aSession);
+            if (aHistory.is_null())
+            {
+                ShowBox(false, QStringLiteral("NMC.Reboot.Reboot:get service error"));
+                return;
+            }
+            RebootHistoryDialog aDialog(QStringLiteral("Repeater"), qobject_cast<QWidget*>(_app.context()));
+            aDialog.loadHistory(aHistory);
+            aDialog.exec();
+        };
+    });
 }
 
 void BvRepHandler::loadPage(std::size_t iPage)
@@ -268,12 +516,21 @@ void BvRepHandler::loadPage(std::size_t iPage)
     if (!guard())
         return;
     const BvRepeaterPage& aPage = REPEATER_INFO_PAGES[iPage];
-    _app.startTask(Q(aPage.Task));
-    _repeaterAList->clearContents();
-    _repeaterAList->setRowCount(0);
-    BvListSink aSink(_repeaterAList);
-    aPage.Load(context(), aSink, 0);
-    _app.endTask();
+    auto aTimedOut = std::make_shared<std::atomic<bool>>(false);
+    BvInfoContext aContext = workContext(aTimedOut);
+    std::shared_ptr<BvSession> aSession = _session;
+    post(Q(aPage.Task), [this, &aPage, aContext = std::move(aContext), aTimedOut, aSession]() -> BvRepeaterFinish {
+        BvRecordSink aRecord;
+        aPage.Load(aContext, aRecord, 0);
+        return [this, aRows = aRecord.rows(), aTimedOut, aSession] {
+            _repeaterAList->clearContents();
+            _repeaterAList->setRowCount(0);
+            BvListSink aSink(_repeaterAList);
+            aSink.addRows(0, aRows);
+            if (aTimedOut->load())
+                markSilent(aSession);
+        };
+    });
 }
 
 void BvRepHandler::repeaterInfoButtonClick() { loadPage(0); }
@@ -309,9 +566,24 @@ void BvRepHandler::exportInfoButtonClick()
     exportInfo(aFile);
 }
 
-bool BvRepHandler::exportInfo(const QString& iFileName)
+void BvRepHandler::exportInfo(const QString& iFileName)
 {
-    return ExportPagesAsTask(_app, iFileName, RepeaterPageLoaders(context()));
+    auto aTimedOut = std::make_shared<std::atomic<bool>>(false);
+    BvInfoContext aContext = workContext(aTimedOut);
+    std::shared_ptr<BvSession> aSession = _session;
+    post(QStringLiteral("Exporting all information..."),
+         [this, iFileName, aContext = std::move(aContext), aTimedOut, aSession]() -> BvRepeaterFinish {
+             const BvExportResult aResult = ExportInfoPages(iFileName, RepeaterPageLoaders(aContext));
+             return [this, aResult, aTimedOut, aSession] {
+                 if (aTimedOut->load())
+                     markSilent(aSession);
+                 if (!aResult.Created)
+                 {
+                     Error("Error:", aResult.Reason);
+                     DisplayError(QString::fromUtf8(EXPORT_CREATE_ERROR));
+                 }
+             };
+         });
 }
 
 BvWifiRecord BvRepHandler::getWifiStatus(const std::string& iModel)
@@ -319,6 +591,33 @@ BvWifiRecord BvRepHandler::getWifiStatus(const std::string& iModel)
     BvInfoContext aContext = context();
     aContext.Model = iModel;
     return GetRepeaterWifiStatus(aContext, _name, isActive(), _signed && _session);
+}
+
+void BvRepHandler::getWifiStatusAsync(const std::string& iModel, std::function<void(BvWifiRecord)> iDone)
+{
+    const bool aSigned = _signed && _session;
+    if (!aSigned)
+    {
+        // "I" or "S": nothing to ask.
+        iDone(GetRepeaterWifiStatus(context(), _name, isActive(), false));
+        return;
+    }
+    auto aTimedOut = std::make_shared<std::atomic<bool>>(false);
+    BvInfoContext aContext = workContext(aTimedOut);
+    aContext.Model = iModel;
+    std::shared_ptr<BvSession> aSession = _session;
+    const std::string aName = _name;
+    const bool aActive = isActive();
+    post(QStringLiteral("Getting Wifi Global Status..."),
+         [this, aContext = std::move(aContext), aName, aActive, aTimedOut, aSession,
+          iDone = std::move(iDone)]() -> BvRepeaterFinish {
+             BvWifiRecord aRecord = GetRepeaterWifiStatus(aContext, aName, aActive, true);
+             return [this, aRecord = std::move(aRecord), aTimedOut, aSession, iDone] {
+                 if (aTimedOut->load())
+                     markSilent(aSession);
+                 iDone(aRecord);
+             };
+         });
 }
 
 int BvRepHandler::findStatsLine(const std::string& iKey) const
@@ -346,6 +645,14 @@ std::shared_ptr<BvRepHandler> BvRepeater::identifyRepeater(const Json& iDevice)
     const std::optional<BvRepeaterDevice> aDevice = RepeaterDeviceOf(iDevice);
     if (!aDevice || find(aDevice->Key))
         return nullptr;
+    // Any device may claim to be a repeater, and events may bring any number of them.
+    if (_app._repeaters.size() >= BvRep::MAX_REPEATERS)
+    {
+        if (!std::exchange(_capReported, true))
+            Error("Error: the Livebox reports more than", std::to_string(BvRep::MAX_REPEATERS),
+                  "repeaters; the others are ignored.");
+        return nullptr;
+    }
     const std::size_t aPosition = _app._repeaters.size();
     std::string aName = LocalName(aDevice->PhysAddress).value_or(DefaultRepeaterName(aPosition));
     auto aHandler = std::make_shared<BvRepHandler>(_app, static_cast<int>(aPosition), aDevice->Key, std::move(aName),
@@ -372,16 +679,19 @@ void BvRepeater::initRepeaters()
 
 void BvRepeater::signinRepeaters()
 {
-    _app.startTask(QStringLiteral("Signing in to repeaters..."));
+    // Each sign-in runs on its repeater's worker, with "Signing in to repeaters..." on the task
+    // indicator until it is back.
     for (const std::shared_ptr<BvRepHandler>& aHandler : _app._repeaters)
         aHandler->signin();
-    _app.endTask();
 }
 
 void BvRepeater::signoutRepeaters()
 {
     for (const std::shared_ptr<BvRepHandler>& aHandler : _app._repeaters)
+    {
+        aHandler->stopWork();
         aHandler->signout();
+    }
 }
 
 void BvRepeater::createRepeaterTab(BvRepHandler& ioHandler)
@@ -417,11 +727,16 @@ void BvRepeater::createRepeaterTab(BvRepHandler& ioHandler)
     aLine = aRow();
     AddButton(aLine, "Resign...", aTab, aHandler, &BvRepHandler::resignButtonClick);
 
+    // Where the repeater stands: signed in, or why not.
+    auto* aState = new QLabel(aTab);
+    aState->setWordWrap(true);
+
     auto* aLeft = new QVBoxLayout();
     aLeft->setAlignment(Qt::AlignTop);
     aLeft->setSpacing(20);
     aLeft->addWidget(aStats, 0, Qt::AlignTop);
     aLeft->addWidget(aGroup, 0, Qt::AlignTop);
+    aLeft->addWidget(aState, 0, Qt::AlignTop);
 
     // Attribute list.
     QTableWidget* aList = CreateAttributeList(aTab);
@@ -450,6 +765,7 @@ void BvRepeater::createRepeaterTab(BvRepHandler& ioHandler)
     ioHandler._tab = aTab;
     ioHandler._statsList = aStats;
     ioHandler._repeaterAList = aList;
+    ioHandler._stateLabel = aState;
     ioHandler._tabIndex = _app._tabWidget->addTab(aTab, Q(ioHandler._name));
     ioHandler.setTabIcon();
 }
@@ -484,6 +800,30 @@ std::vector<BvWifiRecord> BvRepeater::getRepeatersWifiStatus()
     for (const std::shared_ptr<BvRepHandler>& aHandler : _app._repeaters)
         aRecords.push_back(aHandler->getWifiStatus(_app._liveboxModel));
     return aRecords;
+}
+
+void BvRepeater::getRepeatersWifiStatusAsync(std::function<void(std::vector<BvWifiRecord>)> iDone)
+{
+    struct Gathering
+    {
+        std::vector<BvWifiRecord> Records;
+        std::size_t Left = 0;
+        std::function<void(std::vector<BvWifiRecord>)> Done;
+    };
+    auto aGathering = std::make_shared<Gathering>();
+    aGathering->Records.resize(_app._repeaters.size());
+    aGathering->Left = _app._repeaters.size() + 1;
+    aGathering->Done = std::move(iDone);
+    auto aOneIn = [aGathering] {
+        if (--aGathering->Left == 0)
+            aGathering->Done(std::move(aGathering->Records));
+    };
+    for (std::size_t aIndex = 0; aIndex < _app._repeaters.size(); ++aIndex)
+        _app._repeaters[aIndex]->getWifiStatusAsync(_app._liveboxModel, [aGathering, aIndex, aOneIn](BvWifiRecord iRecord) {
+            aGathering->Records[aIndex] = std::move(iRecord);
+            aOneIn();
+        });
+    aOneIn();
 }
 
 void BvRepeater::processRepeaterStats(const Json& iStats)
