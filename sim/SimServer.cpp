@@ -256,6 +256,8 @@ struct SimServer::Impl
 
     void handleIcon(const httplib::Request& iRequest, httplib::Response& oResponse)
     {
+        if (inject(iRequest.path.substr(1), oResponse))
+            return;
         std::optional<std::string> aPng = SimIconPng(iRequest.matches[1]);
         if (!aPng)
         {

@@ -426,7 +426,10 @@ TEST_F(DeviceListTest, HandMadeNetworkShowsThresholdsUnknownLinksAndTypeOrder)
               DeviceTypeIndex("Desktop") < DeviceTypeIndex("Laptop"));
     EXPECT_TRUE(aOrder.indexOf(QStringLiteral("S39")) >= 3 && aOrder.indexOf(QStringLiteral("DIRECT")) >= 3);
     EXPECT_FALSE(HasIcon(_list->item(aOrder.indexOf(QStringLiteral("S39")), DevCol::Type)));
-    EXPECT_TRUE(HasIcon(_list->item(0, DevCol::Type))) << "the router's icon of a known type";
+    // The router's icon of a known type fills its cell when it arrives.
+    EXPECT_TRUE(WaitUntil([&] { return HasIcon(_list->item(0, DevCol::Type)); })) << "no icon of a known type";
+    EXPECT_EQ(Text(_list, 0, DevCol::Key), QStringLiteral("S9")) << "an arriving icon moves no line";
+    EXPECT_FALSE(HasIcon(_list->item(aOrder.indexOf(QStringLiteral("S39")), DevCol::Type)));
 }
 
 TEST_F(DeviceListTest, FailedDeviceRequestLeavesOnlyTheCatchAllLine)

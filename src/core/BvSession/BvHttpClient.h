@@ -54,7 +54,8 @@ struct BvAbortWatch
     bool aborted() const;
 };
 
-// One GET outside any session (no cookies).
+// One GET outside any session (no cookies). Made on a thread with a cancel token (BvCancelScope), it
+// gives up once the token is cancelled.
 BvHttpResult HttpFetch(const std::string& iUrl, const BvHttpOptions& iOptions);
 
 // A header list that frees itself.

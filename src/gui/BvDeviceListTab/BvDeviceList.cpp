@@ -173,6 +173,23 @@ void BvDeviceList::createDeviceListTab()
     aLayout->addLayout(aButtonBox, 1);
 
     _app._tabWidget->addTab(_deviceListTab, QStringLiteral("Device List"));
+    // Type icons come from the router in the background; each fills its cells when it arrives.
+    QObject::connect(&BvDeviceIcons::instance(), &BvDeviceIcons::iconArrived, _app.context(),
+                     [this](int iTypeIndex) { showTypeIcon(iTypeIndex); });
+}
+
+void BvDeviceList::showTypeIcon(int iTypeIndex)
+{
+    const QPixmap* aIcon = BvDeviceIcons::cachedDeviceIcon(static_cast<std::size_t>(iTypeIndex));
+    if (!_deviceList || !aIcon || aIcon->isNull())
+        return;
+    const QIcon aTypeIcon(*aIcon);
+    // The rows stay where they are while their cells change.
+    const SortingPause aPause({ _deviceList });
+    for (int aRow = 0; aRow < _deviceList->rowCount(); ++aRow)
+        if (QTableWidgetItem* aItem = _deviceList->item(aRow, DevCol::Type);
+            aItem && aItem->data(Qt::UserRole).toInt() == iTypeIndex && aItem->icon().isNull())
+            aItem->setIcon(aTypeIcon);
 }
 
 void BvDeviceList::loadDeviceList()
