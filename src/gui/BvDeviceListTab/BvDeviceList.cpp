@@ -217,13 +217,16 @@ void BvDeviceList::showTypeIcon(int iTypeIndex)
     const QPixmap* aIcon = BvDeviceIcons::cachedDeviceIcon(static_cast<std::size_t>(iTypeIndex));
     if (!_deviceList || !aIcon || aIcon->isNull())
         return;
-    const QIcon aTypeIcon(*aIcon);
-    // The rows stay where they are while their cells change.
-    const SortingPause aPause({ _deviceList });
+    // The cells first, then their icons: an icon changes no sort number, so no line moves, and a list
+    // sorted by type that re-places a cell does not disturb the walk.
+    std::vector<QTableWidgetItem*> aCells;
     for (int aRow = 0; aRow < _deviceList->rowCount(); ++aRow)
         if (QTableWidgetItem* aItem = _deviceList->item(aRow, DevCol::Type);
             aItem && aItem->data(Qt::UserRole).toInt() == iTypeIndex && aItem->icon().isNull())
-            aItem->setIcon(aTypeIcon);
+            aCells.push_back(aItem);
+    const QIcon aTypeIcon(*aIcon);
+    for (QTableWidgetItem* aItem : aCells)
+        aItem->setIcon(aTypeIcon);
 }
 
 void BvDeviceList::loadDeviceList()
