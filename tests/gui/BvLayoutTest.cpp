@@ -11,6 +11,7 @@
 #include "core/BvInfoTab/BvInfoStats.h"
 #include "gui/BvActionsTab/RebootHistoryDialog.h"
 #include "gui/BvActionsTab/WifiGlobalStatusDialog.h"
+#include "gui/BvConfig/BvDeviceIcons.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceInfoTab/BvDeviceDialogs.h"
 #include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
@@ -299,6 +300,10 @@ TEST_F(LayoutTest, EveryTabShowsItsWidestValuesWholeUnderBoldHeaders)
     expectWhole(_window->_eventList, "events");
     SavePicture(_window.get(), QStringLiteral("events"));
 
+    // Actions: buttons only, for the look.
+    show(MonitorTab::Actions);
+    SavePicture(_window.get(), QStringLiteral("actions"));
+
     // Repeater tabs: every page, and the statistics at their widest.
     for (std::size_t aIndex = 0; aIndex < _window->_repeaters.size(); ++aIndex)
     {
@@ -384,7 +389,11 @@ TEST_F(LayoutTest, DialogsShowTheirWidestValuesWhole)
         SavePicture(&aDialog, QStringLiteral("wifi-status-") + QString::fromStdString(aNames.back()).replace(' ', '-'));
     }
 
-    // The device dialogs: nothing of their layout is squeezed below what it needs.
+    // The device dialogs: nothing of their layout is squeezed below what it needs, the type chooser
+    // with every icon the router serves.
+    BvDeviceIcons::reset();
+    BvDeviceIcons::loadDeviceIcons();
+    ASSERT_TRUE(WaitUntil([] { return BvDeviceIcons::pendingFetches() == 0; }, 20s));
     SetDeviceNameDialog aNames("AA:BB:CC:DD:EE:FF", std::string("Living Room Television"),
                                std::string("Livebox-Television-Salon"), _window.get());
     SetDeviceTypeDialog aType("AA:BB:CC:DD:EE:FF", "WiFiExtender", _window.get());
