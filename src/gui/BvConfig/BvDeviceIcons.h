@@ -29,7 +29,7 @@ public:
     // The fetches asked for that have not arrived yet.
     static int pendingFetches();
     // Gives up the fetches in flight, waits for their threads, and forgets every icon: the next
-    // request fetches again (a new run; tests). Main thread only.
+    // request fetches again (a new run: the window's close sequence, tests). Main thread only.
     static void reset();
 
 signals:
