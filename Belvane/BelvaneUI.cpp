@@ -4,6 +4,7 @@
 #include "core/BvConfig/BvConf.h"
 #include "core/BvConfig/BvModelDetect.h"
 #include "core/BvConfig/BvModels.h"
+#include "gui/BvConfig/BvDeviceIcons.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
@@ -293,6 +294,8 @@ void BelvaneUI::closeEvent(QCloseEvent* iEvent)
     stopStatsLoop();
     stopWifiStatsLoop();
     stopRepeaterStatsLoop();
+    // Icons still on their way are given up too, so that the release below is the last the router hears.
+    BvDeviceIcons::reset();
     endTask();
     // A router that stopped answering makes the sign-out wait: the window shows what it waits for.
     startTask(QStringLiteral("Signing out..."));

@@ -5,6 +5,7 @@
 
 #include "Belvane/BelvaneUI.h"
 #include "core/BvConfig/BvModels.h"
+#include "gui/BvConfig/BvDeviceIcons.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "core/BvSession/BvSession.h"
@@ -282,6 +283,32 @@ TEST_F(BelvaneUITest, EscapeRunsTheCloseSequence)
     QTest::keyClick(&aSecond, Qt::Key_A);
     EXPECT_TRUE(aSecond.isVisible());
     EXPECT_TRUE(aSecond.isSigned());
+}
+
+// Type icons still on their way when the window closes are given up with the other threads: the
+// router hears no icon request after the release of the context.
+TEST_F(BelvaneUITest, ClosingGivesUpTheIconsOnTheirWay)
+{
+    BelvaneUI aWindow;
+    ASSERT_TRUE(aWindow.isSigned());
+    // Slow first icons keep every fetch thread busy, so the rest of the types wait their turn.
+    for (std::size_t aRow = 0; aRow < 8; ++aRow)
+        _sim->injectDelay("assets/common/images/app_conf/" + std::string(DEVICE_TYPES[aRow].Icon), 300ms);
+    BvDeviceIcons::loadDeviceIcons();
+    ASSERT_GT(BvDeviceIcons::pendingFetches(), 0);
+
+    aWindow.close();
+    EXPECT_EQ(_sim->contextsReleased(), 1);
+    Pump(1500ms);
+    const std::vector<SimRequest> aRequests = _sim->requests();
+    const auto aRelease = std::find_if(aRequests.begin(), aRequests.end(), [](const SimRequest& iRequest) {
+        return iRequest.body.find("releaseContext") != std::string::npos;
+    });
+    ASSERT_NE(aRelease, aRequests.end());
+    std::vector<std::string> aAfter;
+    for (auto aIt = std::next(aRelease); aIt != aRequests.end(); ++aIt)
+        aAfter.push_back(aIt->method + " " + aIt->path);
+    EXPECT_EQ(aAfter, std::vector<std::string> {});
 }
 
 TEST_F(BelvaneUITest, ClosingWhileTheEventPollIsPendingIsPrompt)
