@@ -1,6 +1,8 @@
 // Value formatters and text tests with the outputs every tab relies on.
 #include "core/BvTools/BvFormat.h"
 
+#include "BvTimeZoneGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
@@ -78,35 +80,6 @@ TEST(BvFormat, FmtTime)
         EXPECT_EQ(FmtTime(aSeconds), aText);
 }
 
-namespace
-{
-// Sets the process time zone for one test and restores the previous one.
-class BvTimeZoneGuard
-{
-public:
-    explicit BvTimeZoneGuard(const char* iZone)
-    {
-        if (const char* aOld = std::getenv("TZ"))
-            _old = aOld;
-        setenv("TZ", iZone, 1);
-        tzset();
-    }
-    ~BvTimeZoneGuard()
-    {
-        if (_old)
-            setenv("TZ", _old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    BvTimeZoneGuard(const BvTimeZoneGuard&) = delete;
-    BvTimeZoneGuard& operator=(const BvTimeZoneGuard&) = delete;
-
-private:
-    std::optional<std::string> _old;
-};
-}
-
 TEST(BvFormat, LiveboxTimestampInParis)
 {
     BvTimeZoneGuard aZone("Europe/Paris");
@@ -142,6 +115,26 @@ TEST(BvFormat, LiveboxTimestampInUtc)
 {
     BvTimeZoneGuard aZone("UTC");
     EXPECT_EQ(FmtLiveboxTimestamp("2023-07-14T07:05:00Z"), "2023-07-14 07:05:00");
+}
+
+// The router's "never" (a port never connected, a first use to come) is no date in any zone: read as
+// a date it showed year 0001 in Paris and year -1 in New York.
+TEST(BvFormat, TheRoutersPlaceholderDateIsEmptyInEveryZone)
+{
+    for (const char* aZoneName : TEST_TIME_ZONES)
+    {
+        BvTimeZoneGuard aZone(aZoneName);
+        for (const char* aNever : { "0001-01-01T00:00:00Z", "0001-01-01T00:00:00.000Z", "0001-01-01T00:00:00" })
+        {
+            EXPECT_EQ(FmtLiveboxTimestamp(aNever), "") << aZoneName << " " << aNever;
+            EXPECT_FALSE(LiveboxTimestamp(aNever)) << aZoneName << " " << aNever;
+        }
+        // Real dates keep their zone's reading, also near the turn of a year.
+        EXPECT_EQ(FmtLiveboxTimestamp("2024-01-01T00:00:00Z").substr(0, 2), "20") << aZoneName;
+        EXPECT_FALSE(FmtLiveboxTimestamp("2023-12-31T23:30:00Z").empty()) << aZoneName;
+    }
+    BvTimeZoneGuard aZone("America/New_York");
+    EXPECT_EQ(FmtLiveboxTimestamp("2024-01-01T03:00:00Z"), "2023-12-31 22:00:00");
 }
 
 TEST(BvFormat, ExtractMacAddrFromString)

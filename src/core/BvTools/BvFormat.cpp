@@ -134,3 +134,8 @@ bool isIPv4(std::string_view iString)
 {
     return std::regex_match(iString.begin(), iString.end(), IPv4_RE);
 }
+    // The router writes the first instant of year 1 for a date that never happened (a port never
+    // connected, a first use still to come); shown as such it reads year 0001, or -0001 west of UTC.
+    if (aDate == QDate(1, 1, 1) && aTime.msecsSinceStartOfDay() < 1000)
+        return std::nullopt;
+

@@ -25,7 +25,8 @@ std::string FmtStrCapitalize(std::optional<std::string> iString);
 std::string FmtStrUpper(std::optional<std::string> iString);
 // "01d 01h 01m 01s".
 std::string FmtTime(std::optional<std::int64_t> iSeconds);
-// The router's UTC timestamp ("2023-07-14T07:05:00Z") as local date and time, or nullopt.
+// The router's UTC timestamp ("2023-07-14T07:05:00Z") as local date and time, or nullopt. The
+// router's placeholder for a date that never happened ("0001-01-01T00:00:00Z") is nullopt too.
 std::optional<QDateTime> LiveboxTimestamp(std::string_view iTimestamp);
 // "%Y-%m-%d %H:%M:%S" in local time, or the empty text.
 std::string FmtLiveboxTimestamp(std::optional<std::string> iTimestamp);
