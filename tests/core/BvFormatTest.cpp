@@ -137,6 +137,26 @@ TEST(BvFormat, TheRoutersPlaceholderDateIsEmptyInEveryZone)
     EXPECT_EQ(FmtLiveboxTimestamp("2024-01-01T03:00:00Z"), "2023-12-31 22:00:00");
 }
 
+TEST(BvFormat, FmtBitRate)
+{
+    const std::pair<double, std::string> aCases[] = {
+        {2488000000.0, "2.49 Gbit/s"},  // a GPON line's 2488000 kbit/s
+        {1244160000.0, "1.24 Gbit/s"},
+        {1e9, "1 Gbit/s"},
+        {1e10, "10 Gbit/s"},
+        {100e6, "100 Mbit/s"},
+        {12.5e6, "12.5 Mbit/s"},
+        {999.7e6, "1 Gbit/s"},          // rounds up into the next unit
+        {999.4e6, "999 Mbit/s"},
+        {1500, "1.5 kbit/s"},
+        {999, "999 bit/s"},
+        {0, "0 bit/s"},
+        {-2e6, "-2 Mbit/s"},
+    };
+    for (const auto& [aBits, aText] : aCases)
+        EXPECT_EQ(FmtBitRate(aBits), aText) << aBits;
+}
+
 TEST(BvFormat, ExtractMacAddrFromString)
 {
     const std::pair<std::string, std::string> aCases[] = {

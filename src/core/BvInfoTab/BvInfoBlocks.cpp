@@ -112,15 +112,21 @@ std::string Timestamp(const Json* iField)
     return FmtLiveboxTimestamp(StringOf(iField));
 }
 
-std::string KiloBytes(const Json* iField)
-{
-    return ScaledBytes(iField, 1024.0);
-}
 
 std::string MegaBytes(const Json* iField)
 {
     return ScaledBytes(iField, 1048576.0);
 }
+std::string KbitRate(const Json* iField)
+{
+    return iField && iField->is_number() ? FmtBitRate(iField->get<double>() * 1e3) : std::string();
+}
+
+std::string MbitRate(const Json* iField)
+{
+    return iField && iField->is_number() ? FmtBitRate(iField->get<double>() * 1e6) : std::string();
+}
+
 
 std::string Available(const Json* iField)
 {

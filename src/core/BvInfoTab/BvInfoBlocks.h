@@ -44,9 +44,10 @@ std::string Time(const Json* iField);       // FmtTime of whole seconds
 std::string Upper(const Json* iField);      // FmtStrUpper
 std::string Capitalize(const Json* iField); // FmtStrCapitalize
 std::string Timestamp(const Json* iField);  // FmtLiveboxTimestamp
-std::string KiloBytes(const Json* iField);  // FmtBytes of the number times 1024
 std::string MegaBytes(const Json* iField);  // FmtBytes of the number times 1048576
 std::string Available(const Json* iField);  // "Available" for true, "Disabled" for false
+std::string KbitRate(const Json* iField);   // FmtBitRate of a number of kbit/s
+std::string MbitRate(const Json* iField);   // FmtBitRate of a number of Mbit/s
 std::string AccessType(const Json* iField); // "ONT Fiber (GPON...)" or "ADSL (...)", 4 characters at least
 }
 

@@ -101,8 +101,9 @@ constexpr BvLine WAN_LINES[] = {
 constexpr BvLine INTERNET_DEVICE_LINES[] = {
     { "Last Connection", "LastConnection", &BvFmt::Timestamp },
     { "Firewall Level", "FirewallLevel" },
-    { "Max Down Bit Rate", "DownstreamMaxBitRate", &BvFmt::KiloBytes },
-    { "Max Up Bit Rate", "UpstreamMaxBitRate", &BvFmt::KiloBytes },
+    // The router's own entry gives its line rates in Mbit/s.
+    { "Max Down Bit Rate", "DownstreamMaxBitRate", &BvFmt::MbitRate },
+    { "Max Up Bit Rate", "UpstreamMaxBitRate", &BvFmt::MbitRate },
 };
 
 constexpr BvLine DHCP_CLIENT_LINES[] = {
@@ -291,10 +292,11 @@ constexpr BvLine ONT_LINES[] = {
     { "ONT Software Version 1", "ONTSoftwareVersion1" },
     { "ONT Software Version Active", "ONTSoftwareVersionActive", &BvFmt::Int },
     { "ONU State", "ONUState" },
-    { "Max Down Bit Rate", "DownstreamMaxRate", &BvFmt::KiloBytes },
-    { "Max Up Bit Rate", "UpstreamMaxRate", &BvFmt::KiloBytes },
-    { "Current Down Bit Rate", "DownstreamCurrRate", &BvFmt::KiloBytes },
-    { "Current Up Bit Rate", "UpstreamCurrRate", &BvFmt::KiloBytes },
+    // The fibre module gives its line rates in kbit/s (2488000 on a GPON line).
+    { "Max Down Bit Rate", "DownstreamMaxRate", &BvFmt::KbitRate },
+    { "Max Up Bit Rate", "UpstreamMaxRate", &BvFmt::KbitRate },
+    { "Current Down Bit Rate", "DownstreamCurrRate", &BvFmt::KbitRate },
+    { "Current Up Bit Rate", "UpstreamCurrRate", &BvFmt::KbitRate },
 };
 
 // ---- Telephony page ----------------------------------------------------------------------------

@@ -19,6 +19,9 @@ enum class ValQual
 
 // "1.5 KB": one decimal, minimum width 3, powers of 1024.
 std::string FmtBytes(double iBytes, std::string_view iSuffix = "B");
+// A link's bit rate in bits per second, in powers of 1000 with three significant digits and no
+// trailing zeros: 2488000000 gives "2.49 Gbit/s", 1e9 "1 Gbit/s", 100e6 "100 Mbit/s".
+std::string FmtBitRate(double iBitsPerSecond);
 std::string FmtBool(std::optional<bool> iBool);
 std::string FmtInt(std::optional<std::int64_t> iInt);
 std::string FmtStrCapitalize(std::optional<std::string> iString);
