@@ -134,6 +134,11 @@ std::optional<QDateTime> LiveboxTimestamp(std::string_view iTimestamp)
     if (!aDate.isValid() || !aTime.isValid())
         return std::nullopt;
 
+    // The router writes the first instant of year 1 for a date that never happened (a port never
+    // connected, a first use still to come); shown as such it reads year 0001, or -0001 west of UTC.
+    if (aDate == QDate(1, 1, 1) && aTime.msecsSinceStartOfDay() < 1000)
+        return std::nullopt;
+
     // The router writes UTC; a stated offset is not applied, the clock time is taken as UTC.
     const QDateTime aUtc(aDate, aTime, QTimeZone::utc());
     const QDateTime aLocal = aUtc.toTimeZone(QTimeZone::systemTimeZone());
@@ -164,8 +169,3 @@ bool isIPv4(std::string_view iString)
 {
     return std::regex_match(iString.begin(), iString.end(), IPv4_RE);
 }
-    // The router writes the first instant of year 1 for a date that never happened (a port never
-    // connected, a first use still to come); shown as such it reads year 0001, or -0001 west of UTC.
-    if (aDate == QDate(1, 1, 1) && aTime.msecsSinceStartOfDay() < 1000)
-        return std::nullopt;
-
