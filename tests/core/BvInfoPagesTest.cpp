@@ -416,6 +416,13 @@ TEST(BvInfoPages, OpticalLevelsAreQualifiedByBand)
         { "Bias", 75, "LB5", "BIAS", "75 mA", ValQual::Good },
         { "Bias", 150, "LB5", "BIAS", "150 mA", ValQual::Warn },
         { "Bias", -1, "LB5", "BIAS", "-1 mA", ValQual::Error },
+        // Other models report microamperes too: a reading of 1000 or more is no milliampere figure.
+        { "Bias", 19008, "LBx", "BIAS", "19.008 mA", ValQual::Good },
+        { "Bias", 19008, "LB5", "BIAS", "19.008 mA", ValQual::Good },
+        { "Bias", 1000, "LBx", "BIAS", "1.0 mA", ValQual::Good },
+        { "Bias", 999, "LBx", "BIAS", "999 mA", ValQual::Error },
+        { "Bias", 160000, "LBx", "BIAS", "160.0 mA", ValQual::Error },
+        { "Bias", 500, "LB6", "BIAS", "0.5 mA", ValQual::Good },
         { "MaxBitRateSupported", 2500, "LB5", "Max Bit Rate Supported", "2.5 Gbit/s", ValQual::Default },
     };
     for (const Case& aCase : CASES)

@@ -112,11 +112,11 @@ std::string Timestamp(const Json* iField)
     return FmtLiveboxTimestamp(StringOf(iField));
 }
 
-
 std::string MegaBytes(const Json* iField)
 {
     return ScaledBytes(iField, 1048576.0);
 }
+
 std::string KbitRate(const Json* iField)
 {
     return iField && iField->is_number() ? FmtBitRate(iField->get<double>() * 1e3) : std::string();
@@ -126,7 +126,6 @@ std::string MbitRate(const Json* iField)
 {
     return iField && iField->is_number() ? FmtBitRate(iField->get<double>() * 1e6) : std::string();
 }
-
 
 std::string Available(const Json* iField)
 {
@@ -173,8 +172,10 @@ std::optional<std::pair<std::string, ValQual>> MeasureValue(const BvMeasure& iMe
 {
     if (!iField || !iField->is_number())
         return std::nullopt;
-    const double aDivisor = iModel == "LB6" ? iMeasure.LB6Divisor : iMeasure.Divisor;
     double aValue = iField->get<double>();
+    const bool aLB6Unit =
+        iModel == "LB6" || (iMeasure.LB6UnitFrom > 0.0 && std::fabs(aValue) >= iMeasure.LB6UnitFrom);
+    const double aDivisor = aLB6Unit ? iMeasure.LB6Divisor : iMeasure.Divisor;
     std::string aText;
     if (aDivisor != 1.0)
     {

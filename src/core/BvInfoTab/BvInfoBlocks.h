@@ -73,6 +73,9 @@ struct BvMeasure
     double LB6Divisor;
     std::string_view Unit;
     const BvBand* Band;
+    // Other models may report in the LB6's finer unit too: on them a magnitude at or above this is
+    // read in that unit and divided by LB6Divisor (0: never).
+    double LB6UnitFrom = 0.0;
 };
 
 // The value text and qualifier of a measure on model iModel; nullopt when the field is not a number.

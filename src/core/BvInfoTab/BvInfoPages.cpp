@@ -269,8 +269,10 @@ constexpr BvMeasure RX_POWER { 1000.0, 1000.0, " dBm", &RX_POWER_BAND };
 constexpr BvMeasure TX_POWER { 1000.0, 1000.0, " dBm", &TX_POWER_BAND };
 constexpr BvMeasure TEMPERATURE { 1.0, 1.0, "\u00B0", &TEMPERATURE_BAND };
 constexpr BvMeasure VOLTAGE { 1000.0, 1000.0, " V", &VOLTAGE_BAND };
-// The LB6 reports the bias in microamperes, the other models in milliamperes.
-constexpr BvMeasure BIAS { 1.0, 1000.0, " mA", &BIAS_BAND };
+// The LB6 reports the bias in microamperes; the LB5 in milliamperes, and later models in microamperes
+// again. A laser's bias is a few tens of milliamperes (the error band starts at 150 mA) and never under
+// 1 mA while it works, so a reading of 1000 or more is microamperes whatever the model.
+constexpr BvMeasure BIAS { 1.0, 1000.0, " mA", &BIAS_BAND, 1000.0 };
 
 constexpr BvLine ONT_LINES[] = {
     { "VEIP PPTP UNI", "VeipPptpUni", &BvFmt::Bool },
