@@ -546,8 +546,11 @@ TEST(BvInfoPages, InternetPageOddReplies)
         return LoadPage(aRouter, &LoadInternetInfo).value("Access Type");
     };
     EXPECT_EQ(AccessType("GPON_PPP"), "ONT Fiber (GPON_PPP)");
-    EXPECT_EQ(AccessType("Ethernet_DHCP"), "ADSL (Ethernet_DHCP)");
-    EXPECT_EQ(AccessType("gpon"), "ADSL (gpon)") << "the GPON test is case-sensitive";
+    // Anything else is named by the link its mode names, never "ADSL" by default.
+    EXPECT_EQ(AccessType("Ethernet_DHCP"), "Ethernet (Ethernet_DHCP)");
+    EXPECT_EQ(AccessType("VDSL_PPP"), "VDSL (VDSL_PPP)");
+    EXPECT_EQ(AccessType("Ethernet"), "Ethernet (Ethernet)");
+    EXPECT_EQ(AccessType("gpon"), "gpon (gpon)") << "the GPON test is case-sensitive";
     EXPECT_EQ(AccessType("DSL"), std::nullopt);
     EXPECT_EQ(AccessType(nullptr), std::nullopt);
 

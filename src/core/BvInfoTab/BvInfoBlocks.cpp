@@ -139,7 +139,10 @@ std::string AccessType(const Json* iField)
     const std::optional<std::string> aMode = StringOf(iField);
     if (!aMode || aMode->size() < 4)
         return {};
-    return (aMode->starts_with("GPON") ? "ONT Fiber (" : "ADSL (") + *aMode + ")";
+    if (aMode->starts_with("GPON"))
+        return "ONT Fiber (" + *aMode + ")";
+    // The mode names the link, then how the address comes: "Ethernet_DHCP" is an Ethernet link.
+    return aMode->substr(0, aMode->find('_')) + " (" + *aMode + ")";
 }
 }
 

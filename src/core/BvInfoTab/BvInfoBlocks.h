@@ -45,10 +45,11 @@ std::string Upper(const Json* iField);      // FmtStrUpper
 std::string Capitalize(const Json* iField); // FmtStrCapitalize
 std::string Timestamp(const Json* iField);  // FmtLiveboxTimestamp
 std::string MegaBytes(const Json* iField);  // FmtBytes of the number times 1048576
-std::string Available(const Json* iField);  // "Available" for true, "Disabled" for false
 std::string KbitRate(const Json* iField);   // FmtBitRate of a number of kbit/s
 std::string MbitRate(const Json* iField);   // FmtBitRate of a number of Mbit/s
-std::string AccessType(const Json* iField); // "ONT Fiber (GPON...)" or "ADSL (...)", 4 characters at least
+std::string Available(const Json* iField);  // "Available" for true, "Disabled" for false
+// "ONT Fiber (GPON_DHCP)", or the link the WAN mode names ("Ethernet (Ethernet_DHCP)"); 4 characters at least
+std::string AccessType(const Json* iField);
 }
 
 // The shortest decimal text that reads back as iValue, with at least one digit after the point.
