@@ -143,7 +143,7 @@ TEST_F(BvActionsTest, TabHasThreeGroupsWithTheirWidthsAndButtons)
 }
 
 // Each command on a router that answers, and on replies that fail its test: Wi-Fi and scheduler want a true
-// "status", guest and ring take any reply.
+// "status"; guest and ring, which the router answers with a null "status", fail on a false one only.
 TEST_F(BvActionsTest, CommandsShowTheirSuccessAndErrorTexts)
 {
     struct Case
@@ -152,7 +152,7 @@ TEST_F(BvActionsTest, CommandsShowTheirSuccessAndErrorTexts)
         const char* Path;
         const char* Success;
         const char* Error;
-        bool FalseStatusSucceeds;
+        bool NullStatusSucceeds;
     };
     const Case CASES[] = {
         { &BvActions::wifiOnButtonClick, "NMC.Wifi:set", "Wifi activated.", "NMC.Wifi:set service error", false },
@@ -175,7 +175,10 @@ TEST_F(BvActionsTest, CommandsShowTheirSuccessAndErrorTexts)
         EXPECT_EQ(runWithBox(aClick), STATUS(aCase.Success));
 
         _sim->injectReply(aCase.Path, 200, R"({"result": {"status": false}})", 1);
-        EXPECT_EQ(runWithBox(aClick), aCase.FalseStatusSucceeds ? STATUS(aCase.Success) : ERROR(aCase.Error));
+        EXPECT_EQ(runWithBox(aClick), ERROR(aCase.Error));
+
+        _sim->injectReply(aCase.Path, 200, R"({"result": {"status": null}})", 1);
+        EXPECT_EQ(runWithBox(aClick), aCase.NullStatusSucceeds ? STATUS(aCase.Success) : ERROR(aCase.Error));
 
         _sim->injectReply(aCase.Path, 200, R"({"result": {"status": null, "errors": [{"error": 196618,
             "description": "Function execution failed", "info": "x"}]}})", 1);
