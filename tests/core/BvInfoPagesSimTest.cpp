@@ -339,8 +339,7 @@ TEST(InfoPagesSim, StatisticsTickAndGrowingCounters)
     };
     aRouter.sim->clearRequests();
     std::vector<BvStatsSample> aFirst;
-    CollectInterfaceStats(aRequest, NET_INTF_LB6, QDateTime::currentDateTime(),
-                          [&](const BvStatsSample& iSample) { aFirst.push_back(iSample); });
+    CollectInterfaceStats(aRequest, NET_INTF_LB6, [&](const BvStatsSample& iSample) { aFirst.push_back(iSample); });
     ASSERT_EQ(aFirst.size(), NET_INTF_LB6.size());
     std::vector<std::string> aBodies;
     for (const SimRequest& aRequestSeen : aRouter.sim->requests())
@@ -358,9 +357,12 @@ TEST(InfoPagesSim, StatisticsTickAndGrowingCounters)
     {
         aSecond.clear();
         QThread::msleep(20);
-        CollectInterfaceStats(aRequest, std::span(NET_INTF_LB6).first(1), QDateTime::currentDateTime(),
+        CollectInterfaceStats(aRequest, std::span(NET_INTF_LB6).first(1),
                               [&](const BvStatsSample& iSample) { aSecond.push_back(iSample); });
     }
     ASSERT_EQ(aSecond.size(), 1u);
     EXPECT_GT(aSecond[0].RxBytes, aFirst[0].RxBytes);
+    // Each sample is stamped as its reply came, on the monotonic clock.
+    EXPECT_GT(aSecond[0].Timestamp, aFirst[0].Timestamp);
+    EXPECT_LE(aFirst.front().Timestamp, aFirst.back().Timestamp);
 }
