@@ -8,8 +8,7 @@
 
 BvInfoContext LiveboxInfoContext(BvRequestFn iRequest, std::string iModel)
 {
-    const std::span<const NetIntf> aTable =
-        iModel == "LB6" ? std::span<const NetIntf>(NET_INTF_LB6) : std::span<const NetIntf>(NET_INTF_LB5);
+    const std::span<const NetIntf> aTable = LiveboxInterfaces(iModel);
     return BvInfoContext { std::move(iRequest), std::move(iModel), aTable };
 }
 

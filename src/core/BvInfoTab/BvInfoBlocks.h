@@ -25,7 +25,8 @@ struct BvInfoContext
     std::span<const NetIntf> Interfaces;
 };
 
-// A context for a router of model iModel, with that model's interface table.
+// A context for a router of model iModel, with that model's interface table (LiveboxInterfaces: an LBx
+// router's own once SetLiveboxModel has it).
 BvInfoContext LiveboxInfoContext(BvRequestFn iRequest, std::string iModel);
 
 // Makes one request. A failure thrown by the request is written as an "Error: " line and read as null.
