@@ -253,7 +253,9 @@ TEST_F(BelvaneUITest, ProductClassSelectsTheModelTables)
         ASSERT_TRUE(aWindow->isSigned());
         EXPECT_EQ(aWindow->_liveboxModel, aCase._model);
         if (aCase._model != std::string("LBx"))
+        {
             EXPECT_EQ(NET_INTF.data(), aCase._table.data());
+        }
         EXPECT_EQ(Rows(NET_INTF), Rows(aCase._table));
         EXPECT_EQ(aErrors.find("Error: cannot determine Livebox model\n") != std::string::npos, aCase._errorLine)
             << aErrors;

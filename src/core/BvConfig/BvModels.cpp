@@ -1,6 +1,7 @@
 #include "core/BvConfig/BvModels.h"
 
 #include <algorithm>
+#include <list>
 
 const std::array<NetIntf, 10> NET_INTF_LB5 = {{
     {"veip0",    "Fiber",        "ont", false},
@@ -143,9 +144,15 @@ IntfNameMap INTF_NAME_MAP;
 
 namespace
 {
-// The table read from an LBx router: the rows own the texts, the table points into them.
-std::vector<NetIntfRow> gLbxRows;
-std::vector<NetIntf> gLbxTable;
+// A table read from an LBx router: the rows own the texts, the table points into them.
+struct LbxTable
+{
+    std::vector<NetIntfRow> Rows;
+    std::vector<NetIntf> Table;
+};
+// Every table ever read stays: a worker may still walk the one it was started with. The current one, or null.
+std::list<LbxTable> gLbxTables;
+const LbxTable* gLbxTable = nullptr;
 
 // The band of a Wi-Fi access point: the frequency band of the first radio its base entry lists, when
 // that is one the program shows ("2.4GHz", "5GHz", "6GHz"); empty otherwise.
@@ -187,8 +194,7 @@ std::string SpeedLabel(std::int64_t iMbits)
 
 void SetLiveboxModel(std::string_view iModel, const std::vector<NetIntfRow>& iInterfaces)
 {
-    gLbxRows.clear();
-    gLbxTable.clear();
+    gLbxTable = nullptr;
     if (iModel == "LB6")
     {
         NET_INTF = NET_INTF_LB6;
@@ -200,10 +206,11 @@ void SetLiveboxModel(std::string_view iModel, const std::vector<NetIntfRow>& iIn
     if (iModel != "LB5" && !iInterfaces.empty())
     {
         // Rows first, all of them, so that the texts no longer move when the table points into them.
-        gLbxRows = iInterfaces;
-        for (const NetIntfRow& aRow : gLbxRows)
-            gLbxTable.push_back({ aRow.Key, aRow.Name, aRow.Type, aRow.SwapStats });
-        NET_INTF = gLbxTable;
+        LbxTable& aNew = gLbxTables.emplace_back(LbxTable { iInterfaces, {} });
+        for (const NetIntfRow& aRow : aNew.Rows)
+            aNew.Table.push_back({ aRow.Key, aRow.Name, aRow.Type, aRow.SwapStats });
+        gLbxTable = &aNew;
+        NET_INTF = aNew.Table;
     }
 }
 
@@ -211,8 +218,8 @@ std::span<const NetIntf> LiveboxInterfaces(std::string_view iModel)
 {
     if (iModel == "LB6")
         return NET_INTF_LB6;
-    if (iModel != "LB5" && !gLbxTable.empty())
-        return gLbxTable;
+    if (iModel != "LB5" && gLbxTable)
+        return gLbxTable->Table;
     return NET_INTF_LB5;
 }
 

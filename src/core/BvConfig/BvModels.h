@@ -64,7 +64,8 @@ struct NetIntfRow
 
 // "LB6" selects the LB6 tables; anything else ("LB5", "LBx") the LB5 tables. For "LBx", a non-empty
 // iInterfaces (the interfaces the router lists, LbxInterfacesFromMibs) replaces the LB5 interface
-// table. Runs before any worker starts: the workers read NET_INTF without a lock.
+// table; such a table stays for the whole run, as a worker may still walk it. Runs before any worker
+// starts: the workers read NET_INTF without a lock.
 void SetLiveboxModel(std::string_view iModel, const std::vector<NetIntfRow>& iInterfaces = {});
 
 // The interface table of model iModel: the LB6 table, the LBx router's own table when SetLiveboxModel
