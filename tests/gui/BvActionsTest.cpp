@@ -406,6 +406,36 @@ TEST_F(BvActionsTest, WifiSwitchShowsOnTheStatusDialogAndTheWifiPage)
     EXPECT_EQ(aPage(), aOn);
 }
 
+// An LBx router's interfaces are the ones it lists itself: every cell of its status is a tick or a cross,
+// none says "Error" (each did while the program read it with the LB5's interface names).
+TEST_F(BvActionsTest, WifiGlobalStatusOnAnLbxRouter)
+{
+    _window.reset();
+    startRouter("W7");
+    ASSERT_EQ(_window->_liveboxModel, "LBx");
+    std::vector<std::string> aCells;
+    ModalAnswerer aAnswerer({ [&](QWidget* iModal) {
+        auto* aDialog = dynamic_cast<WifiGlobalStatusDialog*>(iModal);
+        ASSERT_NE(aDialog, nullptr);
+        const QTableWidget* aTable = aDialog->_statusTable;
+        for (int aRow = 0; aRow < aTable->rowCount(); ++aRow)
+        {
+            const auto* aLabel = qobject_cast<const QLabel*>(aTable->cellWidget(aRow, 1));
+            aCells.push_back(CellText(aTable, aRow, 0) + " "
+                             + (!aLabel                                                         ? CellText(aTable, aRow, 1)
+                                : aLabel->pixmap().toImage() == BvIcon::TickPixmap().toImage() ? "Y"
+                                                                                                 : "N"));
+        }
+        Picture(aDialog, "wifi-global-status-W7");
+        aDialog->accept();
+    } });
+    actions().wifiGlobalStatusButtonClick();
+    EXPECT_EQ(aCells, (std::vector<std::string> {
+                          "Wifi Enabled Y", "Wifi Active Y", "Wifi Scheduler N", "Wifi 2.4GHz Enabled Y",
+                          "Wifi 2.4GHz Active Y", "Wifi 2.4GHz VAP Y", "Wifi 5GHz Enabled Y", "Wifi 5GHz Active Y",
+                          "Wifi 5GHz VAP Y", "Guest 2.4GHz VAP N", "Guest 5GHz VAP N" }));
+}
+
 // On a 6 GHz router the dialog has the 6 GHz rows.
 TEST_F(BvActionsTest, WifiGlobalStatusOnLB6)
 {
