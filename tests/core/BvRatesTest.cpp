@@ -38,6 +38,12 @@ TEST(BvRates, BytesPerSecondOverTheRealGap)
         { "drop beyond the fastest link: a reset", 4294967296 - 1250000001, 0, 1000ms, 0 },
         { "the same drop over two seconds: a wrap", 4294967296 - 1250000001, 0, 2000ms, 625000000 },
         { "small counter lower: a reset", 612, 100, 1000ms, 0 },
+        // Over a few seconds the bytes of a wrap could have passed, but a counter low in its range that
+        // goes back was reset: it read as a wrap of about 1 GB/s.
+        { "small counter lower after 4 s: a reset", 900, 50, 4000ms, 0 },
+        { "small counter lower after 100 s: a reset", 900, 100, 100000ms, 0 },
+        { "lower half of the range: a reset", 2147483647, 100, 10000ms, 0 },
+        { "upper half of the range: a wrap", 2147483648, 0, 10000ms, 214748364 },
         { "64-bit counter lower: a reset", 5000000000, 100, 1000ms, 0 },
         { "negative reading", 100, -5, 1000ms, 0 },
         { "huge growth saturates", 0, std::numeric_limits<std::int64_t>::max(), 500ms,

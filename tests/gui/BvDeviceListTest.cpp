@@ -616,7 +616,7 @@ TEST_F(DeviceListTest, WifiSamplesGiveRatesInTheRateColumns)
     };
     const Case CASES[] = {
         { "grown in 1 s", 100, 612, 0, 1000, "512.0 B/s", 512, Qt::blue },
-        { "grown in 4.5 s", 100, 900, 0, 4500, "200.0 B/s", 200, Qt::blue },
+        { "grown in 4.5 s", 100, 900, 0, 4500, "177.0 B/s", 177, Qt::blue }, // not 800 bytes over 4 whole seconds
         { "errors grew", 100, 612, 3, 1000, "512.0 B/s", 512, Qt::red },
         { "not grown", 612, 612, 0, 1000, "", 0, Qt::blue },
         { "counter reset", 612, 100, 0, 1000, "", 0, Qt::blue },

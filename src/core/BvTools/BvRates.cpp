@@ -23,7 +23,10 @@ std::optional<std::uint64_t> CounterGrowth(std::int64_t iPrevious, std::int64_t 
 {
     if (iCurrent >= iPrevious)
         return static_cast<std::uint64_t>(iCurrent) - static_cast<std::uint64_t>(iPrevious);
-    if (iCurrent < 0 || static_cast<std::uint64_t>(iPrevious) >= COUNTER_32_RANGE || iElapsed.count() <= 0)
+    // Only a counter high in its range wraps: one lower down that goes back was reset (a reboot, a station
+    // that joined again), even where the gap is long enough for the bytes of a wrap to have passed.
+    if (iCurrent < 0 || static_cast<std::uint64_t>(iPrevious) >= COUNTER_32_RANGE
+        || static_cast<std::uint64_t>(iPrevious) < COUNTER_32_RANGE / 2 || iElapsed.count() <= 0)
         return std::nullopt;
     const std::uint64_t aWrapped = COUNTER_32_RANGE - static_cast<std::uint64_t>(iPrevious)
                                    + static_cast<std::uint64_t>(iCurrent);

@@ -43,8 +43,9 @@ struct BvTrafficRates
 };
 
 // The bytes counted from iPrevious to iCurrent, iElapsed apart. The LB5 counts in 32 bits and wraps
-// every 4 GiB: a counter that went down is read modulo 2^32 when both readings fit in 32 bits and the
-// wrap is plausible (WRAP_MAX_BYTES_PER_SECOND); nullopt for any other drop, a reset.
+// every 4 GiB: a counter that went down is read modulo 2^32 when both readings fit in 32 bits, the
+// previous one in the upper half of the range, and the wrap is plausible (WRAP_MAX_BYTES_PER_SECOND);
+// nullopt for any other drop, a reset.
 std::optional<std::uint64_t> CounterGrowth(std::int64_t iPrevious, std::int64_t iCurrent,
                                            std::chrono::milliseconds iElapsed);
 
