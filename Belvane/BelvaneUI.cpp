@@ -170,10 +170,9 @@ bool BelvaneUI::signin()
 void BelvaneUI::adjustToLiveboxModel()
 {
     MouseCursor_Busy();
-    _liveboxModel = DetectLiveboxModel(_session.get());
+    _liveboxModel = AdoptLiveboxModel(_session.get());
     MouseCursor_Normal();
 
-    SetLiveboxModel(_liveboxModel);
     SetRepeaterLiveboxModel(_liveboxModel);
 }
 

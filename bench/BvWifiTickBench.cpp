@@ -41,7 +41,7 @@ struct TickWindow : BvBenchWindow
             BvWifiSample aSample;
             aSample.DeviceKey = aDevice.key;
             aSample.Key = aDevice.key + "_" + aDevice.interfaceKey;
-            aSample.Timestamp = QDateTime::currentDateTime();
+            aSample.Timestamp = MonotonicNow();
             Stations.push_back(std::move(aSample));
         }
     }
@@ -85,7 +85,7 @@ static void BM_WifiTickMainThread(benchmark::State& ioState)
         {
             // Every station moved some traffic, each its own amount, so that rates differ and a rate sort moves lines.
             ++aStation;
-            aSample.Timestamp = aSample.Timestamp.addSecs(1);
+            aSample.Timestamp += std::chrono::seconds(1);
             aSample.RxBytes += 1000 + (aStation * 7919 + aTick * 104729) % 100000;
             aSample.TxBytes += 500 + (aStation * 104729 + aTick * 7919) % 20000;
             aTab.processLiveboxWifiStats(aSample);

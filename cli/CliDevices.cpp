@@ -64,7 +64,7 @@ int RunDevices(const QStringList& iArgs)
     BvSession* aSession = aSignedIn.Session.get();
 
     // The interface tables and port labels follow the router's model, as in the window.
-    SetLiveboxModel(DetectLiveboxModel(aSession));
+    AdoptLiveboxModel(aSession);
     BvConf::loadMacAddrTable();
 
     // Like the tab, a device list without a topology is still shown (every link "Unknown"), but a

@@ -21,8 +21,9 @@ CliSyntax EventsSyntax()
             "Signs in to the router of the configuration file and follows its device event channel, printing\n"
             "each event received as one JSON object per line, members in the order the router sent them,\n"
             "until interrupted or until N events were printed. A failed event request is tried again after a\n"
-            "pause (1 s, doubling up to 30 s), with one error line per run of failures; after a context expiry\n"
-            "the companion signs in again and opens a new channel."),
+            "pause (1 s, doubling up to 30 s), with one error line per run of failures; while the router takes\n"
+            "no connections, the companion looks every second whether it is back and then goes on at once.\n"
+            "After a context expiry the companion signs in again and opens a new channel."),
         .Positionals = {},
         .Options = { QCommandLineOption(QStringLiteral("count"), QStringLiteral("stop after N events"),
                                         QStringLiteral("N")) },

@@ -54,7 +54,7 @@ CliRouter CliSigninWithModel()
     CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)
         return { nullptr, aSignedIn.Exit, {} };
-    std::string aModel = DetectLiveboxModel(aSignedIn.Session.get());
+    std::string aModel = AdoptLiveboxModel(aSignedIn.Session.get());
     return { std::move(aSignedIn.Session), CLI_OK, std::move(aModel) };
 }
 

@@ -33,7 +33,8 @@ struct CliRouter
     BvRequestFn request() const;
 };
 
-// CliSignin, then the model detection of the window (one "DeviceInfo:get").
+// CliSignin, then the model detection of the window (one "DeviceInfo:get"; on a model the program has
+// no table for, the router's own interface lists too: AdoptLiveboxModel).
 CliRouter CliSigninWithModel();
 
 // Writes the line of a failed request with its own reason and gives CLI_REQUEST_FAILED. A reply that

@@ -8,12 +8,23 @@
 #include "SimState.h"
 
 #include <cmath>
+#include <map>
 
 namespace
 {
-const Json& Captured(const char* iName)
+// The model's own reply to one of the pages' calls (SimProfile::infoReplies), or the default capture's.
+const Json& Captured(const SimState& iState, const char* iName)
 {
     static const Json REPLIES = Json::parse(SimInfoCapture::REPLIES);
+    static const std::map<std::string, Json> OWN_REPLIES = [] {
+        std::map<std::string, Json> aOwn;
+        for (const SimProfile& aProfile : SimProfiles())
+            aOwn[aProfile.model] = Json::parse(aProfile.infoReplies);
+        return aOwn;
+    }();
+    const auto aOwn = OWN_REPLIES.find(iState.network.model());
+    if (aOwn != OWN_REPLIES.end() && aOwn->second.contains(iName))
+        return aOwn->second.at(iName);
     return REPLIES.at(iName);
 }
 
@@ -62,7 +73,7 @@ Json RenameEntries(const Json& iMap, const SimProfile& iProfile)
 // "NeMo.Intf.lan:getMIBs" of this model, every map, before the Wi-Fi switches are applied.
 Json LanMibs(const SimState& iState)
 {
-    const Json& aCapture = Captured("lanMibs")["status"];
+    const Json& aCapture = Captured(iState, "lanMibs")["status"];
     if (!IsLB6(iState))
         return aCapture;
     const SimProfile& aProfile = SimProfileOf("LB6");
@@ -142,11 +153,30 @@ Json GuestVaps(const SimState& iState, const Json& iPrivateVaps)
     return aOut;
 }
 
+// "base" of the guest access points: on the radios of the private ones, as the router lists them.
+Json GuestBases(const SimState& iState, const Json& iPrivateBases)
+{
+    const std::vector<std::string> aPrivate = iState.network.privateWifiKeys();
+    const std::vector<std::string> aGuests = iState.network.guestWifiKeys();
+    Json aOut = Json::object();
+    for (std::size_t aPos = 0; aPos < aGuests.size() && aPos < aPrivate.size(); ++aPos)
+    {
+        if (!iPrivateBases.contains(aPrivate[aPos]))
+            continue;
+        Json aBase = iPrivateBases[aPrivate[aPos]];
+        aBase["Name"] = aGuests[aPos];
+        aBase["Enable"] = iState.wifi.guest;
+        aBase["Status"] = iState.wifi.enable && iState.wifi.guest;
+        aOut[aGuests[aPos]] = aBase;
+    }
+    return aOut;
+}
+
 // Optical levels of the fibre module: mostly good; the fourth of every eight reads in the warning
 // band, the eighth in the error band.
 Json GponReply(SimState& ioState)
 {
-    Json aReply = Captured("veip0Mibs");
+    Json aReply = Captured(ioState, "veip0Mibs");
     Json& aGpon = aReply["status"]["gpon"]["veip0"];
     const long aRead = ioState.gponReads++;
     if (aRead % 8 == 7)
@@ -186,7 +216,7 @@ Json NetDevStats(const SimState& iState, const std::string& iKey)
     const std::int64_t aUpRate = aIndex % 4 == 3 ? 0 : aDownRate / 5 + 300;
     const std::int64_t aDown = 3109526094LL / (aIndex + 1) + static_cast<std::int64_t>(aDownRate * aSeconds);
     const std::int64_t aUp = 331849011LL / (aIndex + 1) + static_cast<std::int64_t>(aUpRate * aSeconds);
-    Json aReply = Captured("netDevStats");
+    Json aReply = Captured(iState, "netDevStats");
     Json& aStats = aReply["status"];
     const bool aSwapped = iKey != "veip0";
     aStats["RxBytes"] = aSwapped ? aUp : aDown;
@@ -256,10 +286,10 @@ void SimInfoPagesRoutes(SimRoutes& ioRoutes)
         const std::int64_t aTotal = IsLB6(ioState) ? 2031616 : 1015808;
         return {{"status", {{"Total", aTotal}, {"Free", aTotal / 3}, {"Cached", aTotal / 5}}}};
     });
-    ioRoutes.add("NMC:get", [](SimState&, SimCall&) -> Json { return Captured("nmc"); });
-    ioRoutes.add("NMC:getWANStatus", [](SimState&, SimCall&) -> Json { return Captured("wanStatus"); });
-    ioRoutes.add("NeMo.Intf.data:getMIBs", [](SimState&, SimCall& ioCall) -> Json {
-        return {{"status", SelectMibs(Captured("dataDhcp")["status"], JsonString(ioCall.parameters, "mibs"))}};
+    ioRoutes.add("NMC:get", [](SimState& ioState, SimCall&) -> Json { return Captured(ioState, "nmc"); });
+    ioRoutes.add("NMC:getWANStatus", [](SimState& ioState, SimCall&) -> Json { return Captured(ioState, "wanStatus"); });
+    ioRoutes.add("NeMo.Intf.data:getMIBs", [](SimState& ioState, SimCall& ioCall) -> Json {
+        return {{"status", SelectMibs(Captured(ioState, "dataDhcp")["status"], JsonString(ioCall.parameters, "mibs"))}};
     });
     ioRoutes.add("NeMo.Intf.data:getFirstParameter", [](SimState&, SimCall& ioCall) -> Json {
         const std::string aName = JsonString(ioCall.parameters, "name");
@@ -269,14 +299,15 @@ void SimInfoPagesRoutes(SimRoutes& ioRoutes)
             return {{"status", 1500}};
         return Json();
     });
-    ioRoutes.add("DHCPv4.Server:getDHCPServerPool", [](SimState&, SimCall& ioCall) -> Json {
+    ioRoutes.add("DHCPv4.Server:getDHCPServerPool", [](SimState& ioState, SimCall& ioCall) -> Json {
         const std::string aId = JsonString(ioCall.parameters, "id");
-        const Json& aPools = Captured("dhcpPool")["status"];
+        const Json& aPools = Captured(ioState, "dhcpPool")["status"];
         if (aId.empty())
-            return Captured("dhcpPool");
+            return Captured(ioState, "dhcpPool");
         return aPools.contains(aId) ? Json {{"status", {{aId, aPools[aId]}}}} : Json();
     });
-    ioRoutes.add("DHCPv6.Server:getDHCPv6ServerStatus", [](SimState&, SimCall&) -> Json { return Captured("dhcp6"); });
+    ioRoutes.add("DHCPv6.Server:getDHCPv6ServerStatus",
+                 [](SimState& ioState, SimCall&) -> Json { return Captured(ioState, "dhcp6"); });
 
     ioRoutes.add("NeMo.Intf.lan:getMIBs", [](SimState& ioState, SimCall& ioCall) -> Json {
         Json aMibs = SelectMibs(LanMibs(ioState), JsonString(ioCall.parameters, "mibs"));
@@ -285,13 +316,15 @@ void SimInfoPagesRoutes(SimRoutes& ioRoutes)
         return {{"status", aMibs}};
     });
     ioRoutes.add("NeMo.Intf.guest:getMIBs", [](SimState& ioState, SimCall& ioCall) -> Json {
-        const Json aPrivate = LanMibs(ioState)["wlanvap"];
+        const Json aLan = LanMibs(ioState);
         std::lock_guard aLock(ioState.mutex);
-        Json aMibs = {{"wlanvap", GuestVaps(ioState, aPrivate)}};
+        Json aMibs = {{"base", GuestBases(ioState, aLan["base"])},
+                      {"wlanradio", aLan["wlanradio"]},
+                      {"wlanvap", GuestVaps(ioState, aLan["wlanvap"])}};
         return {{"status", SelectMibs(aMibs, JsonString(ioCall.parameters, "mibs"))}};
     });
     ioRoutes.add("NMC.Wifi:get", [](SimState& ioState, SimCall&) -> Json {
-        Json aReply = Captured("nmcWifi");
+        Json aReply = Captured(ioState, "nmcWifi");
         std::lock_guard aLock(ioState.mutex);
         aReply["status"]["Enable"] = ioState.wifi.enable;
         aReply["status"]["Status"] = ioState.wifi.enable;
@@ -333,7 +366,10 @@ void SimInfoPagesRoutes(SimRoutes& ioRoutes)
     AddLb5Only(ioRoutes, "DECT:getRadioState", {{"status", true}});
     AddLb5Only(ioRoutes, "DECT.Repeater:get", {{"status", {{"Status", "Disabled"}, {"Enable", false}}}});
 
-    ioRoutes.add("NMC.OrangeTV:getIPTVStatus", [](SimState&, SimCall&) -> Json { return Captured("iptvStatus"); });
-    ioRoutes.add("NMC.OrangeTV:getIPTVMultiScreens", [](SimState&, SimCall&) -> Json { return Captured("iptvMulti"); });
-    ioRoutes.add("NMC.OrangeTV:getIPTVConfig", [](SimState&, SimCall&) -> Json { return Captured("iptvConfig"); });
+    ioRoutes.add("NMC.OrangeTV:getIPTVStatus",
+                 [](SimState& ioState, SimCall&) -> Json { return Captured(ioState, "iptvStatus"); });
+    ioRoutes.add("NMC.OrangeTV:getIPTVMultiScreens",
+                 [](SimState& ioState, SimCall&) -> Json { return Captured(ioState, "iptvMulti"); });
+    ioRoutes.add("NMC.OrangeTV:getIPTVConfig",
+                 [](SimState& ioState, SimCall&) -> Json { return Captured(ioState, "iptvConfig"); });
 }

@@ -25,7 +25,7 @@ struct SimLanExtra
 
 struct SimProfile
 {
-    const char* model;          // "LB5"
+    const char* model;          // "LB5", "LB6", or the name of a model the program reads as "LBx" ("W7")
     const char* productClass;   // "ProductClass" of DeviceInfo and of the router's own entry
     const char* routerMac;
     const char* topologyKey;    // the router's key in the topology and device list; empty: its MAC
@@ -35,6 +35,9 @@ struct SimProfile
     std::vector<SimLanExtra> lanExtras;
     const char* routerEntry;    // JSON object text: members of the router's own entry ("selfhgw")
     const char* deviceInfo;     // JSON object text: members of "DeviceInfo:get" ("SerialNumber" set apart)
+    // JSON object text: this model's own replies to the information pages' calls, by the member names of
+    // SimInfoCapture::REPLIES ("lanMibs", "veip0Mibs"...); the calls it leaves out get the default capture's.
+    const char* infoReplies;
 };
 
 // Every simulated model; the first is the default.

@@ -15,7 +15,7 @@
 struct SimOptions
 {
     std::string listen = "127.0.0.1:8080";   // "ADDR:PORT"; port 0 = any free port
-    std::string model = "LB5";               // "LB5" or "LB6"
+    std::string model = "LB5";               // a SimProfile row: "LB5", "LB6" or "W7"
     std::string user = "admin";
     std::string password = "admin";
     std::string logFile {};                  // empty = no log file

@@ -57,7 +57,7 @@ struct Switch
     const char* Path;
     const char* Success;
     const char* Error;
-    bool AnyReply;   // a false "status" is success too
+    bool NullStatus; // a null "status" is success (the router's answer to these), a false one never
 };
 
 const Switch SWITCHES[] = {
@@ -86,9 +86,14 @@ TEST_F(CliActionsTest, SwitchesEndAsTheirButtons)
 
         _sim->injectReply(aCase.Path, 200, R"({"result": {"status": false}})", 1);
         aRun = run(aCase.Args);
-        EXPECT_EQ(aRun.Status, aCase.AnyReply ? 0 : 1);
-        EXPECT_EQ(aCase.AnyReply ? aRun.Out : aRun.Err.substr(aRun.Err.rfind('\n', aRun.Err.size() - 2) + 1),
-                  std::string(aCase.AnyReply ? aCase.Success : aCase.Error) + "\n");
+        EXPECT_EQ(aRun.Status, 1);
+        EXPECT_EQ(aRun.Err.substr(aRun.Err.rfind('\n', aRun.Err.size() - 2) + 1), std::string(aCase.Error) + "\n");
+
+        _sim->injectReply(aCase.Path, 200, R"({"result": {"status": null}})", 1);
+        aRun = run(aCase.Args);
+        EXPECT_EQ(aRun.Status, aCase.NullStatus ? 0 : 1);
+        EXPECT_EQ(aCase.NullStatus ? aRun.Out : aRun.Err.substr(aRun.Err.rfind('\n', aRun.Err.size() - 2) + 1),
+                  std::string(aCase.NullStatus ? aCase.Success : aCase.Error) + "\n");
     }
     EXPECT_EQ(run({ "wifi", "maybe" }).Status, 64);
     EXPECT_EQ(run({ "wifi" }).Status, 64);

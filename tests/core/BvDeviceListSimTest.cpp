@@ -122,9 +122,11 @@ TEST(BvDeviceListSim, CollectOneTickOfStationCounters)
             aSim.injectReply("NeMo.Intf." + aCase.FailingIntf + ":getStationStats", 500, "oops", 1);
 
         std::set<std::string> aKeys;
-        CollectWifiSamples(aSession, NET_INTF_LB6, QDateTime::currentDateTime(), [&](const BvWifiSample& iSample) {
+        const std::chrono::milliseconds aBefore = MonotonicNow();
+        CollectWifiSamples(aSession, NET_INTF_LB6, [&](const BvWifiSample& iSample) {
             EXPECT_TRUE(aKeys.insert(iSample.Key).second) << iSample.Key;
-            EXPECT_TRUE(iSample.Timestamp.isValid());
+            EXPECT_GE(iSample.Timestamp, aBefore);
+            EXPECT_LE(iSample.Timestamp, MonotonicNow());
         });
 
         std::set<std::string> aWanted;

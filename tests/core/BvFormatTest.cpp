@@ -1,6 +1,8 @@
 // Value formatters and text tests with the outputs every tab relies on.
 #include "core/BvTools/BvFormat.h"
 
+#include "BvTimeZoneGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimeZone>
@@ -78,35 +80,6 @@ TEST(BvFormat, FmtTime)
         EXPECT_EQ(FmtTime(aSeconds), aText);
 }
 
-namespace
-{
-// Sets the process time zone for one test and restores the previous one.
-class BvTimeZoneGuard
-{
-public:
-    explicit BvTimeZoneGuard(const char* iZone)
-    {
-        if (const char* aOld = std::getenv("TZ"))
-            _old = aOld;
-        setenv("TZ", iZone, 1);
-        tzset();
-    }
-    ~BvTimeZoneGuard()
-    {
-        if (_old)
-            setenv("TZ", _old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    BvTimeZoneGuard(const BvTimeZoneGuard&) = delete;
-    BvTimeZoneGuard& operator=(const BvTimeZoneGuard&) = delete;
-
-private:
-    std::optional<std::string> _old;
-};
-}
-
 TEST(BvFormat, LiveboxTimestampInParis)
 {
     BvTimeZoneGuard aZone("Europe/Paris");
@@ -142,6 +115,46 @@ TEST(BvFormat, LiveboxTimestampInUtc)
 {
     BvTimeZoneGuard aZone("UTC");
     EXPECT_EQ(FmtLiveboxTimestamp("2023-07-14T07:05:00Z"), "2023-07-14 07:05:00");
+}
+
+// The router's "never" (a port never connected, a first use to come) is no date in any zone: read as
+// a date it showed year 0001 in Paris and year -1 in New York.
+TEST(BvFormat, TheRoutersPlaceholderDateIsEmptyInEveryZone)
+{
+    for (const char* aZoneName : TEST_TIME_ZONES)
+    {
+        BvTimeZoneGuard aZone(aZoneName);
+        for (const char* aNever : { "0001-01-01T00:00:00Z", "0001-01-01T00:00:00.000Z", "0001-01-01T00:00:00" })
+        {
+            EXPECT_EQ(FmtLiveboxTimestamp(aNever), "") << aZoneName << " " << aNever;
+            EXPECT_FALSE(LiveboxTimestamp(aNever)) << aZoneName << " " << aNever;
+        }
+        // Real dates keep their zone's reading, also near the turn of a year.
+        EXPECT_EQ(FmtLiveboxTimestamp("2024-01-01T00:00:00Z").substr(0, 2), "20") << aZoneName;
+        EXPECT_FALSE(FmtLiveboxTimestamp("2023-12-31T23:30:00Z").empty()) << aZoneName;
+    }
+    BvTimeZoneGuard aZone("America/New_York");
+    EXPECT_EQ(FmtLiveboxTimestamp("2024-01-01T03:00:00Z"), "2023-12-31 22:00:00");
+}
+
+TEST(BvFormat, FmtBitRate)
+{
+    const std::pair<double, std::string> aCases[] = {
+        {2488000000.0, "2.49 Gbit/s"},  // a GPON line's 2488000 kbit/s
+        {1244160000.0, "1.24 Gbit/s"},
+        {1e9, "1 Gbit/s"},
+        {1e10, "10 Gbit/s"},
+        {100e6, "100 Mbit/s"},
+        {12.5e6, "12.5 Mbit/s"},
+        {999.7e6, "1 Gbit/s"},          // rounds up into the next unit
+        {999.4e6, "999 Mbit/s"},
+        {1500, "1.5 kbit/s"},
+        {999, "999 bit/s"},
+        {0, "0 bit/s"},
+        {-2e6, "-2 Mbit/s"},
+    };
+    for (const auto& [aBits, aText] : aCases)
+        EXPECT_EQ(FmtBitRate(aBits), aText) << aBits;
 }
 
 TEST(BvFormat, ExtractMacAddrFromString)

@@ -2,6 +2,7 @@
 // simulated router of both models, with calls made to fail through the simulator's fail list.
 
 #include "core/BvConfig/BvConf.h"
+#include "core/BvConfig/BvModelDetect.h"
 #include "core/BvInfoTab/BvInfoPages.h"
 #include "core/BvInfoTab/BvInfoStats.h"
 #include "core/BvSession/BvSession.h"
@@ -339,8 +340,7 @@ TEST(InfoPagesSim, StatisticsTickAndGrowingCounters)
     };
     aRouter.sim->clearRequests();
     std::vector<BvStatsSample> aFirst;
-    CollectInterfaceStats(aRequest, NET_INTF_LB6, QDateTime::currentDateTime(),
-                          [&](const BvStatsSample& iSample) { aFirst.push_back(iSample); });
+    CollectInterfaceStats(aRequest, NET_INTF_LB6, [&](const BvStatsSample& iSample) { aFirst.push_back(iSample); });
     ASSERT_EQ(aFirst.size(), NET_INTF_LB6.size());
     std::vector<std::string> aBodies;
     for (const SimRequest& aRequestSeen : aRouter.sim->requests())
@@ -358,9 +358,72 @@ TEST(InfoPagesSim, StatisticsTickAndGrowingCounters)
     {
         aSecond.clear();
         QThread::msleep(20);
-        CollectInterfaceStats(aRequest, std::span(NET_INTF_LB6).first(1), QDateTime::currentDateTime(),
+        CollectInterfaceStats(aRequest, std::span(NET_INTF_LB6).first(1),
                               [&](const BvStatsSample& iSample) { aSecond.push_back(iSample); });
     }
     ASSERT_EQ(aSecond.size(), 1u);
     EXPECT_GT(aSecond[0].RxBytes, aFirst[0].RxBytes);
+    // Each sample is stamped as its reply came, on the monotonic clock.
+    EXPECT_GT(aSecond[0].Timestamp, aFirst[0].Timestamp);
+    EXPECT_LE(aFirst.front().Timestamp, aFirst.back().Timestamp);
+}
+
+// The "Livebox W7" profile: a router the program has no table for. Its interfaces are read from the router,
+// so its pages have filled sections and its Wi-Fi status no "E"; an LBx router shaped like an LB5 or an LB6
+// reads as their own tables.
+TEST(InfoPagesSim, AnLbxRoutersInterfacesComeFromTheRouter)
+{
+    const auto Rows = [](std::span<const NetIntf> iTable) {
+        std::vector<std::string> aRows;
+        for (const NetIntf& aIntf : iTable)
+            aRows.push_back(std::string(aIntf.Key) + " " + std::string(aIntf.Name) + " " + std::string(aIntf.Type));
+        return aRows;
+    };
+    const struct
+    {
+        const char* SimModel;
+        const char* Injected; // a "DeviceInfo:get" reply that makes the router an LBx, or null
+        std::vector<std::string> Rows;
+    } CASES[] = {
+        { "W7", nullptr,
+          { "veip0 Fiber ont", "bridge LAN lan", "ETH1 Ethernet 1 eth", "ETH2 Ethernet 2 eth", "ETH3 Ethernet 3 eth",
+            "ETH4 Ethernet 4 eth", "ETH0 Ether 10G eth", "vap2g0priv Wifi 2.4GHz wif", "vap5g0priv Wifi 5GHz wif",
+            "vap2g0guest Guest 2.4GHz wig", "vap5g0guest Guest 5GHz wig" } },
+        { "LB5", R"({"result":{"status":{"ProductClass":"Livebox 5"}}})", Rows(NET_INTF_LB5) },
+        { "LB6", R"({"result":{"status":{"ProductClass":"livebox 6"}}})", Rows(NET_INTF_LB6) },
+    };
+    for (const auto& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.SimModel);
+        SimRouter aRouter(aCase.SimModel);
+        ASSERT_TRUE(aRouter.session);
+        if (aCase.Injected)
+            aRouter.sim->injectReply("DeviceInfo:get", 200, aCase.Injected, 1);
+        EXPECT_EQ(AdoptLiveboxModel(aRouter.session.get()), "LBx");
+        EXPECT_EQ(Rows(NET_INTF), aCase.Rows);
+        EXPECT_EQ(Rows(aRouter.context("LBx").Interfaces), aCase.Rows);
+
+        const BvWifiRecord aStatus = GetLiveboxWifiStatus(aRouter.context("LBx"));
+        for (const auto& [aKey, aCode] : aStatus)
+            EXPECT_NE(aCode, "E") << aKey;
+        EXPECT_EQ(aStatus.count("W2V") + aStatus.count("W5V") + aStatus.count("G2V") + aStatus.count("G5V"), 4u);
+    }
+
+    SimRouter aW7("W7");
+    ASSERT_TRUE(aW7.session);
+    AdoptLiveboxModel(aW7.session.get());
+    const BvRecordSink aLan = LoadPage(aW7, "LBx", "lan");
+    for (const char* aPort : { "Ethernet 1", "Ethernet 4", "Ether 10G" })
+    {
+        const auto& aRows = aLan.rows();
+        const auto aTitle = std::find(aRows.begin(), aRows.end(), BvInfoRow { BvInfoRow::Kind::Title, "", aPort });
+        ASSERT_TRUE(aTitle != aRows.end() && aTitle + 1 != aRows.end()) << aPort;
+        EXPECT_EQ((aTitle + 1)->Attribute, "Enabled") << aPort;
+    }
+    const BvRecordSink aWifi = LoadPage(aW7, "LBx", "wifi");
+    EXPECT_EQ(std::count_if(aWifi.rows().begin(), aWifi.rows().end(),
+                            [](const BvInfoRow& iRow) { return iRow.Attribute == "SSID"; }),
+              4);
+    EXPECT_EQ(LoadPage(aW7, "LBx", "ont").value("BIAS"), "18.784 mA");
+    SetLiveboxModel("LB5");
 }

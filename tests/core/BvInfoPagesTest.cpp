@@ -87,7 +87,7 @@ CannedRouter Lb5Router()
     aRouter.set(ROUTER_DEVICE, Json::parse(R"({"status": {"Name": "Livebox", "Active": true,
         "FirstSeen": "2023-07-14T07:05:00Z", "BootLoaderVersion": "10.5.0", "FirewallLevel": "Medium",
         "Internet": true, "IPTV": true, "Telephony": false, "LastConnection": "2024-02-01T10:00:00Z",
-        "DownstreamMaxBitRate": 2000000, "UpstreamMaxBitRate": 0}})"));
+        "DownstreamMaxBitRate": 2488, "UpstreamMaxBitRate": 0}})"));
     aRouter.set("Time:getTime", Capture("Time.async_get_time"));
     aRouter.set("DeviceInfo.MemoryStatus:get", Json::parse(R"({"status": {"Total": 1013412, "Free": 318744}})"));
     aRouter.set("NMC:get", Capture("Nmc.async_get"));
@@ -220,8 +220,9 @@ TEST(BvInfoPages, InternetPageFromTheRealReplies)
     EXPECT_EQ(aPage.value("Link Type"), "GPON");
     EXPECT_EQ(aPage.value("Protocol"), "DHCP");
     EXPECT_EQ(aPage.value("GPON State"), "O5_Operation");
-    EXPECT_EQ(aPage.value("Max Down Bit Rate"), FmtBytes(2000000.0 * 1024));
-    EXPECT_EQ(aPage.value("Max Up Bit Rate"), "0.0 B") << "present as 0 still gives a line";
+    // The router's own entry counts its line rates in Mbit/s.
+    EXPECT_EQ(aPage.value("Max Down Bit Rate"), "2.49 Gbit/s");
+    EXPECT_EQ(aPage.value("Max Up Bit Rate"), "0 bit/s") << "present as 0 still gives a line";
     EXPECT_EQ(aPage.value("DHCP Status"), "Bound");
     EXPECT_EQ(aPage.value("Authentication"), "True");
     EXPECT_EQ(aPage.value("Lease Time"), "07d 00h 00m 00s");
@@ -365,10 +366,11 @@ TEST(BvInfoPages, FibrePageFromTheRealReply)
         Info("ONT Software Version 1", "SAHEOFR044600"),
         Info("ONT Software Version Active", "0"),
         Info("ONU State", "O5_Operation"),
-        Info("Max Down Bit Rate", FmtBytes(2488000.0 * 1024)),
-        Info("Max Up Bit Rate", FmtBytes(1244000.0 * 1024)),
-        Info("Current Down Bit Rate", FmtBytes(2488000.0 * 1024)),
-        Info("Current Up Bit Rate", FmtBytes(1244000.0 * 1024)),
+        // The fibre module counts its line rates in kbit/s: 2488000 is 2.49 Gbit/s.
+        Info("Max Down Bit Rate", "2.49 Gbit/s"),
+        Info("Max Up Bit Rate", "1.24 Gbit/s"),
+        Info("Current Down Bit Rate", "2.49 Gbit/s"),
+        Info("Current Up Bit Rate", "1.24 Gbit/s"),
     };
     EXPECT_EQ(aPage.rows(), aExpected);
     EXPECT_TRUE(aRouter.asked(R"(NeMo.Intf.veip0:getMIBs {"mibs":"gpon"})"));
@@ -414,6 +416,13 @@ TEST(BvInfoPages, OpticalLevelsAreQualifiedByBand)
         { "Bias", 75, "LB5", "BIAS", "75 mA", ValQual::Good },
         { "Bias", 150, "LB5", "BIAS", "150 mA", ValQual::Warn },
         { "Bias", -1, "LB5", "BIAS", "-1 mA", ValQual::Error },
+        // Other models report microamperes too: a reading of 1000 or more is no milliampere figure.
+        { "Bias", 19008, "LBx", "BIAS", "19.008 mA", ValQual::Good },
+        { "Bias", 19008, "LB5", "BIAS", "19.008 mA", ValQual::Good },
+        { "Bias", 1000, "LBx", "BIAS", "1.0 mA", ValQual::Good },
+        { "Bias", 999, "LBx", "BIAS", "999 mA", ValQual::Error },
+        { "Bias", 160000, "LBx", "BIAS", "160.0 mA", ValQual::Error },
+        { "Bias", 500, "LB6", "BIAS", "0.5 mA", ValQual::Good },
         { "MaxBitRateSupported", 2500, "LB5", "Max Bit Rate Supported", "2.5 Gbit/s", ValQual::Default },
     };
     for (const Case& aCase : CASES)
@@ -537,8 +546,11 @@ TEST(BvInfoPages, InternetPageOddReplies)
         return LoadPage(aRouter, &LoadInternetInfo).value("Access Type");
     };
     EXPECT_EQ(AccessType("GPON_PPP"), "ONT Fiber (GPON_PPP)");
-    EXPECT_EQ(AccessType("Ethernet_DHCP"), "ADSL (Ethernet_DHCP)");
-    EXPECT_EQ(AccessType("gpon"), "ADSL (gpon)") << "the GPON test is case-sensitive";
+    // Anything else is named by the link its mode names, never "ADSL" by default.
+    EXPECT_EQ(AccessType("Ethernet_DHCP"), "Ethernet (Ethernet_DHCP)");
+    EXPECT_EQ(AccessType("VDSL_PPP"), "VDSL (VDSL_PPP)");
+    EXPECT_EQ(AccessType("Ethernet"), "Ethernet (Ethernet)");
+    EXPECT_EQ(AccessType("gpon"), "gpon (gpon)") << "the GPON test is case-sensitive";
     EXPECT_EQ(AccessType("DSL"), std::nullopt);
     EXPECT_EQ(AccessType(nullptr), std::nullopt);
 

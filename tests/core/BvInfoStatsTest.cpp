@@ -7,7 +7,10 @@
 
 namespace
 {
-const QDateTime T0 = QDateTime(QDate(2024, 3, 1), QTime(12, 0, 0));
+using namespace std::chrono_literals;
+
+// A moment of the monotonic clock the samples are stamped with.
+constexpr std::chrono::milliseconds T0 { 5'000'000 };
 
 Json Capture(const char* iCall)
 {
@@ -15,10 +18,17 @@ Json Capture(const char* iCall)
     return Json::parse(aFile).at("api_raw").at(iCall);
 }
 
-BvStatsSample Sample(std::int64_t iRx, std::int64_t iTx, qint64 iMsecs, std::int64_t iRxErrors = 0,
-                     std::int64_t iTxErrors = 0)
+BvStatsSample Sample(std::int64_t iRx, std::int64_t iTx, std::int64_t iMsecs, std::int64_t iRxErrors = 0,
+                     std::int64_t iTxErrors = 0, std::string iKey = "eth0")
 {
-    return BvStatsSample { "eth0", T0.addMSecs(iMsecs), iRx, iTx, iRxErrors, iTxErrors };
+    BvStatsSample aSample;
+    aSample.Key = std::move(iKey);
+    aSample.Timestamp = T0 + std::chrono::milliseconds(iMsecs);
+    aSample.RxBytes = iRx;
+    aSample.TxBytes = iTx;
+    aSample.RxErrors = iRxErrors;
+    aSample.TxErrors = iTxErrors;
+    return aSample;
 }
 }
 
@@ -64,9 +74,9 @@ TEST(BvInfoStats, OneTickAsksEveryInterfaceInOrder)
         return Json { { "status", { { "RxBytes", aPaths.size() }, { "TxBytes", 1 } } } };
     };
     std::vector<BvStatsSample> aSamples;
-    CollectInterfaceStats(aRequest, NET_INTF_LB6, T0, [&aSamples](const BvStatsSample& iSample) {
-        aSamples.push_back(iSample);
-    });
+    CollectInterfaceStats(
+        aRequest, NET_INTF_LB6, [&aSamples](const BvStatsSample& iSample) { aSamples.push_back(iSample); },
+        [] { return T0; });
     ASSERT_EQ(aPaths.size(), 12u);
     EXPECT_EQ(aPaths.front(), "NeMo.Intf.veip0:getNetDevStats");
     EXPECT_EQ(aPaths[6], "NeMo.Intf.ETH0:getNetDevStats");
@@ -93,10 +103,19 @@ TEST(BvInfoStats, RatesAndCells)
     const Case CASES[] = {
         { "grown over two seconds", Sample(1000000, 500, 0), Sample(1003072, 500, 2000),
           { "979.6 KB", "500.0 B", "1.5 KB/s", "" } },
-        { "0.8 s counts as 0 s: no rate", Sample(0, 0, 0), Sample(4096, 4096, 800), { "4.0 KB", "4.0 KB", "", "" } },
-        { "1.9 s counts as 1 s", Sample(0, 0, 0), Sample(3000, 0, 1900), { "2.9 KB", "0.0 B", "2.9 KB/s", "" } },
+        // The real time between the samples, not a rounded number of periods.
+        { "a late tick: 1007 ms", Sample(0, 0, 0), Sample(1007000, 0, 1007), { "983.4 KB", "0.0 B", "976.6 KB/s", "" } },
+        { "1.9 s is 1.9 s", Sample(0, 0, 0), Sample(3800, 0, 1900), { "3.7 KB", "0.0 B", "2.0 KB/s", "" } },
+        { "0.8 s still gives a rate", Sample(0, 0, 0), Sample(4096, 4096, 800), { "4.0 KB", "4.0 KB", "5.0 KB/s", "5.0 KB/s" } },
+        { "under half a period: no rate", Sample(0, 0, 0), Sample(4096, 4096, 499), { "4.0 KB", "4.0 KB", "", "" } },
         { "counter lower after a restart", Sample(5000, 5000, 0), Sample(100, 6024, 1000),
           { "100.0 B", "5.9 KB", "", "1.0 KB/s" } },
+        // The LB5's 32-bit counters wrap every 4 GiB: 296 bytes up to 2^32, then 1000.
+        { "a 32-bit counter that wrapped", Sample(4294967000, 0, 0), Sample(1000, 0, 1000),
+          { "1000.0 B", "0.0 B", "1.3 KB/s", "" } },
+        { "a drop too large for the link: reset", Sample(3000000000, 0, 0), Sample(1000, 0, 1000),
+          { "1000.0 B", "0.0 B", "", "" } },
+        { "a 64-bit counter never wraps", Sample(5000000000, 0, 0), Sample(1000, 0, 1000), { "1000.0 B", "0.0 B", "", "" } },
         { "errors unchanged but not zero: totals red, rates not", Sample(0, 0, 0, 3, 4), Sample(1024, 1024, 1000, 3, 4),
           { "1.0 KB", "1.0 KB", "1.0 KB/s", "1.0 KB/s", true, true, false, false } },
         { "error count drops: rate red", Sample(0, 0, 0, 3, 0), Sample(1024, 1024, 1000, 1, 0),
@@ -123,17 +142,17 @@ TEST(BvInfoStats, MemoryKeepsTheLastSampleEvenWithoutElapsedTime)
     EXPECT_EQ(aFirst.Down, "1000.0 B");
     EXPECT_TRUE(aFirst.DownRate.empty()) << "the first sample shows totals only";
 
-    EXPECT_TRUE(aMemory.add(Sample(2000, 0, 800)).DownRate.empty());
+    EXPECT_TRUE(aMemory.add(Sample(2000, 0, 300)).DownRate.empty());
     ASSERT_NE(aMemory.find("eth0"), nullptr);
-    EXPECT_EQ(aMemory.find("eth0")->RxBytes, 2000) << "stored although elapsed was 0";
-    // Against the sample of 800 ms: 1.2 s later is one whole second.
-    EXPECT_EQ(aMemory.add(Sample(3024, 0, 2000)).DownRate, "1.0 KB/s");
+    EXPECT_EQ(aMemory.find("eth0")->RxBytes, 2000) << "stored although too close to give a rate";
+    // Against the sample of 300 ms.
+    EXPECT_EQ(aMemory.add(Sample(3024, 0, 1300)).DownRate, "1.0 KB/s");
     EXPECT_EQ(aMemory.find("wl0"), nullptr);
 }
 
 TEST(BvInfoStats, TheSignalRecordReadsBack)
 {
-    const BvStatsSample aSample { "veip0", T0.addMSecs(123), 6000000000, 2, -3, 4 };
+    const BvStatsSample aSample = Sample(6000000000, 2, 123, -3, 4, "veip0");
     const Json aRecord = StatsSampleToJson(aSample);
     EXPECT_EQ(aRecord["Key"], "veip0");
     const std::optional<BvStatsSample> aBack = StatsSampleFromJson(aRecord);

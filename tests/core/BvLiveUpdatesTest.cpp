@@ -38,6 +38,9 @@ TEST(BvLiveUpdates, StatisticsRatesOnTheRoutersClock)
         { "same time", Stats(100, 0, "2024-03-01T12:00:00Z"), Stats(700, 9, "2024-03-01T12:00:00Z"), 0, 0 },
         { "clock went back", Stats(100, 0, "2024-03-01T12:00:09Z"), Stats(700, 9, "2024-03-01T12:00:00Z"), 0, 0 },
         { "counter reset", Stats(900, 100, "2024-03-01T12:00:00Z"), Stats(50, 300, "2024-03-01T12:00:02Z"), 0, 100 },
+        // The LB5 counts in 32 bits: 1000 bytes up to 2^32, then 1000 more, over 2 s.
+        { "32-bit counter wrapped", Stats(4294966296, 0, "2024-03-01T12:00:00Z"),
+          Stats(1000, 0, "2024-03-01T12:00:02Z"), 1000, 0 },
         { "first sample", nullptr, Stats(900, 100, "2024-03-01T12:00:00Z"), 0, 0 },
         { "no time now", Stats(100, 0, "2024-03-01T12:00:00Z"), Stats(900, 9, nullptr), 0, 0 },
         { "no time before", Stats(100, 0, nullptr), Stats(900, 9, "2024-03-01T12:00:04Z"), 0, 0 },

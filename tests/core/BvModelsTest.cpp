@@ -215,4 +215,26 @@ TEST(BvModels, SetLiveboxModelSelectsTables)
         EXPECT_EQ(INTF_NAME_MAP.Livebox.data(), INTF_NAME_MAP_LB5.Livebox.data());
         EXPECT_EQ(INTF_NAME_MAP.Repeater.data(), INTF_NAME_MAP_LB5.Repeater.data());
     }
+
+    // An LBx router's own interfaces replace the LB5 table; the LB5 and the LB6 keep theirs.
+    const std::vector<NetIntfRow> aOwn = { { "veip0", "Fiber", "ont", false }, { "ETH1", "Ethernet 1", "eth", true } };
+    for (const auto& [aModel, aTable] : std::initializer_list<std::pair<const char*, const NetIntf*>> {
+             { "LBx", nullptr }, { "LB5", NET_INTF_LB5.data() }, { "LB6", NET_INTF_LB6.data() } })
+    {
+        SetLiveboxModel(aModel, aOwn);
+        if (aTable)
+        {
+            EXPECT_EQ(NET_INTF.data(), aTable) << aModel;
+        }
+        else
+        {
+            ASSERT_EQ(NET_INTF.size(), 2u);
+            EXPECT_EQ(NET_INTF[1].Key, "ETH1");
+            EXPECT_EQ(NET_INTF[1].Name, "Ethernet 1");
+            EXPECT_EQ(LiveboxInterfaces("LBx").data(), NET_INTF.data());
+            EXPECT_EQ(INTF_NAME_MAP.Livebox.data(), INTF_NAME_MAP_LB5.Livebox.data());
+        }
+    }
+    EXPECT_EQ(LiveboxInterfaces("LBx").data(), NET_INTF_LB5.data()) << "the LB6 forgot the LBx table";
+    SetLiveboxModel("LB5");
 }

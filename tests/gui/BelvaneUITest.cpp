@@ -221,16 +221,24 @@ TEST_F(BelvaneUITest, ProductClassSelectsTheModelTables)
         const char* _simModel;
         const char* _injected; // a DeviceInfo:get reply instead of the router's own, or null
         const char* _model;
-        const NetIntf* _table;
+        std::span<const NetIntf> _table; // the table itself, or one with the same rows read from the router
         bool _errorLine;
     };
+    // A model the program has no table for gets the interfaces the router lists: an LB5 or an LB6 that
+    // does not say which it is lists those of their own tables.
     const Case aCases[] = {
-        { "LB6", nullptr, "LB6", NET_INTF_LB6.data(), false },
-        { "LB5", nullptr, "LB5", NET_INTF_LB5.data(), false },
-        { "LB5", R"({"result":{"status":{"ProductClass":"Livebox 5"}}})", "LBx", NET_INTF_LB5.data(), false },
-        { "LB6", R"({"result":{"status":{"ProductClass":"livebox 6"}}})", "LBx", NET_INTF_LB5.data(), false },
-        { "LB6", R"({"result":{"errors":[]}})", "LBx", NET_INTF_LB5.data(), true },
-        { "LB6", "<html>oops</html>", "LBx", NET_INTF_LB5.data(), true },
+        { "LB6", nullptr, "LB6", NET_INTF_LB6, false },
+        { "LB5", nullptr, "LB5", NET_INTF_LB5, false },
+        { "LB5", R"({"result":{"status":{"ProductClass":"Livebox 5"}}})", "LBx", NET_INTF_LB5, false },
+        { "LB6", R"({"result":{"status":{"ProductClass":"livebox 6"}}})", "LBx", NET_INTF_LB6, false },
+        { "LB6", R"({"result":{"errors":[]}})", "LBx", NET_INTF_LB6, true },
+        { "LB6", "<html>oops</html>", "LBx", NET_INTF_LB6, true },
+    };
+    const auto Rows = [](std::span<const NetIntf> iTable) {
+        std::vector<std::string> aRows;
+        for (const NetIntf& aIntf : iTable)
+            aRows.push_back(std::string(aIntf.Key) + " " + std::string(aIntf.Name) + " " + std::string(aIntf.Type));
+        return aRows;
     };
     for (const Case& aCase : aCases)
     {
@@ -245,7 +253,11 @@ TEST_F(BelvaneUITest, ProductClassSelectsTheModelTables)
 
         ASSERT_TRUE(aWindow->isSigned());
         EXPECT_EQ(aWindow->_liveboxModel, aCase._model);
-        EXPECT_EQ(NET_INTF.data(), aCase._table);
+        if (aCase._model != std::string("LBx"))
+        {
+            EXPECT_EQ(NET_INTF.data(), aCase._table.data());
+        }
+        EXPECT_EQ(Rows(NET_INTF), Rows(aCase._table));
         EXPECT_EQ(aErrors.find("Error: cannot determine Livebox model\n") != std::string::npos, aCase._errorLine)
             << aErrors;
         aWindow->close();

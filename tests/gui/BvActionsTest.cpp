@@ -143,7 +143,7 @@ TEST_F(BvActionsTest, TabHasThreeGroupsWithTheirWidthsAndButtons)
 }
 
 // Each command on a router that answers, and on replies that fail its test: Wi-Fi and scheduler want a true
-// "status", guest and ring take any reply.
+// "status"; guest and ring, which the router answers with a null "status", fail on a false one only.
 TEST_F(BvActionsTest, CommandsShowTheirSuccessAndErrorTexts)
 {
     struct Case
@@ -152,7 +152,7 @@ TEST_F(BvActionsTest, CommandsShowTheirSuccessAndErrorTexts)
         const char* Path;
         const char* Success;
         const char* Error;
-        bool FalseStatusSucceeds;
+        bool NullStatusSucceeds;
     };
     const Case CASES[] = {
         { &BvActions::wifiOnButtonClick, "NMC.Wifi:set", "Wifi activated.", "NMC.Wifi:set service error", false },
@@ -175,7 +175,10 @@ TEST_F(BvActionsTest, CommandsShowTheirSuccessAndErrorTexts)
         EXPECT_EQ(runWithBox(aClick), STATUS(aCase.Success));
 
         _sim->injectReply(aCase.Path, 200, R"({"result": {"status": false}})", 1);
-        EXPECT_EQ(runWithBox(aClick), aCase.FalseStatusSucceeds ? STATUS(aCase.Success) : ERROR(aCase.Error));
+        EXPECT_EQ(runWithBox(aClick), ERROR(aCase.Error));
+
+        _sim->injectReply(aCase.Path, 200, R"({"result": {"status": null}})", 1);
+        EXPECT_EQ(runWithBox(aClick), aCase.NullStatusSucceeds ? STATUS(aCase.Success) : ERROR(aCase.Error));
 
         _sim->injectReply(aCase.Path, 200, R"({"result": {"status": null, "errors": [{"error": 196618,
             "description": "Function execution failed", "info": "x"}]}})", 1);
@@ -405,6 +408,36 @@ TEST_F(BvActionsTest, WifiSwitchShowsOnTheStatusDialogAndTheWifiPage)
     runWithBox([&] { actions().wifiOnButtonClick(); });
     EXPECT_EQ(aStatus(nullptr), "YY");
     EXPECT_EQ(aPage(), aOn);
+}
+
+// An LBx router's interfaces are the ones it lists itself: every cell of its status is a tick or a cross,
+// none says "Error" (each did while the program read it with the LB5's interface names).
+TEST_F(BvActionsTest, WifiGlobalStatusOnAnLbxRouter)
+{
+    _window.reset();
+    startRouter("W7");
+    ASSERT_EQ(_window->_liveboxModel, "LBx");
+    std::vector<std::string> aCells;
+    ModalAnswerer aAnswerer({ [&](QWidget* iModal) {
+        auto* aDialog = dynamic_cast<WifiGlobalStatusDialog*>(iModal);
+        ASSERT_NE(aDialog, nullptr);
+        const QTableWidget* aTable = aDialog->_statusTable;
+        for (int aRow = 0; aRow < aTable->rowCount(); ++aRow)
+        {
+            const auto* aLabel = qobject_cast<const QLabel*>(aTable->cellWidget(aRow, 1));
+            aCells.push_back(CellText(aTable, aRow, 0) + " "
+                             + (!aLabel                                                         ? CellText(aTable, aRow, 1)
+                                : aLabel->pixmap().toImage() == BvIcon::TickPixmap().toImage() ? "Y"
+                                                                                                 : "N"));
+        }
+        Picture(aDialog, "wifi-global-status-W7");
+        aDialog->accept();
+    } });
+    actions().wifiGlobalStatusButtonClick();
+    EXPECT_EQ(aCells, (std::vector<std::string> {
+                          "Wifi Enabled Y", "Wifi Active Y", "Wifi Scheduler N", "Wifi 2.4GHz Enabled Y",
+                          "Wifi 2.4GHz Active Y", "Wifi 2.4GHz VAP Y", "Wifi 5GHz Enabled Y", "Wifi 5GHz Active Y",
+                          "Wifi 5GHz VAP Y", "Guest 2.4GHz VAP N", "Guest 5GHz VAP N" }));
 }
 
 // On a 6 GHz router the dialog has the 6 GHz rows.

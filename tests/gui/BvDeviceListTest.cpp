@@ -611,7 +611,7 @@ TEST_F(DeviceListTest, WifiSamplesGiveRatesInTheRateColumns)
 {
     // A wired device: the suspended worker never writes its line.
     const std::string aKey = _sim->network().devices().front().key;
-    const QDateTime aStart = QDateTime::currentDateTime();
+    const std::chrono::milliseconds aStart = MonotonicNow();
     struct Case
     {
         const char* What;
@@ -623,11 +623,12 @@ TEST_F(DeviceListTest, WifiSamplesGiveRatesInTheRateColumns)
     };
     const Case CASES[] = {
         { "grown in 1 s", 100, 612, 0, 1000, "512.0 B/s", 512, Qt::blue },
-        { "grown in 4.5 s", 100, 900, 0, 4500, "200.0 B/s", 200, Qt::blue },
+        { "grown in 4.5 s", 100, 900, 0, 4500, "177.0 B/s", 177, Qt::blue }, // not 800 bytes over 4 whole seconds
         { "errors grew", 100, 612, 3, 1000, "512.0 B/s", 512, Qt::red },
         { "not grown", 612, 612, 0, 1000, "", 0, Qt::blue },
         { "counter reset", 612, 100, 0, 1000, "", 0, Qt::blue },
-        { "under a second", 100, 612, 0, 900, "", 0, Qt::blue },
+        { "a late tick: the real time", 100, 1124, 0, 1024, "1000.0 B/s", 1000, Qt::blue },
+        { "under half a period", 100, 612, 0, 400, "", 0, Qt::blue },
     };
     int aCaseNo = 0;
     for (const Case& aCase : CASES)
@@ -644,7 +645,7 @@ TEST_F(DeviceListTest, WifiSamplesGiveRatesInTheRateColumns)
         // The first sample of a key only primes the map.
         EXPECT_EQ(_list->item(aRow, DevCol::DownRate), nullptr);
 
-        aSample.Timestamp = aStart.addMSecs(aCase.Ms);
+        aSample.Timestamp = aStart + std::chrono::milliseconds(aCase.Ms);
         aSample.RxBytes = aCase.Rx1;
         aSample.RxErrors = aCase.RxErr1;
         aSample.TxBytes = 3000;
@@ -659,8 +660,8 @@ TEST_F(DeviceListTest, WifiSamplesGiveRatesInTheRateColumns)
             EXPECT_EQ(aDown->textAlignment(), int(Qt::AlignRight | Qt::AlignVertical_Mask));
             EXPECT_EQ(aDown->data(Qt::UserRole).toLongLong(), aCase.Rate);
         }
-        // Up grew too, unless less than a second went by; the totals are not this sampler's.
-        EXPECT_EQ(Text(_list, aNow, DevCol::UpRate).isEmpty(), aCase.Ms < 1000);
+        // Up grew too, unless less than half a period went by; the totals are not this sampler's.
+        EXPECT_EQ(Text(_list, aNow, DevCol::UpRate).isEmpty(), aCase.Ms < 500);
         EXPECT_EQ(_list->item(aNow, DevCol::Down), nullptr);
         EXPECT_EQ(_list->item(aNow, DevCol::Up), nullptr);
         _list->setItem(aNow, DevCol::DownRate, nullptr);
@@ -682,14 +683,14 @@ TEST_F(DeviceListTest, RateCellsOfATickMoveNoLineUnlessSortedByRateThenSortOnce)
     std::vector<std::string> aKeys;
     for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
         aKeys.push_back(Text(_list, aRow, DevCol::Key).toStdString());
-    const QDateTime aStart = QDateTime::currentDateTime();
+    const std::chrono::milliseconds aStart = MonotonicNow();
     auto aTick = [&](int iSecond) {
         for (std::size_t aIndex = 0; aIndex < aKeys.size(); ++aIndex)
         {
             BvWifiSample aSample;
             aSample.DeviceKey = aKeys[aIndex];
             aSample.Key = aKeys[aIndex] + "_tick";
-            aSample.Timestamp = aStart.addSecs(iSecond);
+            aSample.Timestamp = aStart + std::chrono::seconds(iSecond);
             aSample.RxBytes = iSecond * (1000 + static_cast<std::int64_t>((aIndex * 7919) % 5000));
             tab().processLiveboxWifiStats(aSample);
         }

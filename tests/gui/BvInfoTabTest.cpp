@@ -3,6 +3,7 @@
 
 #include "ShellTestSupport.h"
 #include "BvCliRunner.h"
+#include "BvTimeZoneGuard.h"
 
 #include "Belvane/BelvaneUI.h"
 #include "core/BvConfig/BvModels.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <sstream>
 
 using namespace shelltest;
 using namespace std::chrono_literals;
@@ -88,6 +90,16 @@ std::vector<ShownRow> InfoRows(const QTableWidget* iList)
     return aRows;
 }
 
+// Saves a picture of iWidget for a look by eye, when BELVANE_PICTURES names a folder.
+void Picture(QWidget& iWidget, const std::string& iName)
+{
+    const QString aPictures = qEnvironmentVariable("BELVANE_PICTURES");
+    if (aPictures.isEmpty())
+        return;
+    QDir().mkpath(aPictures);
+    iWidget.grab().save(aPictures + "/" + QString::fromStdString(iName) + ".png");
+}
+
 QPushButton* Button(BelvaneUI& iWindow, const QString& iText)
 {
     for (QPushButton* aButton : iWindow.info()._liveboxInfoTab->findChildren<QPushButton*>())
@@ -97,9 +109,15 @@ QPushButton* Button(BelvaneUI& iWindow, const QString& iText)
 }
 }
 
-TEST_F(BvInfoTabTest, LayoutForBothModels)
+// The W7 is a router the program has no table for: its rows are the interfaces it lists itself.
+TEST_F(BvInfoTabTest, LayoutForEachModel)
 {
-    for (const std::string aModel : { "LB5", "LB6" })
+    const std::vector<std::pair<std::string, std::string>> W7_ROWS = {
+        { "veip0", "Fiber" }, { "bridge", "LAN" }, { "ETH1", "Ethernet 1" }, { "ETH2", "Ethernet 2" },
+        { "ETH3", "Ethernet 3" }, { "ETH4", "Ethernet 4" }, { "ETH0", "Ether 10G" }, { "vap2g0priv", "Wifi 2.4GHz" },
+        { "vap5g0priv", "Wifi 5GHz" }, { "vap2g0guest", "Guest 2.4GHz" }, { "vap5g0guest", "Guest 5GHz" },
+    };
+    for (const std::string aModel : { "LB5", "LB6", "W7" })
     {
         SCOPED_TRACE(aModel);
         startRouter(aModel);
@@ -108,7 +126,16 @@ TEST_F(BvInfoTabTest, LayoutForBothModels)
         BvInfo& aInfo = aWindow.info();
         ASSERT_NE(aInfo._statsList, nullptr);
         const std::span<const NetIntf> aTable = aModel == "LB6" ? std::span<const NetIntf>(NET_INTF_LB6)
-                                                                : std::span<const NetIntf>(NET_INTF_LB5);
+                                                : aModel == "W7" ? NET_INTF
+                                                                 : std::span<const NetIntf>(NET_INTF_LB5);
+        if (aModel == "W7")
+        {
+            EXPECT_EQ(aWindow._liveboxModel, "LBx");
+            std::vector<std::pair<std::string, std::string>> aRows;
+            for (const NetIntf& aIntf : aTable)
+                aRows.emplace_back(aIntf.Key, aIntf.Name);
+            EXPECT_EQ(aRows, W7_ROWS);
+        }
         QTableWidget* aStats = aInfo._statsList;
         ASSERT_EQ(aStats->rowCount(), static_cast<int>(aTable.size()));
         for (int aRow = 0; aRow < aStats->rowCount(); ++aRow)
@@ -139,20 +166,41 @@ TEST_F(BvInfoTabTest, LayoutForBothModels)
         Button(aWindow, "ONT Infos")->click();
         WaitUntil([&] { return !Cell(aStats, 1, StatsCol::DownRate).empty(); }, 10s);
         aWindow.grab().save(QString::fromStdString("/tmp/belvane-info-tab-" + aModel + ".png"));
+        // Every Ethernet port and Wi-Fi band has its section filled, the LBx router's too.
+        for (const char* aPage : { "LAN Infos", "Wifi Infos" })
+        {
+            Button(aWindow, aPage)->click();
+            const QTableWidget* aList = aInfo._liveboxAList;
+            for (const NetIntf& aIntf : aTable)
+            {
+                if (aIntf.Type != (aPage == std::string("LAN Infos") ? "eth" : "wif"))
+                    continue;
+                const QList<QTableWidgetItem*> aTitles = aList->findItems(
+                    QString::fromUtf8(aIntf.Name.data(), static_cast<qsizetype>(aIntf.Name.size())), Qt::MatchExactly);
+                ASSERT_FALSE(aTitles.empty()) << aIntf.Name;
+                EXPECT_EQ(Cell(aList, aTitles.front()->row() + 1, 0), "Enabled") << aIntf.Name;
+            }
+            Picture(aWindow, "belvane-info-" + aModel + "-" + std::string(aPage).substr(0, 3));
+        }
         aWindow._tabWidget->setCurrentIndex(MonitorTab::DeviceList);
     }
 }
 
-// Totals show with the first sample, rates from the second on, over whole seconds of the router's clock.
+// Totals show with the first sample, rates from the second on, over the real time between the samples.
 TEST_F(BvInfoTabTest, StatisticsCells)
 {
     startRouter("LB5");
     BelvaneUI aWindow;
     ASSERT_TRUE(aWindow.isSigned());
     BvInfo& aInfo = aWindow.info();
-    const QDateTime aStart = QDateTime::fromMSecsSinceEpoch(1700000000000);
-    auto aSample = [&](const char* iKey, qint64 iMs, std::int64_t iDown, std::int64_t iDownErrors = 0) {
-        BvStatsSample aOne { iKey, aStart.addMSecs(iMs), iDown, 5000, iDownErrors, 0 };
+    const std::chrono::milliseconds aStart = MonotonicNow();
+    auto aSample = [&](const char* iKey, std::int64_t iMs, std::int64_t iDown, std::int64_t iDownErrors = 0) {
+        BvStatsSample aOne;
+        aOne.Key = iKey;
+        aOne.Timestamp = aStart + std::chrono::milliseconds(iMs);
+        aOne.RxBytes = iDown;
+        aOne.TxBytes = 5000;
+        aOne.RxErrors = iDownErrors;
         aInfo.processLiveboxStats(StatsSampleToJson(aOne));
     };
     const int aRow = aInfo.findStatsLine("eth1");
@@ -161,13 +209,13 @@ TEST_F(BvInfoTabTest, StatisticsCells)
     aSample("eth1", 0, 1000000);
     EXPECT_EQ(Cell(aStats, aRow, StatsCol::Down), FmtBytes(1000000));
     EXPECT_EQ(Cell(aStats, aRow, StatsCol::DownRate), "");
-    aSample("eth1", 800, 1001000);   // under a second: no rate, yet the sample is kept
+    aSample("eth1", 400, 1001000);   // under half a period: no rate, yet the sample is kept
     EXPECT_EQ(Cell(aStats, aRow, StatsCol::DownRate), "");
-    aSample("eth1", 2800, 1004072);
+    aSample("eth1", 2400, 1004072);
     EXPECT_EQ(Cell(aStats, aRow, StatsCol::DownRate), FmtBytes(1536) + "/s");
     EXPECT_EQ(aStats->item(aRow, StatsCol::DownRate)->textAlignment(), int(Qt::AlignRight | Qt::AlignVertical_Mask));
     EXPECT_EQ(Cell(aStats, aRow, StatsCol::UpRate), "");   // the up counter did not grow
-    aSample("eth1", 4800, 1000, 2);   // counter reset, errors appear
+    aSample("eth1", 4400, 1000, 2);   // counter reset, errors appear
     EXPECT_EQ(Cell(aStats, aRow, StatsCol::DownRate), "");
     EXPECT_EQ(aStats->item(aRow, StatsCol::Down)->foreground().color(), QColor(Qt::red));
     aSample("nosuch", 0, 1);   // kept, not shown
@@ -272,4 +320,65 @@ TEST_F(BvInfoTabTest, ExportFromTabAndCompanionIdentical)
     EXPECT_FALSE(aWindow.info().exportInfo(QString::fromStdString((aCli.dir() / "none" / "x.txt").string())));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Error:"), std::string::npos);
     EXPECT_EQ(aAnswerer.answered(), 1);
+}
+
+// The simulated LB5 and W7 answer with real routers' replies. Their pages, exported by the window and by
+// the companion in zones on both sides of UTC, read right: no placeholder date (year 0001, or -0001 west
+// of UTC), line rates in bit/s, the laser bias in mA, the W7's own Ethernet and Wi-Fi sections filled, and
+// its Wi-Fi status with no "Error".
+TEST_F(BvInfoTabTest, RealRepliesReadRightInTheWindowAndTheCompanion)
+{
+    const std::regex YEAR_ONE("(^|[^0-9])-?0{3,}[01]-");
+    const std::regex BIAS(R"((^|\n)BIAS = ([0-9.]+) mA\n)");
+    const struct
+    {
+        const char* Model;
+        std::vector<std::string> Sections; // each followed by its "Enabled" line
+    } ROUTERS[] = {
+        { "LB5", { "Ethernet 1", "Wifi 2.4GHz", "Wifi 5GHz" } },
+        { "W7", { "Ethernet 1", "Ethernet 2", "Ethernet 3", "Ethernet 4", "Ether 10G", "Wifi 2.4GHz", "Wifi 5GHz" } },
+    };
+    for (const auto& aRouter : ROUTERS)
+    {
+        startRouter(aRouter.Model);
+        BvCliRunner aCli("bvreal");
+        ASSERT_TRUE(aCli.isReady());
+        ASSERT_EQ(aCli.run({ "config", "--url", _sim->baseUrl(), "--password-stdin" }, "admin\n").Status, 0);
+        BelvaneUI aWindow;
+        ASSERT_TRUE(aWindow.isSigned());
+        for (const char* aZoneName : { "Europe/Paris", "America/New_York" })
+        {
+            std::string aWindowText;
+            {
+                BvTimeZoneGuard aZone(aZoneName);
+                const std::string aFile = (aCli.dir() / "window.txt").string();
+                ASSERT_TRUE(aWindow.info().exportInfo(QString::fromStdString(aFile)));
+                aWindowText = ReadFile(aFile);
+            }
+            const BvCliRun aCliRun =
+                aCli.run({ "export" }, {}, { SECRET_ENV, "TMPDIR=" + aCli.dir().string(), std::string("TZ=") + aZoneName });
+            ASSERT_EQ(aCliRun.Status, 0) << aCliRun.Err;
+            for (const auto& [aWho, aText] : { std::pair("window", aWindowText), std::pair("companion", aCliRun.Out) })
+            {
+                SCOPED_TRACE(std::string(aRouter.Model) + " " + aZoneName + " " + aWho);
+                std::istringstream aLines(aText);
+                for (std::string aLine; std::getline(aLines, aLine);)
+                    EXPECT_FALSE(std::regex_search(aLine, YEAR_ONE)) << aLine;
+                EXPECT_NE(aText.find("\nLast Boot = 20"), std::string::npos) << "the real dates are still shown";
+                std::smatch aBias;
+                ASSERT_TRUE(std::regex_search(aText, aBias, BIAS));
+                EXPECT_LT(std::stod(aBias[2].str()), 200.0) << aBias[0];
+                for (const char* aRate : { "Max Down Bit Rate = 2.49 Gbit/s\n", "Max Up Bit Rate = 1.24 Gbit/s\n",
+                                           "Current Down Bit Rate = 2.49 Gbit/s\n" })
+                    EXPECT_NE(aText.find(aRate), std::string::npos) << aRate;
+                for (const std::string& aSection : aRouter.Sections)
+                    EXPECT_NE(aText.find("\n### " + aSection + "\nEnabled = "), std::string::npos) << aSection;
+            }
+        }
+        // The companion's Wi-Fi status: the router answered every row.
+        const BvCliRun aStatus = aCli.run({ "wifi-global-status" });
+        ASSERT_EQ(aStatus.Status, 0) << aStatus.Err;
+        for (const Json& aRow : ParseJson(aStatus.Out).value_or(Json())["Rows"])
+            EXPECT_TRUE(aRow["Cells"] == Json::array({ "Yes" }) || aRow["Cells"] == Json::array({ "No" })) << aRow.dump();
+    }
 }

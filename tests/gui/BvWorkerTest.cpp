@@ -5,6 +5,7 @@
 #include "Belvane/BvWorker.h"
 #include "core/BvEventsTab/LiveboxEventThread.h"
 #include "gui/BvEventsTab/BvEvents.h"
+#include "core/BvSession/BvHttpClient.h"
 #include "core/BvSession/BvSession.h"
 #include "SimServer.h"
 
@@ -273,6 +274,52 @@ TEST(LiveboxEventThread, RetryPauseDoublesUpToThirtySeconds)
     const std::pair<int, long long> CASES[] = { { 1, 1000 }, { 2, 2000 }, { 3, 4000 }, { 5, 16000 }, { 6, 30000 }, { 1000, 30000 } };
     for (const auto& [aFailures, aPause] : CASES)
         EXPECT_EQ(EventRetryPause(aFailures).count(), aPause) << aFailures;
+}
+
+// After an outage the event channel resumes within seconds of the router's return, however long the
+// back-off has grown meanwhile: 8 s when the router comes back here.
+TEST(LiveboxEventThread, ResumesSoonAfterTheRouterComesBack)
+{
+    ScopedWorkFolder aFolder;
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.eventHold = 300ms;
+    auto aSim = std::make_unique<SimServer>(aOptions);
+    ASSERT_TRUE(StartSim(*aSim));
+    auto aSession = std::make_shared<BvSession>(aSim->baseUrl(), "EventTest");
+    BvConf::LiveboxPassword = "admin";
+    ASSERT_EQ(aSession->signin(true), 1);
+    const auto EventPolls = [](const SimServer& iSim) {
+        const std::vector<SimRequest> aRequests = iSim.requests();
+        return std::count_if(aRequests.begin(), aRequests.end(), [](const SimRequest& iRequest) {
+            return iRequest.body.find(R"("events": ["Devices.Device"])") != std::string::npos;
+        });
+    };
+
+    BvWorkerSlot<LiveboxEventThread> aSlot;
+    aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); }, nullptr);
+    testing::internal::CaptureStderr();
+    aSlot.start();
+    ASSERT_TRUE(WaitUntil([&] { return EventPolls(*aSim) > 0; }));
+
+    // The router goes away: attempts after 0, 1, 3 and 7 s, the last followed by a pause of 8 s.
+    aSim->stop();
+    EXPECT_FALSE(HttpCanConnect(aSim->baseUrl(), 500ms));
+    Pump(8000ms);
+
+    // It comes back on the same port, with none of the old contexts.
+    aOptions.listen = "127.0.0.1:" + std::to_string(aSim->port());
+    SimServer aBack(aOptions);
+    QElapsedTimer aTimer;
+    aTimer.start();
+    ASSERT_TRUE(aBack.start());
+    const bool aResumed = WaitUntil([&] { return EventPolls(aBack) > 0; }, 20s);
+    const qint64 aElapsed = aTimer.elapsed();
+    std::cout << "[ figure ] the event channel resumed " << aElapsed << " ms after the router came back" << std::endl;
+    EXPECT_TRUE(aResumed);
+    EXPECT_LT(aElapsed, 5000);
+    EXPECT_TRUE(HttpCanConnect(aBack.baseUrl(), 500ms));
+    aSlot.stop();
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(LiveboxEventThread, FailedPollsDoNotHammerTheRouter)

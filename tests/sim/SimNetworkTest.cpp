@@ -102,7 +102,7 @@ int SignalLevel(int iRatio)
 
 TEST(SimNetwork, DefaultNetworkHasWhatTheDeviceListMustHandle)
 {
-    for (const char* aModel : {"LB5", "LB6"})
+    for (const char* aModel : {"LB5", "LB6", "W7"})
     {
         SCOPED_TRACE(aModel);
         SimNetwork aNetwork(aModel, 0);
@@ -183,6 +183,8 @@ TEST(SimNetwork, TopologyUsesEachModelsInterfaceNames)
         {"LB6", {{"ETH1", "eth3"}, {"ETH2", "eth2"}, {"ETH3", "eth1"}, {"ETH4", "eth0"}, {"ETH0", "eth4"}},
          {{"vap2g0priv0", "2.4GHz"}, {"vap5g0priv0", "5GHz"}, {"vap6g0priv0", "6GHz"},
           {"vap2g0guest0", "2.4GHz"}, {"vap5g0guest0", "5GHz"}}},
+        {"W7", {{"ETH1", "eth3"}, {"ETH2", "eth2"}, {"ETH3", "eth1"}, {"ETH4", "eth0"}, {"ETH0", "eth4"}},
+         {{"vap2g0priv", "2.4GHz"}, {"vap5g0priv", "5GHz"}, {"vap2g0guest", "2.4GHz"}, {"vap5g0guest", "5GHz"}}},
     };
     for (const Case& aCase : CASES)
     {

@@ -9,10 +9,10 @@ const BvActionCommand WifiOn { "NMC.Wifi:set", R"({"Enable": true, "Status": tru
                                "Wifi activated.", "NMC.Wifi:set service error" };
 const BvActionCommand WifiOff { "NMC.Wifi:set", R"({"Enable": false, "Status": false})", BvActionTest::StatusTrue,
                                 "Wifi deactivated.", "NMC.Wifi:set service error" };
-const BvActionCommand GuestOn { "NMC.Guest:set", R"({"Enable": true})", BvActionTest::ResultPresent,
+const BvActionCommand GuestOn { "NMC.Guest:set", R"({"Enable": true})", BvActionTest::StatusNotFalse,
                                 "Guest Wifi activated. Reactivate Scheduler if required.",
                                 "NMC.Guest:set service error" };
-const BvActionCommand GuestOff { "NMC.Guest:set", R"({"Enable": false})", BvActionTest::ResultPresent,
+const BvActionCommand GuestOff { "NMC.Guest:set", R"({"Enable": false})", BvActionTest::StatusNotFalse,
                                  "Guest Wifi deactivated.", "NMC.Guest:set service error" };
 const BvActionCommand SchedulerOn { "Scheduler:enableSchedule", R"({"type": "WLAN", "ID": "wl0", "enable": true})",
                                     BvActionTest::StatusTrue, "Scheduler activated.",
@@ -20,7 +20,7 @@ const BvActionCommand SchedulerOn { "Scheduler:enableSchedule", R"({"type": "WLA
 const BvActionCommand SchedulerOff { "Scheduler:enableSchedule",
                                      R"({"type": "WLAN", "ID": "wl0", "enable": false})", BvActionTest::StatusTrue,
                                      "Scheduler deactivated.", "Scheduler:enableSchedule service error" };
-const BvActionCommand PhoneRing { "VoiceService.VoiceApplication:ring", "{}", BvActionTest::ResultPresent,
+const BvActionCommand PhoneRing { "VoiceService.VoiceApplication:ring", "{}", BvActionTest::StatusNotFalse,
                                   "Phone should be ringing.", "VoiceService.VoiceApplication:ring service error" };
 }
 
@@ -42,7 +42,11 @@ bool ActionSucceeded(const BvActionCommand& iCommand, const Json& iResult)
 {
     if (!Answered(iResult))
         return false;
-    return iCommand.Test == BvActionTest::ResultPresent || JsonBool(iResult, "status");
+    if (iCommand.Test == BvActionTest::StatusTrue)
+        return JsonBool(iResult, "status");
+    // A false "status" is the router saying no, even where its success carries a null one.
+    const Json* aStatus = JsonMember(iResult, "status");
+    return !(aStatus && aStatus->is_boolean() && !aStatus->get<bool>());
 }
 
 BvActionOutcome RunAction(BvSession* iSession, const BvActionCommand& iCommand)

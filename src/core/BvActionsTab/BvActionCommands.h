@@ -17,7 +17,7 @@ class BvSession;
 // How a command tells success from its result.
 enum class BvActionTest
 {
-    ResultPresent,   // any result, whatever its "status"
+    StatusNotFalse,  // a result whose "status" is not false: the router answers these with a null status
     StatusTrue       // a result whose "status" is true
 };
 

@@ -1,6 +1,7 @@
 #include "core/BvConfig/BvModels.h"
 
 #include <algorithm>
+#include <list>
 
 const std::array<NetIntf, 10> NET_INTF_LB5 = {{
     {"veip0",    "Fiber",        "ont", false},
@@ -141,18 +142,124 @@ const std::array<DeviceType, 75> DEVICE_TYPES = {{
 std::span<const NetIntf> NET_INTF;
 IntfNameMap INTF_NAME_MAP;
 
-void SetLiveboxModel(std::string_view iModel)
+namespace
 {
+// A table read from an LBx router: the rows own the texts, the table points into them.
+struct LbxTable
+{
+    std::vector<NetIntfRow> Rows;
+    std::vector<NetIntf> Table;
+};
+// Every table ever read stays: a worker may still walk the one it was started with. The current one, or null.
+std::list<LbxTable> gLbxTables;
+const LbxTable* gLbxTable = nullptr;
+
+// The band of a Wi-Fi access point: the frequency band of the first radio its base entry lists, when
+// that is one the program shows ("2.4GHz", "5GHz", "6GHz"); empty otherwise.
+std::string AccessPointBand(const Json& iBase, const Json* iRadios, const std::string& iKey)
+{
+    const Json* aEntry = JsonMember(iBase, iKey);
+    const Json* aLinks = aEntry ? JsonMember(*aEntry, "LLIntf") : nullptr;
+    if (!aLinks || !aLinks->is_object() || aLinks->empty() || !iRadios)
+        return {};
+    const Json* aRadio = JsonMember(*iRadios, aLinks->begin().key());
+    const std::string aBand = aRadio ? JsonString(*aRadio, "OperatingFrequencyBand") : std::string();
+    return aBand == "2.4GHz" || aBand == "5GHz" || aBand == "6GHz" ? aBand : std::string();
+}
+
+// One access point per band, the first the router lists, in the order 2.4, 5, 6 GHz.
+void AddAccessPoints(std::vector<NetIntfRow>& ioRows, const Json* iBase, const Json* iRadios, const Json* iVaps,
+                     std::string_view iPrefix, std::string_view iType, std::span<const char* const> iBands)
+{
+    if (!iBase || !iBase->is_object() || !iVaps || !iVaps->is_object())
+        return;
+    for (const char* aBand : iBands)
+        for (auto aVap = iVaps->begin(); aVap != iVaps->end(); ++aVap)
+            if (AccessPointBand(*iBase, iRadios, aVap.key()) == aBand)
+            {
+                ioRows.push_back({ aVap.key(), std::string(iPrefix) + aBand, std::string(iType), true });
+                break;
+            }
+}
+
+// "10G" for 10000 Mbit/s, "2.5G" for 2500.
+std::string SpeedLabel(std::int64_t iMbits)
+{
+    std::string aText = std::to_string(iMbits / 1000);
+    if (iMbits % 1000 != 0)
+        aText += "." + std::to_string(iMbits % 1000 / 100);
+    return aText + "G";
+}
+}
+
+void SetLiveboxModel(std::string_view iModel, const std::vector<NetIntfRow>& iInterfaces)
+{
+    gLbxTable = nullptr;
     if (iModel == "LB6")
     {
         NET_INTF = NET_INTF_LB6;
         INTF_NAME_MAP = INTF_NAME_MAP_LB6;
+        return;
     }
-    else
+    NET_INTF = NET_INTF_LB5;
+    INTF_NAME_MAP = INTF_NAME_MAP_LB5;
+    if (iModel != "LB5" && !iInterfaces.empty())
     {
-        NET_INTF = NET_INTF_LB5;
-        INTF_NAME_MAP = INTF_NAME_MAP_LB5;
+        // Rows first, all of them, so that the texts no longer move when the table points into them.
+        LbxTable& aNew = gLbxTables.emplace_back(LbxTable { iInterfaces, {} });
+        for (const NetIntfRow& aRow : aNew.Rows)
+            aNew.Table.push_back({ aRow.Key, aRow.Name, aRow.Type, aRow.SwapStats });
+        gLbxTable = &aNew;
+        NET_INTF = aNew.Table;
     }
+}
+
+std::span<const NetIntf> LiveboxInterfaces(std::string_view iModel)
+{
+    if (iModel == "LB6")
+        return NET_INTF_LB6;
+    if (iModel != "LB5" && gLbxTable)
+        return gLbxTable->Table;
+    return NET_INTF_LB5;
+}
+
+std::optional<std::vector<NetIntfRow>> LbxInterfacesFromMibs(const Json& iLan, const Json& iGuest)
+{
+    const Json* aBase = JsonMember(iLan, "base");
+    const Json* aEth = JsonMember(iLan, "eth");
+    const Json* aRadios = JsonMember(iLan, "wlanradio");
+    const Json* aVaps = JsonMember(iLan, "wlanvap");
+    if (!aBase || !aBase->is_object() || !aEth || !aEth->is_object() || !aVaps || !aVaps->is_object())
+        return std::nullopt;
+
+    std::vector<NetIntfRow> aRows = { { "veip0", "Fiber", "ont", false }, { "bridge", "LAN", "lan", true } };
+    std::vector<std::string> aPorts;
+    std::vector<NetIntfRow> aFast;
+    for (auto aIt = aEth->begin(); aIt != aEth->end(); ++aIt)
+    {
+        // An access point may count as an Ethernet interface too (the LB5's 5 GHz "eth4").
+        if (aVaps->contains(aIt.key()))
+            continue;
+        const std::int64_t aSpeed = JsonInt(aIt.value(), "MaxBitRateSupported");
+        if (aSpeed > 1000)
+            aFast.push_back({ aIt.key(), "Ether " + SpeedLabel(aSpeed), "eth", true });
+        else
+            aPorts.push_back(aIt.key());
+    }
+    // Numbered by name ("ETH1".."ETH4", "eth0".."eth3"), as printed on the box, whatever the reply's order.
+    std::ranges::sort(aPorts);
+    for (std::size_t aPort = 0; aPort < aPorts.size(); ++aPort)
+        aRows.push_back({ aPorts[aPort], "Ethernet " + std::to_string(aPort + 1), "eth", true });
+    aRows.insert(aRows.end(), aFast.begin(), aFast.end());
+
+    static constexpr const char* PRIVATE_BANDS[] = { "2.4GHz", "5GHz", "6GHz" };
+    AddAccessPoints(aRows, aBase, aRadios, aVaps, "Wifi ", "wif", PRIVATE_BANDS);
+    // The guest network has a 2.4 GHz and a 5 GHz access point at most; their radios are the private ones.
+    static constexpr const char* GUEST_BANDS[] = { "2.4GHz", "5GHz" };
+    const Json* aGuestRadios = JsonMember(iGuest, "wlanradio");
+    AddAccessPoints(aRows, JsonMember(iGuest, "base"), aGuestRadios ? aGuestRadios : aRadios,
+                    JsonMember(iGuest, "wlanvap"), "Guest ", "wig", GUEST_BANDS);
+    return aRows;
 }
 
 std::string LiveboxModelOf(std::string_view iProductClass)

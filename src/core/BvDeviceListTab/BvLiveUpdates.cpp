@@ -1,8 +1,8 @@
 #include "core/BvDeviceListTab/BvLiveUpdates.h"
 
 #include "core/BvDeviceListTab/BvTopology.h"
-#include "core/BvDeviceListTab/BvWifiStats.h"
 #include "core/BvTools/BvFormat.h"
+#include "core/BvTools/BvRates.h"
 
 #include <utility>
 
@@ -28,6 +28,18 @@ bool IsActiveValue(const Json& iValue)
     if (iValue.is_number())
         return iValue.get<double>() != 0.0;
     return true;
+}
+
+// Bytes per second over whole seconds of the router's clock, the fractions dropped: 0 under one second
+// or for a counter that was reset. A 32-bit counter that wrapped counts modulo 2^32 (CounterGrowth).
+std::int64_t WholeSecondRate(std::int64_t iPrevious, std::int64_t iCurrent, const QDateTime& iFrom, const QDateTime& iTo)
+{
+    // Integer division truncates toward zero: 1.9 s is 1 s, -0.5 s is 0 s.
+    const std::int64_t aSeconds = iFrom.msecsTo(iTo) / 1000;
+    if (aSeconds <= 0)
+        return 0;
+    const std::optional<std::uint64_t> aGrowth = CounterGrowth(iPrevious, iCurrent, std::chrono::seconds(aSeconds));
+    return aGrowth ? static_cast<std::int64_t>(*aGrowth / static_cast<std::uint64_t>(aSeconds)) : 0;
 }
 
 BvTrafficCell TotalCell(std::int64_t iBytes, std::int64_t iErrors)
@@ -71,9 +83,8 @@ BvStatisticsUpdate BvStatsMap::processStatisticsEvent(std::string_view iDeviceKe
     {
         // The router's clock, not ours: the events may queue up before they reach the main thread.
         const BvDeviceTrafficSample& aPrevious = aIt->second;
-        const std::int64_t aElapsed = WholeSecondsBetween(*aPrevious.Time, *aNow.Time).value_or(0);
-        aUpdate.DownRate = WholeSecondRate(aPrevious.Down, aNow.Down, aElapsed);
-        aUpdate.UpRate = WholeSecondRate(aPrevious.Up, aNow.Up, aElapsed);
+        aUpdate.DownRate = WholeSecondRate(aPrevious.Down, aNow.Down, *aPrevious.Time, *aNow.Time);
+        aUpdate.UpRate = WholeSecondRate(aPrevious.Up, aNow.Up, *aPrevious.Time, *aNow.Time);
     }
     aIt->second = { aNow.Down, aNow.Up, aNow.Time };
     return aUpdate;

@@ -71,7 +71,7 @@ class BvStatsMap
 public:
     // Reads the payload, works out the rates against the device's previous sample and stores the
     // new sample. A rate needs both times known, at least one whole second between them (the
-    // fraction dropped) and a counter that grew.
+    // fraction dropped) and a counter that grew or wrapped at 32 bits (CounterGrowth).
     BvStatisticsUpdate processStatisticsEvent(std::string_view iDeviceKey, const Json& iPayload);
 
     const BvDeviceTrafficSample* find(std::string_view iDeviceKey) const;

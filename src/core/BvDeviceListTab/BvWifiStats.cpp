@@ -2,19 +2,8 @@
 
 #include "core/BvSession/BvSession.h"
 
-#include <algorithm>
-#include <limits>
-
-namespace
-{
-// iLeft - iRight without signed overflow, for counters a router may send as any 64-bit value.
-std::int64_t CounterDelta(std::int64_t iLeft, std::int64_t iRight)
-{
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(iLeft) - static_cast<std::uint64_t>(iRight));
-}
-}
-
-std::vector<BvWifiSample> WifiSamplesFromReply(const Json& iReply, std::string_view iIntfKey, const QDateTime& iNow)
+std::vector<BvWifiSample> WifiSamplesFromReply(const Json& iReply, std::string_view iIntfKey,
+                                               std::chrono::milliseconds iNow)
 {
     std::vector<BvWifiSample> aSamples;
     const Json* aStations = JsonMember(iReply, "status");
@@ -38,8 +27,8 @@ std::vector<BvWifiSample> WifiSamplesFromReply(const Json& iReply, std::string_v
     return aSamples;
 }
 
-void CollectWifiSamples(BvSession& iSession, std::span<const NetIntf> iInterfaces, const QDateTime& iTickTime,
-                        const std::function<void(const BvWifiSample&)>& iEmit)
+void CollectWifiSamples(BvSession& iSession, std::span<const NetIntf> iInterfaces,
+                        const std::function<void(const BvWifiSample&)>& iEmit, BvClockFn iClock)
 {
     for (const NetIntf& aIntf : iInterfaces)
     {
@@ -50,56 +39,10 @@ void CollectWifiSamples(BvSession& iSession, std::span<const NetIntf> iInterface
             iSession.request("NeMo.Intf." + std::string(aIntf.Key) + ":getStationStats", Json::object());
         if (aReply.is_null())
             continue;
-        for (const BvWifiSample& aSample : WifiSamplesFromReply(aReply, aIntf.Key, iTickTime))
+        // The counters are the router's as its reply left: the time to divide by runs from reply to reply.
+        for (const BvWifiSample& aSample : WifiSamplesFromReply(aReply, aIntf.Key, iClock()))
             iEmit(aSample);
     }
-}
-
-QDateTime BvTickClock::stamp(const QDateTime& iNow)
-{
-    const qint64 aPeriod = _period.count();
-    if (!_lastStamp.isValid() || !iNow.isValid() || aPeriod <= 0)
-    {
-        _lastReal = iNow;
-        _lastStamp = iNow;
-        return iNow;
-    }
-    const qint64 aGap = _lastReal.msecsTo(iNow);
-    // A tick never stands for less than one period: two ticks with one stamp would show no rate.
-    const qint64 aPeriods = std::max<qint64>(1, (aGap + aPeriod / 2) / aPeriod);
-    _lastReal = iNow;
-    _lastStamp = _lastStamp.addMSecs(aPeriods * aPeriod);
-    return _lastStamp;
-}
-
-std::optional<std::int64_t> WholeSecondsBetween(const QDateTime& iFrom, const QDateTime& iTo)
-{
-    if (!iFrom.isValid() || !iTo.isValid())
-        return std::nullopt;
-    // Integer division truncates toward zero: 1.9 s is 1 s, -0.5 s is 0 s.
-    return iFrom.msecsTo(iTo) / 1000;
-}
-
-std::int64_t WholeSecondRate(std::int64_t iPrevious, std::int64_t iCurrent, std::int64_t iElapsedSeconds)
-{
-    if (iElapsedSeconds <= 0 || iCurrent <= iPrevious)
-        return 0;
-    const std::uint64_t aRate = (static_cast<std::uint64_t>(iCurrent) - static_cast<std::uint64_t>(iPrevious))
-                                / static_cast<std::uint64_t>(iElapsedSeconds);
-    return static_cast<std::int64_t>(std::min<std::uint64_t>(aRate, std::numeric_limits<std::int64_t>::max()));
-}
-
-BvTrafficRates WifiRates(const BvWifiSample* iPrevious, const BvWifiSample& iSample)
-{
-    BvTrafficRates aRates;
-    if (!iPrevious)
-        return aRates;
-    const std::int64_t aElapsed = WholeSecondsBetween(iPrevious->Timestamp, iSample.Timestamp).value_or(0);
-    aRates.DownRate = WholeSecondRate(iPrevious->RxBytes, iSample.RxBytes, aElapsed);
-    aRates.UpRate = WholeSecondRate(iPrevious->TxBytes, iSample.TxBytes, aElapsed);
-    aRates.DownErrorDelta = CounterDelta(iSample.RxErrors, iPrevious->RxErrors);
-    aRates.UpErrorDelta = CounterDelta(iSample.TxErrors, iPrevious->TxErrors);
-    return aRates;
 }
 
 std::optional<BvTrafficRates> BvWifiStatsMap::add(const BvWifiSample& iSample)
@@ -108,7 +51,7 @@ std::optional<BvTrafficRates> BvWifiStatsMap::add(const BvWifiSample& iSample)
     const auto aIt = _samples.find(iSample.Key);
     if (aIt != _samples.end())
     {
-        aRates = WifiRates(&aIt->second, iSample);
+        aRates = TrafficRates(&aIt->second, iSample);
         aIt->second = iSample;
     }
     else

@@ -11,7 +11,6 @@ LiveboxWifiStatsThread::LiveboxWifiStatsThread(std::shared_ptr<BvSession> iSessi
                                                std::chrono::milliseconds iPeriod)
     : BvStatsWorker(iPeriod)
     , _session(std::move(iSession))
-    , _tickClock(iPeriod)
 {
     qRegisterMetaType<BvWifiSample>("BvWifiSample");
 }
@@ -21,11 +20,9 @@ void LiveboxWifiStatsThread::collectStats()
     if (!_session)
         return;
     // NET_INTF is set at sign-in, before any worker starts, and never changes afterwards.
-    // Every sample of this tick carries the tick's stamp: whole periods after the previous tick.
-    const QDateTime aTickTime = _tickClock.stamp(QDateTime::currentDateTime());
     try
     {
-        CollectWifiSamples(*_session, NET_INTF, aTickTime,
+        CollectWifiSamples(*_session, NET_INTF,
                            [this](const BvWifiSample& iSample) {
                                HandoffPublish();
                                emit _wifiStatsReceived(iSample);

@@ -4,7 +4,6 @@
 #include "core/BvTools/BvStatsWorker.h"
 #include "core/BvDeviceListTab/BvWifiStats.h"
 
-#include <QDateTime>
 #include <QMetaType>
 
 #include <memory>
@@ -32,5 +31,4 @@ protected:
 
 private:
     std::shared_ptr<BvSession> _session;
-    BvTickClock _tickClock; // the stamp of each tick, from the real gap since the previous one
 };

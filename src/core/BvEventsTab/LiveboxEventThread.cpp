@@ -1,5 +1,6 @@
 #include "core/BvEventsTab/LiveboxEventThread.h"
 
+#include "core/BvSession/BvHttpClient.h"
 #include "core/BvSession/BvSession.h"
 #include "core/BvTools/BvHandoff.h"
 #include "core/BvTools/BvLog.h"
@@ -51,16 +52,30 @@ LiveboxEventThread::LiveboxEventThread(std::shared_ptr<BvSession> iSession)
     qRegisterMetaType<BvLiveboxEvent>();
 }
 
-bool LiveboxEventThread::rest(std::chrono::milliseconds iPause)
+LiveboxEventThread::Rest LiveboxEventThread::rest(std::chrono::milliseconds iPause, bool iWatchRouter)
 {
-    constexpr std::chrono::milliseconds aSlice { 20 };
-    for (auto aWaited = std::chrono::milliseconds::zero(); aWaited < iPause; aWaited += aSlice)
+    using namespace std::chrono;
+    constexpr milliseconds aSlice { 20 };
+    const steady_clock::time_point aEnd = steady_clock::now() + iPause;
+    steady_clock::time_point aNextProbe = steady_clock::now() + EVENT_PROBE_PERIOD;
+    while (steady_clock::now() < aEnd)
     {
         if (!_isRunning.load() || _cancel.isCancelled())
-            return false;
+            return Rest::Stopped;
+        if (iWatchRouter && steady_clock::now() >= aNextProbe)
+        {
+            if (routerTakesConnections())
+                return _isRunning.load() && !_cancel.isCancelled() ? Rest::Back : Rest::Stopped;
+            aNextProbe = steady_clock::now() + EVENT_PROBE_PERIOD;
+        }
         QThread::msleep(aSlice.count());
     }
-    return _isRunning.load() && !_cancel.isCancelled();
+    return _isRunning.load() && !_cancel.isCancelled() ? Rest::Over : Rest::Stopped;
+}
+
+bool LiveboxEventThread::routerTakesConnections() const
+{
+    return _session && HttpCanConnect(_session->url(), EVENT_PROBE_TIMEOUT);
 }
 
 void LiveboxEventThread::run()
@@ -72,6 +87,7 @@ void LiveboxEventThread::run()
     _isRunning.store(true);
     const Json aEvents = Json::array({ "Devices.Device" });
     int aFailures = 0;
+    bool aReported = false;
     while (_isRunning.load() && !_cancel.isCancelled())
     {
         BvReply aCall = _session ? _session->eventCall(aEvents, _channelID.load()) : BvReply {};
@@ -84,16 +100,25 @@ void LiveboxEventThread::run()
             if (!_isRunning.load() || _cancel.isCancelled())
                 break;
             // One report per streak of failures, not one per attempt.
-            if (aFailures == 0)
+            if (!aReported)
                 for (const std::string& aLine : aCall._lines)
                     Error(aLine);
+            aReported = true;
             ++aFailures;
-            rest(EventRetryPause(aFailures));
+            // No answer and no connection: the router is away (switched off, rebooting). Its return is
+            // watched for during the pause. A router that takes connections but fails otherwise is only
+            // left alone for the pause.
+            const bool aAway = aCall._kind == BvFailure::Transport && !routerTakesConnections();
+            if (rest(EventRetryPause(aFailures), aAway) == Rest::Back)
+                // The router is back and the pause is cut short; should it still fail while it starts up,
+                // the back-off starts again from its first step.
+                aFailures = 0;
             continue;
         }
         for (const std::string& aLine : aCall._lines)
             Error(aLine);
         aFailures = 0;
+        aReported = false;
         Json& aReply = aCall._result;
         _channelID.store(ChannelIdOf(aReply));
         const auto aList = aReply.is_object() ? aReply.find("events") : aReply.end();

@@ -22,6 +22,12 @@ Q_DECLARE_METATYPE(BvLiveboxEvent)
 // failure up to 30 s, back to 1 s after a success, so that a router that is down is not hammered.
 inline constexpr std::chrono::milliseconds EVENT_RETRY_FIRST { 1000 };
 inline constexpr std::chrono::milliseconds EVENT_RETRY_MAX { 30000 };
+// While the router takes no connections, the worker looks this often whether it takes them again (a
+// connection opened and closed, no request) and then ends its wait: the channel resumes within a few
+// seconds of the router's return, however long the back-off has grown meanwhile.
+inline constexpr std::chrono::milliseconds EVENT_PROBE_PERIOD { 1000 };
+// How long one look waits for the connection (a router switched off on the home network never refuses).
+inline constexpr std::chrono::milliseconds EVENT_PROBE_TIMEOUT { 1000 };
 
 // The pause after the iFailures-th failed request in a row (iFailures >= 1).
 std::chrono::milliseconds EventRetryPause(int iFailures);
@@ -52,8 +58,17 @@ signals:
     void _eventReceived(const BvLiveboxEvent& iEvent);
 
 private:
-    // Waits iPause in short slices; false when stopped meanwhile.
-    bool rest(std::chrono::milliseconds iPause);
+    enum class Rest
+    {
+        Over,    // the pause has passed
+        Back,    // the router takes connections again
+        Stopped, // the worker was stopped meanwhile
+    };
+    // Waits iPause in short slices. With iWatchRouter, also looks every EVENT_PROBE_PERIOD whether the
+    // router takes connections, and ends the wait as soon as it does.
+    Rest rest(std::chrono::milliseconds iPause, bool iWatchRouter);
+    // Whether the router takes a connection now.
+    bool routerTakesConnections() const;
 
     std::shared_ptr<BvSession> _session;
     std::atomic<bool> _isRunning { false };

@@ -8,8 +8,7 @@
 
 BvInfoContext LiveboxInfoContext(BvRequestFn iRequest, std::string iModel)
 {
-    const std::span<const NetIntf> aTable =
-        iModel == "LB6" ? std::span<const NetIntf>(NET_INTF_LB6) : std::span<const NetIntf>(NET_INTF_LB5);
+    const std::span<const NetIntf> aTable = LiveboxInterfaces(iModel);
     return BvInfoContext { std::move(iRequest), std::move(iModel), aTable };
 }
 
@@ -112,14 +111,19 @@ std::string Timestamp(const Json* iField)
     return FmtLiveboxTimestamp(StringOf(iField));
 }
 
-std::string KiloBytes(const Json* iField)
-{
-    return ScaledBytes(iField, 1024.0);
-}
-
 std::string MegaBytes(const Json* iField)
 {
     return ScaledBytes(iField, 1048576.0);
+}
+
+std::string KbitRate(const Json* iField)
+{
+    return iField && iField->is_number() ? FmtBitRate(iField->get<double>() * 1e3) : std::string();
+}
+
+std::string MbitRate(const Json* iField)
+{
+    return iField && iField->is_number() ? FmtBitRate(iField->get<double>() * 1e6) : std::string();
 }
 
 std::string Available(const Json* iField)
@@ -134,7 +138,10 @@ std::string AccessType(const Json* iField)
     const std::optional<std::string> aMode = StringOf(iField);
     if (!aMode || aMode->size() < 4)
         return {};
-    return (aMode->starts_with("GPON") ? "ONT Fiber (" : "ADSL (") + *aMode + ")";
+    if (aMode->starts_with("GPON"))
+        return "ONT Fiber (" + *aMode + ")";
+    // The mode names the link, then how the address comes: "Ethernet_DHCP" is an Ethernet link.
+    return aMode->substr(0, aMode->find('_')) + " (" + *aMode + ")";
 }
 }
 
@@ -167,8 +174,10 @@ std::optional<std::pair<std::string, ValQual>> MeasureValue(const BvMeasure& iMe
 {
     if (!iField || !iField->is_number())
         return std::nullopt;
-    const double aDivisor = iModel == "LB6" ? iMeasure.LB6Divisor : iMeasure.Divisor;
     double aValue = iField->get<double>();
+    const bool aLB6Unit =
+        iModel == "LB6" || (iMeasure.LB6UnitFrom > 0.0 && std::fabs(aValue) >= iMeasure.LB6UnitFrom);
+    const double aDivisor = aLB6Unit ? iMeasure.LB6Divisor : iMeasure.Divisor;
     std::string aText;
     if (aDivisor != 1.0)
     {

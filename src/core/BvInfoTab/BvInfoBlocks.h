@@ -25,7 +25,8 @@ struct BvInfoContext
     std::span<const NetIntf> Interfaces;
 };
 
-// A context for a router of model iModel, with that model's interface table.
+// A context for a router of model iModel, with that model's interface table (LiveboxInterfaces: an LBx
+// router's own once SetLiveboxModel has it).
 BvInfoContext LiveboxInfoContext(BvRequestFn iRequest, std::string iModel);
 
 // Makes one request. A failure thrown by the request is written as an "Error: " line and read as null.
@@ -44,10 +45,12 @@ std::string Time(const Json* iField);       // FmtTime of whole seconds
 std::string Upper(const Json* iField);      // FmtStrUpper
 std::string Capitalize(const Json* iField); // FmtStrCapitalize
 std::string Timestamp(const Json* iField);  // FmtLiveboxTimestamp
-std::string KiloBytes(const Json* iField);  // FmtBytes of the number times 1024
 std::string MegaBytes(const Json* iField);  // FmtBytes of the number times 1048576
+std::string KbitRate(const Json* iField);   // FmtBitRate of a number of kbit/s
+std::string MbitRate(const Json* iField);   // FmtBitRate of a number of Mbit/s
 std::string Available(const Json* iField);  // "Available" for true, "Disabled" for false
-std::string AccessType(const Json* iField); // "ONT Fiber (GPON...)" or "ADSL (...)", 4 characters at least
+// "ONT Fiber (GPON_DHCP)", or the link the WAN mode names ("Ethernet (Ethernet_DHCP)"); 4 characters at least
+std::string AccessType(const Json* iField);
 }
 
 // The shortest decimal text that reads back as iValue, with at least one digit after the point.
@@ -72,6 +75,9 @@ struct BvMeasure
     double LB6Divisor;
     std::string_view Unit;
     const BvBand* Band;
+    // Other models may report in the LB6's finer unit too: on them a magnitude at or above this is
+    // read in that unit and divided by LB6Divisor (0: never).
+    double LB6UnitFrom = 0.0;
 };
 
 // The value text and qualifier of a measure on model iModel; nullopt when the field is not a number.

@@ -101,8 +101,9 @@ constexpr BvLine WAN_LINES[] = {
 constexpr BvLine INTERNET_DEVICE_LINES[] = {
     { "Last Connection", "LastConnection", &BvFmt::Timestamp },
     { "Firewall Level", "FirewallLevel" },
-    { "Max Down Bit Rate", "DownstreamMaxBitRate", &BvFmt::KiloBytes },
-    { "Max Up Bit Rate", "UpstreamMaxBitRate", &BvFmt::KiloBytes },
+    // The router's own entry gives its line rates in Mbit/s.
+    { "Max Down Bit Rate", "DownstreamMaxBitRate", &BvFmt::MbitRate },
+    { "Max Up Bit Rate", "UpstreamMaxBitRate", &BvFmt::MbitRate },
 };
 
 constexpr BvLine DHCP_CLIENT_LINES[] = {
@@ -268,8 +269,10 @@ constexpr BvMeasure RX_POWER { 1000.0, 1000.0, " dBm", &RX_POWER_BAND };
 constexpr BvMeasure TX_POWER { 1000.0, 1000.0, " dBm", &TX_POWER_BAND };
 constexpr BvMeasure TEMPERATURE { 1.0, 1.0, "\u00B0", &TEMPERATURE_BAND };
 constexpr BvMeasure VOLTAGE { 1000.0, 1000.0, " V", &VOLTAGE_BAND };
-// The LB6 reports the bias in microamperes, the other models in milliamperes.
-constexpr BvMeasure BIAS { 1.0, 1000.0, " mA", &BIAS_BAND };
+// The LB6 reports the bias in microamperes; the LB5 in milliamperes, and later models in microamperes
+// again. A laser's bias is a few tens of milliamperes (the error band starts at 150 mA) and never under
+// 1 mA while it works, so a reading of 1000 or more is microamperes whatever the model.
+constexpr BvMeasure BIAS { 1.0, 1000.0, " mA", &BIAS_BAND, 1000.0 };
 
 constexpr BvLine ONT_LINES[] = {
     { "VEIP PPTP UNI", "VeipPptpUni", &BvFmt::Bool },
@@ -291,10 +294,11 @@ constexpr BvLine ONT_LINES[] = {
     { "ONT Software Version 1", "ONTSoftwareVersion1" },
     { "ONT Software Version Active", "ONTSoftwareVersionActive", &BvFmt::Int },
     { "ONU State", "ONUState" },
-    { "Max Down Bit Rate", "DownstreamMaxRate", &BvFmt::KiloBytes },
-    { "Max Up Bit Rate", "UpstreamMaxRate", &BvFmt::KiloBytes },
-    { "Current Down Bit Rate", "DownstreamCurrRate", &BvFmt::KiloBytes },
-    { "Current Up Bit Rate", "UpstreamCurrRate", &BvFmt::KiloBytes },
+    // The fibre module gives its line rates in kbit/s (2488000 on a GPON line).
+    { "Max Down Bit Rate", "DownstreamMaxRate", &BvFmt::KbitRate },
+    { "Max Up Bit Rate", "UpstreamMaxRate", &BvFmt::KbitRate },
+    { "Current Down Bit Rate", "DownstreamCurrRate", &BvFmt::KbitRate },
+    { "Current Up Bit Rate", "UpstreamCurrRate", &BvFmt::KbitRate },
 };
 
 // ---- Telephony page ----------------------------------------------------------------------------

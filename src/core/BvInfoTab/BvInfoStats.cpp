@@ -1,11 +1,11 @@
 #include "core/BvInfoTab/BvInfoStats.h"
 
-#include "core/BvDeviceListTab/BvWifiStats.h"
+#include "core/BvTools/BvFormat.h"
 
 Json StatsSampleToJson(const BvStatsSample& iSample)
 {
     return Json { { "Key", iSample.Key },
-                  { "Timestamp", iSample.Timestamp.toMSecsSinceEpoch() },
+                  { "Timestamp", static_cast<std::int64_t>(iSample.Timestamp.count()) },
                   { "RxBytes", iSample.RxBytes },
                   { "TxBytes", iSample.TxBytes },
                   { "RxErrors", iSample.RxErrors },
@@ -20,7 +20,7 @@ std::optional<BvStatsSample> StatsSampleFromJson(const Json& iRecord)
         return std::nullopt;
     BvStatsSample aSample;
     aSample.Key = aKey->get<std::string>();
-    aSample.Timestamp = QDateTime::fromMSecsSinceEpoch(JsonInt(iRecord, "Timestamp"));
+    aSample.Timestamp = std::chrono::milliseconds(JsonInt(iRecord, "Timestamp"));
     aSample.RxBytes = JsonInt(iRecord, "RxBytes");
     aSample.TxBytes = JsonInt(iRecord, "TxBytes");
     aSample.RxErrors = JsonInt(iRecord, "RxErrors");
@@ -28,7 +28,8 @@ std::optional<BvStatsSample> StatsSampleFromJson(const Json& iRecord)
     return aSample;
 }
 
-std::optional<BvStatsSample> StatsSampleFromReply(const Json& iResult, const NetIntf& iIntf, const QDateTime& iNow)
+std::optional<BvStatsSample> StatsSampleFromReply(const Json& iResult, const NetIntf& iIntf,
+                                                  std::chrono::milliseconds iNow)
 {
     const Json* aCounters = JsonMember(iResult, "status");
     if (!aCounters || !aCounters->is_object())
@@ -49,24 +50,20 @@ std::optional<BvStatsSample> StatsSampleFromReply(const Json& iResult, const Net
 }
 
 void CollectInterfaceStats(const BvRequestFn& iRequest, std::span<const NetIntf> iInterfaces,
-                           const QDateTime& iTickTime, const std::function<void(const BvStatsSample&)>& iEmit)
+                           const std::function<void(const BvStatsSample&)>& iEmit, BvClockFn iClock)
 {
     for (const NetIntf& aIntf : iInterfaces)
     {
         const Json aResult = iRequest("NeMo.Intf." + std::string(aIntf.Key) + ":getNetDevStats", Json::object());
-        if (const std::optional<BvStatsSample> aSample = StatsSampleFromReply(aResult, aIntf, iTickTime))
+        // Stamped as the reply came: the requests of a tick go one after the other, and a slow one
+        // must not stretch the time the next interface's rate is divided by.
+        if (const std::optional<BvStatsSample> aSample = StatsSampleFromReply(aResult, aIntf, iClock()))
             iEmit(*aSample);
     }
 }
 
 namespace
 {
-// iLeft - iRight without signed overflow: error counters may wrap or be reset by the router.
-std::int64_t CounterDelta(std::int64_t iLeft, std::int64_t iRight)
-{
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(iLeft) - static_cast<std::uint64_t>(iRight));
-}
-
 std::string RateText(std::int64_t iRate)
 {
     return iRate != 0 ? FmtBytes(static_cast<double>(iRate)) + "/s" : std::string();
@@ -82,12 +79,11 @@ BvStatsCells StatsCells(const BvStatsSample* iPrevious, const BvStatsSample& iSa
     aCells.UpRed = iSample.TxErrors != 0;
     if (!iPrevious)
         return aCells;
-    // The same whole-second rule as the device rates.
-    const std::int64_t aElapsed = WholeSecondsBetween(iPrevious->Timestamp, iSample.Timestamp).value_or(0);
-    aCells.DownRate = RateText(WholeSecondRate(iPrevious->RxBytes, iSample.RxBytes, aElapsed));
-    aCells.UpRate = RateText(WholeSecondRate(iPrevious->TxBytes, iSample.TxBytes, aElapsed));
-    aCells.DownRateRed = !aCells.DownRate.empty() && CounterDelta(iSample.RxErrors, iPrevious->RxErrors) != 0;
-    aCells.UpRateRed = !aCells.UpRate.empty() && CounterDelta(iSample.TxErrors, iPrevious->TxErrors) != 0;
+    const BvTrafficRates aRates = TrafficRates(iPrevious, iSample);
+    aCells.DownRate = RateText(aRates.DownRate);
+    aCells.UpRate = RateText(aRates.UpRate);
+    aCells.DownRateRed = !aCells.DownRate.empty() && aRates.DownErrorDelta != 0;
+    aCells.UpRateRed = !aCells.UpRate.empty() && aRates.UpErrorDelta != 0;
     return aCells;
 }
 

@@ -5,8 +5,7 @@
 #include "core/BvConfig/BvModels.h"
 #include "core/BvInfoTab/BvInfoBlocks.h"
 #include "core/BvTools/BvJson.h"
-
-#include <QDateTime>
+#include "core/BvTools/BvRates.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,31 +15,28 @@
 #include <string>
 
 // One interface's counters from the home network's point of view (Rx is what the user downloads).
-struct BvStatsSample
+struct BvStatsSample : BvTrafficCounters
 {
-    std::string Key;     // interface key of the interface table
-    QDateTime Timestamp; // when the counters were read
-    std::int64_t RxBytes = 0;
-    std::int64_t TxBytes = 0;
-    std::int64_t RxErrors = 0;
-    std::int64_t TxErrors = 0;
+    std::string Key; // interface key of the interface table
 };
 
-// The record a worker signal carries: "Key", "Timestamp" (milliseconds since the epoch), "RxBytes",
+// The record a worker signal carries: "Key", "Timestamp" (monotonic milliseconds), "RxBytes",
 // "TxBytes", "RxErrors", "TxErrors"; a repeater worker adds its own members.
 Json StatsSampleToJson(const BvStatsSample& iSample);
 // Reads such a record back; nullopt without a "Key" string or a "Timestamp" number.
 std::optional<BvStatsSample> StatsSampleFromJson(const Json& iRecord);
 
-// The sample of interface iIntf from its "getNetDevStats" result, exchanging the Rx and Tx counters
-// when the interface counts from the router's side (SwapStats). Missing counters read 0; nullopt when
-// the result has no "status" object.
-std::optional<BvStatsSample> StatsSampleFromReply(const Json& iResult, const NetIntf& iIntf, const QDateTime& iNow);
+// The sample of interface iIntf from its "getNetDevStats" result, stamped iNow (monotonic), exchanging
+// the Rx and Tx counters when the interface counts from the router's side (SwapStats). Missing counters
+// read 0; nullopt when the result has no "status" object.
+std::optional<BvStatsSample> StatsSampleFromReply(const Json& iResult, const NetIntf& iIntf,
+                                                  std::chrono::milliseconds iNow);
 
 // One collection tick: asks every interface of iInterfaces, in table order, one after the other, and
-// hands each sample, stamped iTickTime, to iEmit as soon as its reply is in. Failed requests give nothing.
+// hands each sample to iEmit as soon as its reply is in, stamped by iClock then. Failed requests give
+// nothing.
 void CollectInterfaceStats(const BvRequestFn& iRequest, std::span<const NetIntf> iInterfaces,
-                           const QDateTime& iTickTime, const std::function<void(const BvStatsSample&)>& iEmit);
+                           const std::function<void(const BvStatsSample&)>& iEmit, BvClockFn iClock = MonotonicNow);
 
 // What the four figure cells of a statistics row show: empty texts are empty cells; a "Red" flag
 // colours its cell.
@@ -56,8 +52,8 @@ struct BvStatsCells
     bool UpRateRed = false;
 };
 
-// The cells of iSample against the previous sample of its interface (null: the first one). Rates are
-// counted over whole elapsed seconds from grown counters only; a rate of 0 leaves its cell empty.
+// The cells of iSample against the previous sample of its interface (null: the first one), with the
+// rates of TrafficRates; a rate of 0 (none) leaves its cell empty.
 BvStatsCells StatsCells(const BvStatsSample* iPrevious, const BvStatsSample& iSample);
 
 // The last sample of each interface; never cleared, so the first rate after a pause spans the pause.

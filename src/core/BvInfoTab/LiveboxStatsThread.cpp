@@ -1,7 +1,6 @@
 #include "core/BvInfoTab/LiveboxStatsThread.h"
 
 #include "core/BvConfig/BvModels.h"
-#include "core/BvDeviceListTab/BvWifiStats.h"
 #include "core/BvInfoTab/BvInfoStats.h"
 #include "core/BvSession/BvSession.h"
 #include "core/BvTools/BvHandoff.h"
@@ -12,7 +11,6 @@
 LiveboxStatsThread::LiveboxStatsThread(std::shared_ptr<BvSession> iSession, std::chrono::milliseconds iPeriod)
     : BvStatsWorker(iPeriod)
     , _session(std::move(iSession))
-    , _tickClock(iPeriod)
 {
 }
 
@@ -20,15 +18,11 @@ void LiveboxStatsThread::collectStats()
 {
     if (!_session)
         return;
-    // Every sample of a tick carries the stamp of its tick: rates count whole seconds, and samples really
-    // read 990 or 1010 ms apart must count as the one second they stand for, not as 0 s now and then,
-    // which would empty the rate cells.
-    const QDateTime aTickTime = _tickClock.stamp(QDateTime::currentDateTime());
     try
     {
         // NET_INTF is set at sign-in, before any worker starts, and never changes afterwards.
         CollectInterfaceStats([this](const std::string& iPath, const Json& iArgs) { return _session->request(iPath, iArgs); },
-                              NET_INTF, aTickTime,
+                              NET_INTF,
                               [this](const BvStatsSample& iSample) {
                                   HandoffPublish();
                                   emit _statsReceived(StatsSampleToJson(iSample));

@@ -1,10 +1,7 @@
 #pragma once
 // The interface statistics worker: every second, the traffic of every router interface.
 
-#include "core/BvDeviceListTab/BvWifiStats.h"
 #include "core/BvTools/BvStatsWorker.h"
-
-#include <QDateTime>
 
 #include <memory>
 
@@ -26,5 +23,4 @@ protected:
 
 private:
     std::shared_ptr<BvSession> _session;
-    BvTickClock _tickClock; // the stamp of each tick, from the real gap since the previous one
 };

@@ -37,7 +37,6 @@ RepeaterStatsThread::RepeaterStatsThread(std::shared_ptr<const BvRepeaterRoster>
                                          std::chrono::milliseconds iPeriod)
     : BvStatsWorker(iPeriod)
     , _roster(std::move(iRoster))
-    , _tickClock(iPeriod)
 {
 }
 
@@ -48,7 +47,6 @@ void RepeaterStatsThread::collectStats()
     // The copy shares every session it names: a session the main thread drops meanwhile stays alive
     // until this tick's requests on it have returned, and a dropped one is not in the next copy.
     const std::vector<BvRepeaterTarget> aTargets = _roster->snapshot();
-    const QDateTime aTickTime = _tickClock.stamp(QDateTime::currentDateTime());
     for (const BvRepeaterTarget& aTarget : aTargets)
     {
         if (!aTarget._session)
@@ -61,7 +59,7 @@ void RepeaterStatsThread::collectStats()
                 return _roster->holds(&aSession) ? aSession.request(iPath, iArgs) : Json();
             };
             CollectInterfaceStats(aRequest,
-                                  BvRep::NET_INTF, aTickTime, [this, &aTarget](const BvStatsSample& iSample) {
+                                  BvRep::NET_INTF, [this, &aTarget](const BvStatsSample& iSample) {
                                       Json aRecord = StatsSampleToJson(iSample);
                                       aRecord[REPEATER_STATS_MEMBER] = aTarget._key;
                                       HandoffPublish();

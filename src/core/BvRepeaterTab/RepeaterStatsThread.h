@@ -1,10 +1,7 @@
 #pragma once
 // The repeater statistics worker: every second, the traffic of every interface of every signed-in repeater.
 
-#include "core/BvDeviceListTab/BvWifiStats.h"
 #include "core/BvTools/BvStatsWorker.h"
-
-#include <QDateTime>
 
 #include <memory>
 #include <mutex>
@@ -54,5 +51,4 @@ protected:
 
 private:
     std::shared_ptr<const BvRepeaterRoster> _roster;
-    BvTickClock _tickClock;
 };

@@ -191,6 +191,24 @@ BvHttpResult HttpFetch(const std::string& iUrl, const BvHttpOptions& iOptions)
     return aResult;
 }
 
+bool HttpCanConnect(const std::string& iUrl, std::chrono::milliseconds iTimeout)
+{
+    GlobalInit();
+    CURL* aEasy = curl_easy_init();
+    if (!aEasy)
+        return false;
+    std::array<char, CURL_ERROR_SIZE> aError {};
+    BvHttpOptions aOptions;
+    aOptions._timeout = iTimeout;
+    CommonOptions(aEasy, aOptions, aError.data());
+    curl_easy_setopt(aEasy, CURLOPT_URL, iUrl.c_str());
+    curl_easy_setopt(aEasy, CURLOPT_CONNECT_ONLY, 1L);
+    curl_easy_setopt(aEasy, CURLOPT_TIMEOUT_MS, static_cast<long>(iTimeout.count()));
+    const bool aOpened = curl_easy_perform(aEasy) == CURLE_OK;
+    curl_easy_cleanup(aEasy);
+    return aOpened;
+}
+
 BvHttpHeaders::BvHttpHeaders(std::initializer_list<std::string> iLines)
 {
     curl_slist* aList = nullptr;

@@ -66,6 +66,10 @@ void SetHttpConnectObserver(BvConnectObserver iObserver);
 // gives up once the token is cancelled.
 BvHttpResult HttpFetch(const std::string& iUrl, const BvHttpOptions& iOptions);
 
+// Whether a connection to the host and port of iUrl opens within iTimeout. Nothing is sent: the
+// connection is closed as soon as it is open. Never through a proxy.
+bool HttpCanConnect(const std::string& iUrl, std::chrono::milliseconds iTimeout);
+
 // A header list that frees itself.
 class BvHttpHeaders
 {

@@ -40,6 +40,36 @@ std::string FmtBytes(double iBytes, std::string_view iSuffix)
     return Printf("%.1f Y%s", iBytes, aSuffix.c_str());
 }
 
+std::string FmtBitRate(double iBitsPerSecond)
+{
+    static constexpr const char* PREFIXES[] = {"", "k", "M", "G", "T", "P"};
+    if (!std::isfinite(iBitsPerSecond))
+        return {};
+    std::size_t aPrefix = 0;
+    double aValue = iBitsPerSecond;
+    // Three significant digits; a value that rounds up to 1000 takes the next prefix (999.7 Mbit/s is 1 Gbit/s).
+    const auto aDecimals = [](double iValue) { return std::fabs(iValue) < 10.0 ? 2 : std::fabs(iValue) < 100.0 ? 1 : 0; };
+    const auto aRounded = [&aDecimals](double iValue) {
+        const double aScale = std::pow(10.0, aDecimals(iValue));
+        return std::round(iValue * aScale) / aScale;
+    };
+    while (std::fabs(aRounded(aValue)) >= 1000.0 && aPrefix + 1 < std::size(PREFIXES))
+    {
+        aValue /= 1000.0;
+        ++aPrefix;
+    }
+    std::string aText = Printf("%.*f", aDecimals(aValue), aRounded(aValue));
+    if (aText.find('.') != std::string::npos)
+    {
+        aText.erase(aText.find_last_not_of('0') + 1);
+        if (aText.back() == '.')
+            aText.pop_back();
+    }
+    if (aText == "-0")
+        aText = "0";
+    return aText + " " + PREFIXES[aPrefix] + "bit/s";
+}
+
 std::string FmtBool(std::optional<bool> iBool)
 {
     if (!iBool)
@@ -102,6 +132,11 @@ std::optional<QDateTime> LiveboxTimestamp(std::string_view iTimestamp)
     const QDate aDate(aField(1), aField(2), aField(3));
     const QTime aTime(aField(4), aField(5), aField(6), aMilliseconds);
     if (!aDate.isValid() || !aTime.isValid())
+        return std::nullopt;
+
+    // The router writes the first instant of year 1 for a date that never happened (a port never
+    // connected, a first use still to come); shown as such it reads year 0001, or -0001 west of UTC.
+    if (aDate == QDate(1, 1, 1) && aTime.msecsSinceStartOfDay() < 1000)
         return std::nullopt;
 
     // The router writes UTC; a stated offset is not applied, the clock time is taken as UTC.

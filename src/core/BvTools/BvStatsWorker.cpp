@@ -25,8 +25,8 @@ void BvStatsWorker::run()
     // Both belong to the worker's thread, since run() is called there.
     _timer = new QTimer(this);
     _timer->setInterval(static_cast<int>(_period.count()));
-    // Rates count whole elapsed seconds: a coarse timer may fire a few milliseconds early, and a
-    // tick 999 ms after the previous one would show no rate at all for that second.
+    // Rates divide by the real time between two samples; a coarse timer would still bunch the ticks
+    // and make the rates swing from one second to the next.
     _timer->setTimerType(Qt::PreciseTimer);
     connect(_timer, &QTimer::timeout, this, [this] { collectStats(); });
     _loop = new QEventLoop(this);

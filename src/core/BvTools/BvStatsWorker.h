@@ -4,6 +4,7 @@
 
 #include "core/BvSession/BvCancel.h"
 #include "core/BvTools/BvJson.h"
+#include "core/BvTools/BvRates.h"
 
 #include <QEventLoop>
 #include <QMetaType>
@@ -22,9 +23,6 @@ Q_DECLARE_METATYPE(Json)
 
 // Registers the record type for queued signals (idempotent).
 void RegisterWorkerTypes();
-
-// The statistics workers poll once a second while their tab is shown.
-inline constexpr std::chrono::milliseconds STATS_PERIOD { 1000 };
 
 // Base of the three statistics workers: collects every period while resumed, idles while suspended.
 class BvStatsWorker : public QObject
