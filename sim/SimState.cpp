@@ -31,6 +31,7 @@ SimState::SimState(SimOptions iOptions)
     char aHex[16];
     std::snprintf(aHex, sizeof aHex, "%08x", static_cast<unsigned>(random()));
     cookieName = std::string(aHex) + "/sessid";
+    presence = SimStartPresence(*this);
 }
 
 std::chrono::milliseconds SimState::elapsed() const
@@ -91,6 +92,8 @@ void ApplyDeviceChanges(Json& ioValue, const std::map<std::string, SimState::Dev
             if (auto aList = ioValue.find("IPv4Address");
                 aList != ioValue.end() && aList->is_array() && !aList->empty() && aList->front().is_object())
                 aList->front()["Address"] = aChange.ipv4;
+            if (!aChange.interfaceKey.empty() && ioValue.contains("ULinks"))
+                ioValue["ULinks"] = Json::array({aChange.interfaceKey});
         }
     for (auto& [aName, aMember] : ioValue.items())
         if (aMember.is_object() || aMember.is_array())
@@ -108,11 +111,14 @@ Json SimState::withDeviceChanges(Json iRecords) const
         aChanges = deviceChanges;
     }
     ApplyDeviceChanges(iRecords, aChanges);
+    SimMovePresenceNodes(iRecords, aChanges);
     return iRecords;
 }
 
 void SimState::applyDeviceChanges(Json& ioRecords) const
 {
-    if (!deviceChanges.empty())
-        ApplyDeviceChanges(ioRecords, deviceChanges);
+    if (deviceChanges.empty())
+        return;
+    ApplyDeviceChanges(ioRecords, deviceChanges);
+    SimMovePresenceNodes(ioRecords, deviceChanges);
 }

@@ -81,12 +81,15 @@ int main(int iArgc, char** iArgv)
     const QCommandLineOption aRepeaterChurn("repeater-churn", "Every SECONDS one repeater, in turn, goes inactive, "
                                             "comes back or moves to another address, with the router's events "
                                             "(default 0: never).", "SECONDS", "0");
+    const QCommandLineOption aPresenceChurn("presence-churn", "Every SECONDS a Wi-Fi device, in a fixed order, leaves, "
+                                            "comes back or moves to another access point, with the router's events "
+                                            "(default 0: never).", "SECONDS", "0");
     const QCommandLineOption aReboot("reboot-seconds", "How long the router stays silent after a reboot request "
                                      "(default 20).", "SECONDS", "20");
     const QCommandLineOption aFail("fail", "Answer the listed calls (service:method, as in DeviceInfo:get) with an "
                                    "error result.", "PATH[,PATH...]");
     aParser.addOptions({aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aEventRate, aExpire, aLockout, aReboot,
-                        aFail, aRepeaters, aRepeaterNet, aRepeaterPassword, aRepeaterChurn});
+                        aFail, aRepeaters, aRepeaterNet, aRepeaterPassword, aRepeaterChurn, aPresenceChurn});
 
     auto aRefuse = [&](const QString& iText) {
         std::cerr << "belvane-sim: " << iText.toStdString() << "\n" << aParser.helpText().toStdString();
@@ -137,6 +140,8 @@ int main(int iArgc, char** iArgv)
     aOptions.repeaterPassword = aParser.value(aRepeaterPassword).toStdString();
     if (!ParseSeconds(aParser.value(aRepeaterChurn), aOptions.repeaterChurn))
         return aRefuse("bad repeater churn " + aParser.value(aRepeaterChurn));
+    if (!ParseSeconds(aParser.value(aPresenceChurn), aOptions.presenceChurn))
+        return aRefuse("bad presence churn " + aParser.value(aPresenceChurn));
 
     std::size_t aColon = aOptions.listen.rfind(':');
     if (aColon == std::string::npos || !SimIsLoopback(aOptions.listen.substr(0, aColon)))
