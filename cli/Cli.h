@@ -66,6 +66,8 @@ public:
     bool isSet(const QString& iOption) const { return _parser.isSet(iOption); }
     // The option's value (its last one when given twice), or nothing when it was not given.
     std::optional<std::string> value(const QString& iOption) const;
+    // Every value of an option given several times, in order.
+    std::vector<std::string> values(const QString& iOption) const;
     // The positional arguments, in order.
     std::vector<std::string> arguments() const;
 

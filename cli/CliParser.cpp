@@ -89,6 +89,14 @@ std::optional<std::string> CliParser::value(const QString& iOption) const
     return _parser.value(iOption).toStdString();
 }
 
+std::vector<std::string> CliParser::values(const QString& iOption) const
+{
+    std::vector<std::string> aValues;
+    for (const QString& aValue : _parser.values(iOption))
+        aValues.push_back(aValue.toStdString());
+    return aValues;
+}
+
 std::vector<std::string> CliParser::arguments() const
 {
     std::vector<std::string> aArgs;
