@@ -204,13 +204,13 @@ TEST_F(JournalStoreTest, TrafficIsCountedOncePerMinuteAndHourWhoeverCountsIt)
     apply(*aWindow, { Seen("K1", T0, true) });
     // 2027-01-15 08:00 UTC onwards.
     const std::vector<BvJournalItem> aSamples {
-        Counters("K1", "2027-01-15T08:00:10Z", 1000, 100),  // primes the counters
-        Counters("K1", "2027-01-15T08:00:40Z", 4000, 400),  // +3000 +300
-        Counters("K1", "2027-01-15T08:01:10Z", 5000, 450),  // +1000 +50, next minute
-        Counters("K1", "2027-01-15T08:01:20Z", 700, 500),   // the router's counter was reset: +700 +50
-        Counters("K1", "2027-01-15T08:30:00Z", 90000, 9000), // after a silence of half an hour: not counted
-        Counters("K1", "2027-01-15T08:30:30Z", 91000, 9100), // +1000 +100
-        Counters("K9", "2027-01-15T08:30:30Z", 91000, 9100), // a device the journal does not know
+        Counters("K1", "2027-01-15T08:00:10Z", 1000, 100),   // primes the counters
+        Counters("K1", "2027-01-15T08:00:40Z", 4000, 400),   // +3000 +300
+        Counters("K1", "2027-01-15T08:01:10Z", 5200, 460),   // +1200 +60, two thirds before 08:01, a third after
+        Counters("K1", "2027-01-15T08:01:20Z", 700, 500),    // the router's counter was reset: +700 +40
+        Counters("K1", "2027-01-15T09:30:00Z", 90000, 9000), // after a silence of more than an hour: not counted
+        Counters("K1", "2027-01-15T09:30:30Z", 91000, 9100), // +1000 +100
+        Counters("K9", "2027-01-15T09:30:30Z", 91000, 9100), // a device the journal does not know
     };
     apply(*aWindow, aSamples);
     // The other program saw the same events: none counts twice.
@@ -220,25 +220,28 @@ TEST_F(JournalStoreTest, TrafficIsCountedOncePerMinuteAndHourWhoeverCountsIt)
     auto aReader = BvJournalReader::open(path(), aReason);
     ASSERT_TRUE(aReader) << aReason;
     const std::int64_t aFrom = *ParseJournalTime("2027-01-15T08:00:00Z", 0);
-    const std::vector<BvTrafficPoint> aMinutes = aReader->traffic("K1", aFrom, aFrom + 3600000, BvTrafficStep::Minute, aReason);
+    const std::int64_t aTo = aFrom + 2 * 3600000;
+    const std::vector<BvTrafficPoint> aMinutes = aReader->traffic("K1", aFrom, aTo, BvTrafficStep::Minute, aReason);
     ASSERT_EQ(aMinutes.size(), 3u);
     EXPECT_EQ(aMinutes[0].Time, aFrom);
-    EXPECT_EQ(aMinutes[0].Down, 3000);
-    EXPECT_EQ(aMinutes[1].Down, 1700);
-    EXPECT_EQ(aMinutes[1].Up, 100);
-    EXPECT_EQ(aMinutes[2].Time, aFrom + 30 * 60000);
+    EXPECT_EQ(aMinutes[0].Down, 3800);
+    EXPECT_EQ(aMinutes[0].Up, 340);
+    EXPECT_EQ(aMinutes[1].Down, 1100);
+    EXPECT_EQ(aMinutes[1].Up, 60);
+    EXPECT_EQ(aMinutes[2].Time, aFrom + 90 * 60000);
     EXPECT_EQ(aMinutes[2].Down, 1000);
-    const std::vector<BvTrafficPoint> aHours = aReader->traffic("K1", aFrom, aFrom + 3600000, BvTrafficStep::Hour, aReason);
-    ASSERT_EQ(aHours.size(), 1u);
-    EXPECT_EQ(aHours[0].Down, 5700);
-    EXPECT_EQ(aHours[0].Up, 500);
+    const std::vector<BvTrafficPoint> aHours = aReader->traffic("K1", aFrom, aTo, BvTrafficStep::Hour, aReason);
+    ASSERT_EQ(aHours.size(), 2u);
+    EXPECT_EQ(aHours[0].Down, 4900);
+    EXPECT_EQ(aHours[0].Up, 400);
+    EXPECT_EQ(aHours[1].Down, 1000);
 
     // The maintenance step drops minutes after a week, hours after 400 days.
     ASSERT_TRUE(aWindow->prune(aFrom + 8LL * 24 * 3600000).ok());
-    EXPECT_TRUE(aReader->traffic("K1", aFrom, aFrom + 3600000, BvTrafficStep::Minute, aReason).empty());
-    EXPECT_EQ(aReader->traffic("K1", aFrom, aFrom + 3600000, BvTrafficStep::Hour, aReason).size(), 1u);
+    EXPECT_TRUE(aReader->traffic("K1", aFrom, aTo, BvTrafficStep::Minute, aReason).empty());
+    EXPECT_EQ(aReader->traffic("K1", aFrom, aTo, BvTrafficStep::Hour, aReason).size(), 2u);
     ASSERT_TRUE(aWindow->prune(aFrom + 401LL * 24 * 3600000).ok());
-    EXPECT_TRUE(aReader->traffic("K1", aFrom, aFrom + 3600000, BvTrafficStep::Hour, aReason).empty());
+    EXPECT_TRUE(aReader->traffic("K1", aFrom, aTo, BvTrafficStep::Hour, aReason).empty());
 }
 
 TEST_F(JournalStoreTest, PresenceSpansFollowJoinsMovesAndLeaves)

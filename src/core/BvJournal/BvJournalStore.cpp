@@ -526,7 +526,8 @@ BvSqlError BvJournalStore::applyTraffic(const BvTrafficObservation& iSeen)
     // A counter lower than before was reset by the router: all of it is new.
     std::int64_t aDown = iSeen.Down >= aRow.Down ? iSeen.Down - aRow.Down : iSeen.Down;
     std::int64_t aUp = iSeen.Up >= aRow.Up ? iSeen.Up - aRow.Up : iSeen.Up;
-    if (aTime - *aRow.StatsTime > TRAFFIC_GAP_LIMIT.count())
+    const std::int64_t aFrom = *aRow.StatsTime;
+    if (aTime - aFrom > TRAFFIC_GAP_LIMIT.count())
         aDown = aUp = 0;
     aRow.StatsTime = aTime;
     aRow.Down = iSeen.Down;
@@ -534,13 +535,37 @@ BvSqlError BvJournalStore::applyTraffic(const BvTrafficObservation& iSeen)
     aRow.Dirty = true;
     if (aDown == 0 && aUp == 0)
         return {};
-    for (auto [aStatement, aBucket] : { std::pair { &_addMinute, aTime / MINUTE_MS }, std::pair { &_addHour, aTime / HOUR_MS } })
+    if (BvSqlError aError = spreadTraffic(_addMinute, aRow.Id, aFrom, aTime, MINUTE_MS, aDown, aUp))
+        return aError;
+    return spreadTraffic(_addHour, aRow.Id, aFrom, aTime, HOUR_MS, aDown, aUp);
+}
+
+BvSqlError BvJournalStore::spreadTraffic(BvSqlStatement& ioAdd, std::int64_t iDevice, std::int64_t iFrom, std::int64_t iTo,
+                                         std::int64_t iStep, std::int64_t iDown, std::int64_t iUp)
+{
+    // Samples of one instant: everything in its step.
+    if (iTo <= iFrom)
+        iFrom = iTo - 1;
+    const __int128 aSpan = iTo - iFrom;
+    std::int64_t aDownSoFar = 0;
+    std::int64_t aUpSoFar = 0;
+    for (std::int64_t aBucket = iFrom / iStep; aBucket <= (iTo - 1) / iStep; ++aBucket)
     {
-        aStatement->bind(1, aRow.Id);
-        aStatement->bind(2, aBucket);
-        aStatement->bind(3, aDown);
-        aStatement->bind(4, aUp);
-        if (BvSqlError aError = StepDone(*aStatement, *_db))
+        // What went through up to the end of this step, in proportion of the time; the last step takes the rest.
+        const std::int64_t aEnd = std::min(iTo, (aBucket + 1) * iStep);
+        const std::int64_t aDownThen = static_cast<std::int64_t>(iDown * static_cast<__int128>(aEnd - iFrom) / aSpan);
+        const std::int64_t aUpThen = static_cast<std::int64_t>(iUp * static_cast<__int128>(aEnd - iFrom) / aSpan);
+        const std::int64_t aDown = aDownThen - aDownSoFar;
+        const std::int64_t aUp = aUpThen - aUpSoFar;
+        aDownSoFar = aDownThen;
+        aUpSoFar = aUpThen;
+        if (aDown == 0 && aUp == 0)
+            continue;
+        ioAdd.bind(1, iDevice);
+        ioAdd.bind(2, aBucket);
+        ioAdd.bind(3, aDown);
+        ioAdd.bind(4, aUp);
+        if (BvSqlError aError = StepDone(ioAdd, *_db))
             return aError;
     }
     return {};

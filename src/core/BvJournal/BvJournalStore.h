@@ -25,9 +25,9 @@ inline constexpr std::int64_t JOURNAL_APPLICATION_ID = 0x42764A6C;
 // Traffic is kept per minute for a week and per hour for 400 days.
 inline constexpr std::chrono::milliseconds TRAFFIC_MINUTES_KEPT = std::chrono::hours(7 * 24);
 inline constexpr std::chrono::milliseconds TRAFFIC_HOURS_KEPT = std::chrono::hours(400 * 24);
-// Bytes counted over a longer silence (nobody journaled in between) are left out: nobody knows when
-// they went through.
-inline constexpr std::chrono::milliseconds TRAFFIC_GAP_LIMIT = std::chrono::minutes(10);
+// The bytes between two samples of a device are spread over the minutes and hours between them; over
+// a longer silence (nobody journaled in between) they are left out: nobody knows when they went through.
+inline constexpr std::chrono::milliseconds TRAFFIC_GAP_LIMIT = std::chrono::hours(1);
 // Two programs watching one router see the same events, a little apart: an entry another program
 // wrote for the same device, kind and value this close in time is the same entry, not written twice.
 inline constexpr std::chrono::milliseconds JOURNAL_TWIN_WINDOW = std::chrono::seconds(10);
@@ -116,6 +116,9 @@ private:
     BvSqlError refreshCache();
     BvSqlError applyPresence(const BvPresenceObservation& iSeen, bool iSeeding, std::vector<Pending>& oPending);
     BvSqlError applyTraffic(const BvTrafficObservation& iSeen);
+    // Adds the bytes of [iFrom, iTo] to the steps of iStep ms they cover, in proportion.
+    BvSqlError spreadTraffic(BvSqlStatement& ioAdd, std::int64_t iDevice, std::int64_t iFrom, std::int64_t iTo,
+                             std::int64_t iStep, std::int64_t iDown, std::int64_t iUp);
     BvSqlError insertDevice(const std::string& iKey, DeviceRow& ioRow, std::int64_t iFirstSeen);
     BvSqlError accessPointId(const BvAccessPoint& iPoint, std::int64_t& oId);
     // Whether another program wrote this entry already (same device, kind and value, close in time).
