@@ -175,6 +175,12 @@ TEST_F(JournalStoreTest, TwoProgramsWritingOneJournalWriteEachChangeOnce)
                                                             "joined K1 Phone  Livebox Wifi 5GHz", "left K1 Phone  Livebox Wifi 5GHz",
                                                             "joined K1 Phone  Livebox Wifi 5GHz", "moved K1 Phone  RW Wifi 5GHz" }));
 
+    // Changes that come in the same millisecond: the watcher finds the window's join and departure,
+    // in their order, and writes neither again.
+    EXPECT_EQ(apply(*aWindow, { Seen("K5", T0 + 1000, true), Seen("K5", T0 + 1000, false) }).size(), 3u);
+    EXPECT_TRUE(apply(*aWatcher, { Seen("K5", T0 + 1002, true), Seen("K5", T0 + 1002, false) }).empty());
+    EXPECT_EQ(stored({ .Key = "K5" }).size(), 3u);
+
     // A device neither knew: whoever writes first gives it its one "first-seen".
     EXPECT_EQ(apply(*aWatcher, { Seen("K9", T0 + 500, true) }).front().Kind, BvJournalKind::FirstSeen);
     EXPECT_TRUE(apply(*aWindow, { Seen("K9", T0 + 499, true) }).empty());

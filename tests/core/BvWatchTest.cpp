@@ -284,7 +284,11 @@ TEST(WatchTest, TwoProgramsWatchingOneJournalWriteANewDeviceOnceAndRunItsRuleOnc
             aProgram->processEvent(aEvent(NEW, "changed", { { "Active", "0" } }));
         }
         ASSERT_TRUE(aWindow.flush(10s) && aWatcher.flush(10s));
-        ASSERT_TRUE(WaitFor([&] { return !ReadAll(aRan).empty(); }));
+        // The whole run (its line, then the echo) before the programs end, however slow the machine.
+        ASSERT_TRUE(WaitFor([&] {
+            const std::string aText = ReadAll(aRan);
+            return std::count(aText.begin(), aText.end(), '\n') >= 2;
+        }));
         QThread::msleep(300); // a second run of the rule would be there by now
     }
     // The command ran once, with the stranger's first entry.
@@ -298,7 +302,10 @@ TEST(WatchTest, TwoProgramsWatchingOneJournalWriteANewDeviceOnceAndRunItsRuleOnc
     auto aReader = BvJournalReader::open(aDir.file(JOURNAL_FILE).string(), aReason);
     ASSERT_TRUE(aReader) << aReason;
     const BvJournalEntries aStranger = *aReader->entries({ .Key = NEW }, aReason);
-    ASSERT_EQ(aStranger.size(), 3u);
+    std::string aSaid;
+    for (const BvJournalEntry& aEntry : aStranger)
+        aSaid += JournalEntryJson(aEntry).dump() + "\n";
+    ASSERT_EQ(aStranger.size(), 3u) << aSaid;
     EXPECT_EQ(aStranger[0].Kind, BvJournalKind::FirstSeen);
     EXPECT_EQ(aStranger[1].Kind, BvJournalKind::Joined);
     EXPECT_EQ(aStranger[2].Kind, BvJournalKind::Left);

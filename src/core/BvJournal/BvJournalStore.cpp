@@ -289,8 +289,8 @@ BvSqlError BvJournalStore::prepareStatements()
         { &_findAccessPoint, "SELECT id FROM access_points WHERE key = ?1 AND name = ?2 AND device = ?3" },
         { &_insertEntry, "INSERT OR IGNORE INTO entries(time, kind, device, name, address, ap, writer) "
                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)" },
-        { &_findTwins, "SELECT name, address, ap, time FROM entries WHERE device = ?1 AND time BETWEEN ?2 AND ?3 "
-                       "AND kind = ?4 AND writer != ?5 ORDER BY time, id" },
+        { &_findTwins, "SELECT name, address, ap, time, id FROM entries WHERE device = ?1 AND time BETWEEN ?2 AND ?3 "
+                       "AND kind = ?4 AND writer != ?5 AND (time > ?6 OR (time = ?6 AND id > ?7)) ORDER BY time, id" },
         { &_addMinute, "INSERT INTO traffic_minutes(device, minute, rx, tx) VALUES (?1, ?2, ?3, ?4) "
                        "ON CONFLICT(device, minute) DO UPDATE SET rx = rx + excluded.rx, tx = tx + excluded.tx" },
         { &_addHour, "INSERT INTO traffic_hours(device, hour, rx, tx) VALUES (?1, ?2, ?3, ?4) "
@@ -428,7 +428,7 @@ BvSqlError BvJournalStore::applyPresence(const BvPresenceObservation& iSeen, boo
         aView.Address = iSeen.Address.value_or(std::string());
         aView.AccessPoint = aPointId;
         aView.Active = iSeen.Active.value_or(false);
-        aView.TwinsFrom = _openedAt;
+        aView.TwinsAfter = { _openedAt, 0 };
         DeviceRow aRow;
         aRow.Name = aView.Name;
         aRow.Address = aView.Address;
@@ -458,8 +458,12 @@ BvSqlError BvJournalStore::applyPresence(const BvPresenceObservation& iSeen, boo
     if (aViewIt == _views.end())
     {
         const DeviceRow& aRow = aKnown->second;
-        DeviceView aView { aRow.Name, aRow.Address, aRow.AccessPoint, aRow.Active };
-        aView.TwinsFrom = _openedAt;
+        DeviceView aView;
+        aView.Name = aRow.Name;
+        aView.Address = aRow.Address;
+        aView.AccessPoint = aRow.AccessPoint;
+        aView.Active = aRow.Active;
+        aView.TwinsAfter = { _openedAt, 0 };
         aViewIt = _views.emplace(iSeen.Key, std::move(aView)).first;
     }
     DeviceView& aView = aViewIt->second;
@@ -643,18 +647,20 @@ BvSqlError BvJournalStore::writeDirtyRows()
     return {};
 }
 
-BvSqlError BvJournalStore::findTwin(const Pending& iPending, std::int64_t iDevice, std::int64_t iPoint, std::int64_t iFrom,
-                                    std::optional<std::int64_t>& oTwinTime)
+BvSqlError BvJournalStore::findTwin(const Pending& iPending, std::int64_t iDevice, std::int64_t iPoint,
+                                    const JournalPlace& iAfter, std::optional<JournalPlace>& oTwin)
 {
     const BvJournalEntry& aEntry = iPending.Entry;
-    oTwinTime.reset();
+    oTwin.reset();
     _findTwins.bind(1, iDevice);
-    _findTwins.bind(2, std::max(iFrom, aEntry.Time - JOURNAL_TWIN_WINDOW.count()));
+    _findTwins.bind(2, aEntry.Time - JOURNAL_TWIN_WINDOW.count());
     _findTwins.bind(3, aEntry.Time + JOURNAL_TWIN_WINDOW.count());
     _findTwins.bind(4, static_cast<std::int64_t>(aEntry.Kind));
     _findTwins.bind(5, _writerId);
+    _findTwins.bind(6, iAfter.first);
+    _findTwins.bind(7, iAfter.second);
     int aCode = SQLITE_ROW;
-    while (!oTwinTime && (aCode = _findTwins.step()) == SQLITE_ROW)
+    while (!oTwin && (aCode = _findTwins.step()) == SQLITE_ROW)
     {
         // What the entry says that is new: the name, the address, the access point; nothing more for
         // a join or a departure.
@@ -674,10 +680,10 @@ BvSqlError BvJournalStore::findTwin(const Pending& iPending, std::int64_t iDevic
             break;
         }
         if (aSame)
-            oTwinTime = _findTwins.columnInt(3);
+            oTwin = JournalPlace { _findTwins.columnInt(3), _findTwins.columnInt(4) };
     }
     _findTwins.reset();
-    if (!oTwinTime && aCode != SQLITE_DONE)
+    if (!oTwin && aCode != SQLITE_DONE)
         return _db->lastError();
     return {};
 }
@@ -693,25 +699,27 @@ BvSqlError BvJournalStore::writeEntries(std::vector<Pending>& ioPending, BvJourn
         if (!aEntry.AccessPoint.empty())
             if (BvSqlError aError = accessPointId(aEntry.AccessPoint, aPoint))
                 return aError;
+        DeviceView* aView = nullptr;
         if (!aPending.FirstSight)
         {
-            // Twins are taken in order: the entries of one observation look from the same time on,
+            // Twins are taken in order: the entries of one observation look from the same place on,
             // those of the next one after what stood for this one.
-            DeviceView& aView = _views.at(aEntry.Key);
-            if (aView.Observation != aPending.Observation)
+            aView = &_views.at(aEntry.Key);
+            if (aView->Observation != aPending.Observation)
             {
-                if (aView.ObservedAt)
-                    aView.TwinsFrom = std::max(aView.TwinsFrom, *aView.ObservedAt + 1);
-                aView.Observation = aPending.Observation;
-                aView.ObservedAt.reset();
+                if (aView->ObservedAt)
+                    aView->TwinsAfter = std::max(aView->TwinsAfter, *aView->ObservedAt);
+                aView->Observation = aPending.Observation;
+                aView->ObservedAt.reset();
             }
-            std::optional<std::int64_t> aTwin;
-            if (BvSqlError aError = findTwin(aPending, aRow.Id, aPoint, aView.TwinsFrom, aTwin))
+            std::optional<JournalPlace> aTwin;
+            if (BvSqlError aError = findTwin(aPending, aRow.Id, aPoint, aView->TwinsAfter, aTwin))
                 return aError;
-            const std::int64_t aStandsAt = aTwin.value_or(aEntry.Time);
-            aView.ObservedAt = std::max(aView.ObservedAt.value_or(aStandsAt), aStandsAt);
             if (aTwin)
+            {
+                aView->ObservedAt = std::max(aView->ObservedAt.value_or(*aTwin), *aTwin);
                 continue;
+            }
         }
         _insertEntry.bind(1, aEntry.Time);
         _insertEntry.bind(2, static_cast<std::int64_t>(aEntry.Kind));
@@ -726,9 +734,15 @@ BvSqlError BvJournalStore::writeEntries(std::vector<Pending>& ioPending, BvJourn
         if (BvSqlError aError = StepDone(_insertEntry, *_db))
             return aError;
         // The same device, kind and moment written already: this one is that entry again.
-        if (_db->changes() == 0)
+        const std::int64_t aId = _db->changes() == 0 ? 0 : _db->lastInsertRowId();
+        if (aView)
+        {
+            const JournalPlace aHere { aEntry.Time, aId };
+            aView->ObservedAt = std::max(aView->ObservedAt.value_or(aHere), aHere);
+        }
+        if (aId == 0)
             continue;
-        aEntry.Id = _db->lastInsertRowId();
+        aEntry.Id = aId;
         // The device's row keeps the state of its latest entry.
         if (aEntry.Time >= aRow.Changed)
         {

@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 inline constexpr const char* JOURNAL_FILE = "Journal.sqlite";
@@ -85,6 +86,8 @@ private:
         std::int64_t Up = 0;
         bool Dirty = false;
     };
+    // A place in the journal: an entry's time, then its number.
+    using JournalPlace = std::pair<std::int64_t, std::int64_t>;
     // A device as this program follows it, from its own observations in the order it made them
     // (starting from the journal's state the first time it sees the device).
     struct DeviceView
@@ -93,11 +96,12 @@ private:
         std::string Address;
         std::int64_t AccessPoint = 0;
         bool Active = false;
-        // Another program's entry is the twin of one of this program's only from this time on: the
-        // entries that stand for this program's earlier changes of the device come before it.
-        std::int64_t TwinsFrom = 0;
-        std::uint64_t Observation = 0;          // the observation whose entries are being written
-        std::optional<std::int64_t> ObservedAt; // the latest time standing for them
+        // Another program's entry is the twin of one of this program's only after this place in the
+        // journal (time, then entry number): the entries that stand for this program's earlier changes
+        // of the device come before it, even those of the same millisecond.
+        JournalPlace TwinsAfter;
+        std::uint64_t Observation = 0;            // the observation whose entries are being written
+        std::optional<JournalPlace> ObservedAt; // the latest place standing for them
     };
     // An entry to write, with the state of its device after it.
     struct Pending
@@ -121,11 +125,10 @@ private:
                              std::int64_t iStep, std::int64_t iDown, std::int64_t iUp);
     BvSqlError insertDevice(const std::string& iKey, DeviceRow& ioRow, std::int64_t iFirstSeen);
     BvSqlError accessPointId(const BvAccessPoint& iPoint, std::int64_t& oId);
-    // Whether another program wrote this entry already (same device, kind and value, close in time).
     // Whether another program wrote this entry already (same device, kind and value, close in time,
-    // since iFrom); oTwinTime is then its time.
-    BvSqlError findTwin(const Pending& iPending, std::int64_t iDevice, std::int64_t iPoint, std::int64_t iFrom,
-                        std::optional<std::int64_t>& oTwinTime);
+    // after iAfter); oTwin is then its place.
+    BvSqlError findTwin(const Pending& iPending, std::int64_t iDevice, std::int64_t iPoint, const JournalPlace& iAfter,
+                        std::optional<JournalPlace>& oTwin);
     BvSqlError writeEntries(std::vector<Pending>& ioPending, BvJournalEntries& oWritten);
     BvSqlError writeDirtyRows();
     BvJournalEntry makeEntry(BvJournalKind iKind, const std::string& iKey, const DeviceView& iView, std::int64_t iTime) const;
