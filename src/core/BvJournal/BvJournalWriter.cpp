@@ -77,10 +77,12 @@ void BvJournalWriter::post(std::vector<BvJournalItem> iItems)
         for (BvJournalItem& aItem : iItems)
             _queue.push_back(std::move(aItem));
         _posted += iItems.size();
-        // A journal that cannot be written keeps the newest observations.
+        // A journal that cannot be written keeps the newest observations; the oldest go a tenth at a time,
+        // so that a full queue costs a post no more than a push.
         std::size_t aOver = _queue.size() > _options.MaxPending ? _queue.size() - _options.MaxPending : 0;
         if (aOver > 0)
         {
+            aOver = std::min(_queue.size(), std::max(aOver, _options.MaxPending / 10));
             _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(aOver));
             _dropped += aOver;
             _finished += aOver;
@@ -252,9 +254,14 @@ void BvJournalWriter::run()
                                [&] { return _stopping || _flushWanted || (!aBackOff && _queue.size() >= BURST); });
             aStopping = _stopping;
             _flushWanted = false;
-            const std::size_t aCount = std::min(_queue.size(), MAX_BATCH);
-            aBatch.assign(std::make_move_iterator(_queue.begin()), std::make_move_iterator(_queue.begin() + static_cast<std::ptrdiff_t>(aCount)));
-            _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(aCount));
+            // The whole queue changes hands at once: whoever posts meanwhile is not held up.
+            if (_queue.size() <= MAX_BATCH)
+                aBatch.swap(_queue);
+            else
+            {
+                aBatch.assign(std::make_move_iterator(_queue.begin()), std::make_move_iterator(_queue.begin() + MAX_BATCH));
+                _queue.erase(_queue.begin(), _queue.begin() + MAX_BATCH);
+            }
         }
         if (aStopping && std::chrono::steady_clock::now() > _stopDeadline)
         {

@@ -11,7 +11,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -91,7 +90,7 @@ private:
     mutable std::mutex _mutex;
     std::condition_variable _wake; // the writer waits on it
     std::condition_variable _done; // flush waits on it
-    std::deque<BvJournalItem> _queue;
+    std::vector<BvJournalItem> _queue;
     bool _stopping = false;
     bool _flushWanted = false;
     std::uint64_t _posted = 0;
