@@ -10,6 +10,7 @@
 #include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
 #include "core/BvDeviceListTab/BvDeviceListRequests.h"
+#include "core/BvJournal/BvWatch.h"
 #include "gui/BvDeviceListTab/BvListItems.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "core/BvSession/BvSession.h"
@@ -224,6 +225,8 @@ void BvDeviceList::loadDeviceList()
                 aList->setCurrentCell(-1, -1);
         _app.deviceInfo().initDeviceContext();
     }
+    if (_app._watch)
+        _app._watch->loadDevices(_liveboxDevices, _liveboxTopology, INTF_NAME_MAP);
 
     _app.endTask();
 }
