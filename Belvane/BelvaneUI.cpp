@@ -5,11 +5,15 @@
 #include "core/BvConfig/BvModelDetect.h"
 #include "core/BvConfig/BvModels.h"
 #include "gui/BvConfig/BvDeviceIcons.h"
+#include "core/BvJournal/BvHistory.h"
+#include "core/BvJournal/BvWatch.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
 #include "gui/BvEventsTab/BvEvents.h"
 #include "gui/BvInfoTab/BvInfo.h"
+#include "gui/BvJournal/BvHistoryDialog.h"
+#include "gui/BvJournal/BvTray.h"
 #include "gui/BvRepeaterTab/BvRepeater.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "core/BvSession/BvSession.h"
@@ -17,6 +21,7 @@
 #include "core/BvTools/BvLog.h"
 #include "gui/BvTools/BvMessages.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -54,6 +59,7 @@ BelvaneUI::BelvaneUI(QWidget* iParent)
         return;
 
     adjustToLiveboxModel();
+    initWatch();
     initUI();
     BvConf::loadMacAddrTable();
     deviceList().loadDeviceList();
@@ -192,6 +198,29 @@ void BelvaneUI::initUI()
     aLayout->addWidget(_tabWidget);
 }
 
+void BelvaneUI::initWatch()
+{
+    BvWatchOptions aOptions;
+    aOptions.Folder = BvConf::getConfigDirectory();
+    _watch = std::make_shared<BvWatch>(std::move(aOptions));
+    connect(_watch.get(), &BvWatch::notificationDue, this, [this](const BvJournalEntry& iEntry, int) {
+        HandoffReceive();
+        notifyEntry(iEntry);
+    });
+    _tray = std::make_unique<BvTray>(this, [this] {
+        _quitting = true;
+        close();
+    });
+}
+
+void BelvaneUI::notifyEntry(const BvJournalEntry& iEntry)
+{
+    if (!_tray)
+        return;
+    const QString aWho = DeviceDisplayName(iEntry.Key, iEntry.Name);
+    _tray->notify(QStringLiteral("Belvane"), QString::fromStdString(JournalEntrySentence(iEntry, aWho.toStdString())));
+}
+
 void BelvaneUI::initEventLoop()
 {
     _liveboxEventWorker.init(
@@ -288,6 +317,16 @@ void BelvaneUI::tabChangedEvent(int iNewTabIndex)
 
 void BelvaneUI::closeEvent(QCloseEvent* iEvent)
 {
+    // When the user asked for it, closing hides the window in the tray: the journal and the rules go
+    // on, and Quit in the tray's menu ends the program.
+    if (!_quitting && _appReady && _tray && _tray->isAvailable() && _watch && _watch->settings().CloseToTray)
+    {
+        // The last window hidden is no reason to end; a dialog closed meanwhile would otherwise be.
+        QApplication::setQuitOnLastWindowClosed(false);
+        hide();
+        iEvent->ignore();
+        return;
+    }
     startTask(QStringLiteral("Terminating threads..."));
     stopEventLoop();
     stopStatsLoop();
@@ -295,6 +334,8 @@ void BelvaneUI::closeEvent(QCloseEvent* iEvent)
     stopRepeaterStatsLoop();
     // Icons still on their way are given up too, so that the release below is the last the router hears.
     BvDeviceIcons::reset();
+    // What the event worker handed in reaches the journal before the window goes.
+    _watch.reset();
     endTask();
     // A router that stopped answering makes the sign-out wait: the window shows what it waits for.
     startTask(QStringLiteral("Signing out..."));
@@ -303,6 +344,8 @@ void BelvaneUI::closeEvent(QCloseEvent* iEvent)
     endTask();
     _appReady = false;
     iEvent->accept();
+    if (!QApplication::quitOnLastWindowClosed())
+        QApplication::quit();
 }
 
 void BelvaneUI::keyPressEvent(QKeyEvent* iEvent)

@@ -23,6 +23,8 @@ class BvDeviceList;
 class BvEvents;
 class BvInfo;
 class BvRepeater;
+class BvTray;
+struct BvJournalEntry;
 
 // "Belvane v" and the version, the title of the window while no task runs.
 inline const QString WINDOW_TITLE = QStringLiteral("Belvane v") + QString::fromLatin1(BELVANE_VERSION);
@@ -88,6 +90,11 @@ public:
     // Starts and pauses the statistics workers for the tab now shown; nothing until start-up is done.
     void tabChangedEvent(int iNewTabIndex);
 
+    // The tray icon (the watch rules' notifications and its menu); null until signed in.
+    BvTray* tray() const { return _tray.get(); }
+    // A watch rule's notification, on the main thread: through the tray, unless paused.
+    void notifyEntry(const BvJournalEntry& iEntry);
+
 protected:
     void closeEvent(QCloseEvent* iEvent) override;
     void keyPressEvent(QKeyEvent* iEvent) override;
@@ -101,6 +108,9 @@ private:
     void adjustToLiveboxModel();
     // Builds the tab widget and the five fixed tabs.
     void initUI();
+    // Opens the journal (its writer starts on a thread of its own) with the watch rules, and shows the
+    // tray icon.
+    void initWatch();
 
     std::unique_ptr<BvDeviceList> _deviceListPart;
     std::unique_ptr<BvInfo> _infoPart;
@@ -115,4 +125,8 @@ private:
     BvWorkerSlot<RepeaterStatsThread> _repeaterStatsWorker;
     // The texts of the tasks running, oldest first.
     std::vector<QString> _tasks;
+
+    std::unique_ptr<BvTray> _tray;
+    // Quit from the tray's menu: closing ends the program even when it would hide in the tray.
+    bool _quitting = false;
 };

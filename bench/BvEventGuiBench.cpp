@@ -1,7 +1,8 @@
 // The main thread's cost of one router event with the cells: processLiveboxEvent of the window (dispatch,
 // marker, the device list's cells, the buffer) on an offscreen device list of 50, 250 and 1,000 devices,
 // against an in-process simulated router. The events mix traffic counters (most of them), activity
-// changes, router renames and reasons no handler takes, about devices of the list in turn.
+// changes, router renames and reasons no handler takes, about devices of the list in turn. The second
+// argument switches the presence journal off (0) or leaves it on (1), as the window runs it.
 #include "BvBenchWindow.h"
 
 #include "Belvane/BelvaneUI.h"
@@ -40,9 +41,9 @@ struct EventWindow : BvBenchWindow
     }
 };
 
-std::map<int, std::unique_ptr<EventWindow>>& Windows()
+std::map<std::pair<int, bool>, std::unique_ptr<EventWindow>>& Windows()
 {
-    static std::map<int, std::unique_ptr<EventWindow>> sWindows;
+    static std::map<std::pair<int, bool>, std::unique_ptr<EventWindow>> sWindows;
     return sWindows;
 }
 
@@ -54,9 +55,14 @@ Json Event(const std::string& iKey, const char* iReason, Json iAttributes)
 
 static void BM_EventMainThread(benchmark::State& ioState)
 {
-    auto& aSlot = Windows()[static_cast<int>(ioState.range(0))];
+    const bool aJournal = ioState.range(1) != 0;
+    auto& aSlot = Windows()[{ static_cast<int>(ioState.range(0)), aJournal }];
     if (!aSlot)
+    {
         aSlot = std::make_unique<EventWindow>(static_cast<int>(ioState.range(0)));
+        if (aSlot->Window && !aJournal)
+            aSlot->Window->_watch.reset();
+    }
     EventWindow& aBench = *aSlot;
     if (!aBench.Window || !aBench.Window->isSigned() || aBench.Keys.empty())
     {
@@ -104,7 +110,10 @@ static void BM_EventMainThread(benchmark::State& ioState)
         benchmark::Counter(static_cast<double>(BATCH) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     ioState.counters["rows"] = aBench.Window->deviceList()._deviceList->rowCount();
 }
-BENCHMARK(BM_EventMainThread)->Arg(50)->Arg(250)->Arg(1000)->ArgName("devices")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EventMainThread)
+    ->ArgsProduct({ { 50, 250, 1000 }, { 0, 1 } })
+    ->ArgNames({ "devices", "journal" })
+    ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

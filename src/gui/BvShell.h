@@ -17,6 +17,7 @@ class BvDeviceList;
 class BvEvents;
 class BvInfo;
 class BvSession;
+class BvWatch;
 class QObject;
 class QTabWidget;
 class QTableWidget;
@@ -82,4 +83,7 @@ public:
     std::string _lastEventDeviceKey;
     // The previous statistics sample of every device a statistics event named.
     BvStatsMap _statsMap;
+    // The presence journal and the watch rules, fed by the device list's loads and the router's
+    // events; null until signed in.
+    std::shared_ptr<BvWatch> _watch;
 };

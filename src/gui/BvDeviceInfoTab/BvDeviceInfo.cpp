@@ -73,6 +73,7 @@ void BvDeviceInfo::createDeviceInfoTab()
     AddButton("Assign Type...", &BvDeviceInfo::assignTypeButtonClick);
     AddButton("Block", &BvDeviceInfo::blockDeviceButtonClick);
     AddButton("Unblock", &BvDeviceInfo::unblockDeviceButtonClick);
+    AddButton("History", &BvDeviceInfo::historyButtonClick);
 
     auto* aLayout = new QVBoxLayout(_deviceInfoTab);
     aLayout->setSpacing(10);

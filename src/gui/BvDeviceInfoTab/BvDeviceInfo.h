@@ -27,6 +27,8 @@ public:
     void assignTypeButtonClick();
     void blockDeviceButtonClick();
     void unblockDeviceButtonClick();
+    // The selected device's presence, traffic and journal entries (BvDeviceHistory.cpp).
+    void historyButtonClick();
 
     // The local name table: set or remove, saved at once, the lists rewritten.
     void setDeviceName(const std::string& iKey, const std::string& iName);

@@ -11,6 +11,7 @@
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
 #include "core/BvDeviceListTab/BvDeviceListRequests.h"
 #include "core/BvDeviceListTab/BvLiveUpdates.h"
+#include "core/BvJournal/BvWatch.h"
 #include "gui/BvDeviceListTab/BvListItems.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "core/BvSession/BvSession.h"
@@ -278,6 +279,8 @@ void BvDeviceList::loadDeviceList()
                 aList->setCurrentCell(-1, -1);
         _app.deviceInfo().initDeviceContext();
     }
+    if (_app._watch)
+        _app._watch->loadDevices(_liveboxDevices, _liveboxTopology, INTF_NAME_MAP);
 
     _app.endTask();
 }

@@ -3,6 +3,7 @@
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
 #include "core/BvEventsTab/BvEventDispatch.h"
 #include "core/BvEventsTab/BvEventText.h"
+#include "core/BvJournal/BvWatch.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
 #include "gui/BvDeviceListTab/BvDeviceSelection.h"
@@ -167,6 +168,14 @@ void BvEvents::createEventsTab()
     auto* aDisplay = new QPushButton(QStringLiteral("Display Event"), _eventsTab);
     QObject::connect(aDisplay, &QPushButton::clicked, _app.context(), [this] { displayEventButtonClick(); });
     aButtonBox->addWidget(aDisplay);
+    for (const auto& [aText, aSlot] : { std::pair { "Journal...", &BvEvents::journalButtonClick },
+                                        std::pair { "Watch Rules...", &BvEvents::watchRulesButtonClick } })
+    {
+        auto* aButton = new QPushButton(QString::fromLatin1(aText), _eventsTab);
+        aButton->setObjectName(QString::fromLatin1(aText));
+        QObject::connect(aButton, &QPushButton::clicked, _app.context(), [this, aSlot = aSlot] { (this->*aSlot)(); });
+        aButtonBox->addWidget(aButton);
+    }
 
     auto* aLayout = new QVBoxLayout(_eventsTab);
     aLayout->setSpacing(10);
@@ -295,6 +304,8 @@ void BvEvents::processLiveboxEvent(Json iEvent)
         aDevices.processDeviceAddedEvent(aKey, aDispatch.Payload);
         break;
     }
+    if (_app._watch)
+        _app._watch->processEvent(aDispatch);
     bufferizeEvent(aDispatch.BufferKey, std::move(aDispatch.Handler), std::move(aDispatch.Reason),
                    std::move(aDispatch.Payload));
 }

@@ -27,6 +27,9 @@ public:
     void setEventListLine(int iRow, const BvEventEntry& iEntry);
     // The detail view of the selected event ("Display Event" and a double-click on a line).
     void displayEventButtonClick();
+    // The whole network's journal, and the watch rules (BvEventsJournal.cpp).
+    void journalButtonClick();
+    void watchRulesButtonClick();
 
     // One event of the event channel, on the main thread: moves the marker, runs the device list's
     // handler and buffers it. Taken by value so that the worker's record is moved in, not copied.
