@@ -172,9 +172,9 @@ constexpr std::int64_t WIDE_RATE = 1024LL * 1024 * 10239 / 10;
 void ShowWidestStats(QTableWidget* iList)
 {
     BvStatsSample aPrevious;
-    aPrevious.Timestamp = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+    aPrevious.Timestamp = std::chrono::milliseconds(1700000000000);
     BvStatsSample aSample = aPrevious;
-    aSample.Timestamp = aPrevious.Timestamp.addSecs(1);
+    aSample.Timestamp = aPrevious.Timestamp + std::chrono::seconds(1);
     aSample.RxBytes = aSample.TxBytes = WIDE_TOTAL;
     aPrevious.RxBytes = aPrevious.TxBytes = WIDE_TOTAL - WIDE_RATE;
     for (int aRow = 0; aRow < iList->rowCount(); ++aRow)

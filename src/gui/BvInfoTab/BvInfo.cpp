@@ -39,9 +39,9 @@ const QStringList& StatsRateTexts()
 {
     static const QStringList sTexts = CountTexts([](std::int64_t iCount) {
         BvStatsSample aPrevious;
-        aPrevious.Timestamp = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+        aPrevious.Timestamp = std::chrono::milliseconds(1700000000000);
         BvStatsSample aSample = aPrevious;
-        aSample.Timestamp = aPrevious.Timestamp.addSecs(1);
+        aSample.Timestamp = aPrevious.Timestamp + std::chrono::seconds(1);
         aSample.RxBytes = iCount;
         return StatsCells(&aPrevious, aSample).DownRate;
     });
