@@ -347,6 +347,26 @@ TEST_F(DeviceInfoTest, DevicesAddedAroundTheSelectedOneLoadNoPage)
     EXPECT_EQ(aCatcher._boxes, std::vector<std::string> {});
 }
 
+// The same with the first row selected as a keyboard or a script selects it, and devices added before it:
+// the row insertion changes the selection, which must neither load a page nor raise a box.
+TEST_F(DeviceInfoTest, DevicesAddedBeforeTheFirstRowLoadNoPage)
+{
+    BoxCatcher aCatcher;
+    QTableWidget* aList = _window->_infoDList;
+    aList->selectRow(0);
+    tab().refreshDeviceInfoButtonClick();
+    const std::string aKey = Cell(aList, aList->currentRow(), DSelCol::Key);
+    const std::vector<Row> aPage = page();
+    _sim->clearRequests();
+    for (const char* aNew : { "00:00:00:00:00:01", "00:00:00:00:00:02", "FF:FF:FF:FF:FF:F1" })
+        _window->deviceList().processDeviceAddedEvent(
+            aNew, Json { { "Key", aNew }, { "PhysAddress", aNew }, { "Name", std::string("new ") + aNew }, { "Active", true } });
+    EXPECT_EQ(deviceCalls(), std::vector<std::string> {});
+    EXPECT_EQ(page(), aPage);
+    EXPECT_EQ(Cell(aList, aList->currentRow(), DSelCol::Key), aKey);
+    EXPECT_EQ(aCatcher._boxes, std::vector<std::string> {});
+}
+
 TEST_F(DeviceInfoTest, BlockedFollowsBlockAndUnblockOnceThePageIsReloaded)
 {
     const std::string aKey = activeDevice().key;
