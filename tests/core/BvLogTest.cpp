@@ -1,6 +1,7 @@
 // Error and debug lines on the error stream.
 #include "core/BvTools/BvJson.h"
 #include "core/BvTools/BvLog.h"
+#include "core/BvTools/BvLogLevel.h"
 #include "core/BvTools/BvLogSecrets.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,21 @@ TEST_F(BvLogTest, LogDebugFollowsVerbosity)
     testing::internal::CaptureStderr();
     LogDebug(3, "path", std::string_view("/tmp/x"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "###DEBUG-L3: path /tmp/x\n");
+}
+
+// BELVANE_DEBUG raises the level at run time; what is not a whole number keeps the build's level.
+TEST_F(BvLogTest, VerbosityFromTheEnvironment)
+{
+    const struct
+    {
+        const char* Text;
+        int Level;
+    } CASES[] = {
+        { nullptr, 7 }, { "", 7 }, { "0", 0 }, { "2", 2 }, { "3", 3 }, { "4", 3 },
+        { "99999999999999999999", 3 }, { "-1", 7 }, { "2x", 7 }, { " 2", 7 },
+    };
+    for (const auto& aCase : CASES)
+        EXPECT_EQ(VerbosityFromText(aCase.Text, 7), aCase.Level) << (aCase.Text ? aCase.Text : "(unset)");
 }
 
 // Text from a router never reaches the terminal raw: control characters are escaped, other text kept.

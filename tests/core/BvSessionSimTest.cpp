@@ -3,6 +3,7 @@
 #include "core/BvConfig/BvConf.h"
 #include "core/BvSession/BvCancel.h"
 #include "core/BvSession/BvSession.h"
+#include "core/BvTools/BvJson.h"
 #include "core/BvTools/BvLog.h"
 #include "BvTextLines.h"
 #include "SimServer.h"
@@ -164,6 +165,17 @@ TEST_F(BvSessionSim, SavedStateIsWrittenPrivatelyAndCostsOneRequest)
     EXPECT_EQ(_sim->contextsCreated(), 1);
     // The reloaded cookie goes with the requests that follow.
     EXPECT_NE(aSecond->request("DeviceInfo:get"), nullptr);
+
+    // The file is a token of the installation's key: whoever reads it learns neither the context
+    // nor the cookie that the router takes for the signed-in administrator.
+    const SimRequest aLast = _sim->requests().back();
+    const std::string aContext = Header(aLast, "X-Context");
+    const std::string aCookie = Header(aLast, "Cookie");
+    ASSERT_GT(aContext.size(), 4u);
+    ASSERT_NE(aCookie.find('='), std::string::npos);
+    const std::string aState = ReadFile(aPath);
+    EXPECT_EQ(aState.find(aContext), std::string::npos) << aState;
+    EXPECT_EQ(aState.find(aCookie.substr(aCookie.find('=') + 1)), std::string::npos) << aState;
 }
 
 TEST_F(BvSessionSim, StaleStateGivesANewContextAndFile)
@@ -519,6 +531,11 @@ TEST_F(BvSessionSim, UntrustedStateFilesAreIgnored)
     const std::string aPath = aFirst->stateFilePath();
     const std::string aGood = ReadFile(aPath);
     const std::string aTarget = aPath + "-target";
+    // The first session's context and cookie, still valid on the router.
+    const SimRequest aCheck = _sim->requests().back();
+    const std::string aCookie = Header(aCheck, "Cookie");
+    const std::string aPlain = Json { { "cookies", { { aCookie.substr(0, aCookie.find('=')), aCookie.substr(aCookie.find('=') + 1) } } },
+                                      { "contextID", Header(aCheck, "X-Context") } }.dump();
     struct Case
     {
         std::string _what;
@@ -529,6 +546,8 @@ TEST_F(BvSessionSim, UntrustedStateFilesAreIgnored)
         { "fifo", [&] { ::mkfifo(aPath.c_str(), 0600); } },
         { "symlink", [&] { std::ofstream(aTarget) << aGood; ::chmod(aTarget.c_str(), 0600); std::filesystem::create_symlink(aTarget, aPath); } },
         { "huge sparse", [&] { std::ofstream(aPath) << aGood; ::chmod(aPath.c_str(), 0600); std::filesystem::resize_file(aPath, 1ull << 32); } },
+        // Readable state, as anyone could write it (and as earlier versions did): not the program's token.
+        { "plain state", [&] { std::ofstream(aPath) << aPlain; ::chmod(aPath.c_str(), 0600); } },
     };
     int aCreated = _sim->contextsCreated();
     for (const Case& aCase : aCases)

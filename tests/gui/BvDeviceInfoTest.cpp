@@ -374,6 +374,58 @@ TEST_F(DeviceInfoTest, AfterAFailedLoadTheButtonsNeverUseTheDeviceShownBefore)
     EXPECT_EQ(aOpenedWith, QStringLiteral("Bravo local"));
 }
 
+// Rows that the router's events add to the selection list move the selected device's row without the
+// user choosing anything: no page is loaded again (a slow router would freeze the window for it).
+TEST_F(DeviceInfoTest, DevicesAddedAroundTheSelectedOneLoadNoPage)
+{
+    BoxCatcher aCatcher;
+    QTableWidget* aList = _window->_infoDList;
+    const int aRows = aList->rowCount();
+    int aAdded = 0;
+    for (const int aRow : { 0, aRows / 2, aRows - 1 })
+    {
+        SCOPED_TRACE(aRow);
+        const std::string aKey = Cell(aList, aRow, DSelCol::Key);
+        // As a click of the user's selects: the current row, then the row from the last anchor.
+        select(aKey);
+        aList->selectRow(aList->currentRow());
+        const std::vector<Row> aPage = page();
+        ASSERT_FALSE(aPage.empty());
+        _sim->clearRequests();
+        for (const char* aMac : { "02:00:00:00:00:01", "FF:FF:FF:FF:FF:F0" })
+        {
+            const std::string aNew = std::string(aMac, 15) + std::to_string(10 + aAdded++);
+            _window->deviceList().processDeviceAddedEvent(
+                aNew, Json { { "Key", aNew }, { "PhysAddress", aNew }, { "Name", "new " + aNew }, { "Active", true } });
+        }
+        EXPECT_EQ(deviceCalls(), std::vector<std::string> {});
+        EXPECT_EQ(page(), aPage);
+        ASSERT_GE(aList->currentRow(), 0);
+        EXPECT_EQ(Cell(aList, aList->currentRow(), DSelCol::Key), aKey);
+    }
+    EXPECT_EQ(aCatcher._boxes, std::vector<std::string> {});
+}
+
+// The same with the first row selected as a keyboard or a script selects it, and devices added before it:
+// the row insertion changes the selection, which must neither load a page nor raise a box.
+TEST_F(DeviceInfoTest, DevicesAddedBeforeTheFirstRowLoadNoPage)
+{
+    BoxCatcher aCatcher;
+    QTableWidget* aList = _window->_infoDList;
+    aList->selectRow(0);
+    tab().refreshDeviceInfoButtonClick();
+    const std::string aKey = Cell(aList, aList->currentRow(), DSelCol::Key);
+    const std::vector<Row> aPage = page();
+    _sim->clearRequests();
+    for (const char* aNew : { "00:00:00:00:00:01", "00:00:00:00:00:02", "FF:FF:FF:FF:FF:F1" })
+        _window->deviceList().processDeviceAddedEvent(
+            aNew, Json { { "Key", aNew }, { "PhysAddress", aNew }, { "Name", std::string("new ") + aNew }, { "Active", true } });
+    EXPECT_EQ(deviceCalls(), std::vector<std::string> {});
+    EXPECT_EQ(page(), aPage);
+    EXPECT_EQ(Cell(aList, aList->currentRow(), DSelCol::Key), aKey);
+    EXPECT_EQ(aCatcher._boxes, std::vector<std::string> {});
+}
+
 TEST_F(DeviceInfoTest, BlockedFollowsBlockAndUnblockOnceThePageIsReloaded)
 {
     const std::string aKey = activeDevice().key;

@@ -1,5 +1,7 @@
 #include "core/BvSession/BvStateFile.h"
 
+#include "core/BvConfig/BvFernet.h"
+#include "core/BvConfig/BvSecret.h"
 #include "core/BvSession/BvProtocol.h"
 #include "core/BvTools/BvJson.h"
 #include "core/BvTools/BvPrivateFile.h"
@@ -44,10 +46,14 @@ std::optional<BvSavedState> ReadStateFile(const std::string& iPath)
         && (aInfo.st_mode & (S_IRWXG | S_IRWXO)) == 0 && aInfo.st_size <= MAX_STATE_FILE_BYTES)
         aText = ReadAll(aFile, MAX_STATE_FILE_BYTES);
     ::close(aFile);
-    if (!aText)
+    const std::optional<std::string> aKey = BvSecret();
+    if (!aText || !aKey)
+        return std::nullopt;
+    const std::optional<std::string> aPlain = FernetDecrypt(*aKey, *aText);
+    if (!aPlain)
         return std::nullopt;
 
-    const std::optional<Json> aState = ParseJson(*aText);
+    const std::optional<Json> aState = ParseJson(*aPlain);
     if (!aState || !aState->is_object())
         return std::nullopt;
     const Json* aCookies = JsonMember(*aState, "cookies");
@@ -74,5 +80,12 @@ std::string WriteStateFile(const std::string& iPath, const BvSavedState& iState)
         aCookies[aName] = aValue;
     aState["cookies"] = aCookies;
     aState["contextID"] = iState._contextID;
-    return WritePrivateFile(iPath, aState.dump(-1, ' ', true, Json::error_handler_t::replace));
+    const std::optional<std::string> aKey = BvSecret();
+    if (!aKey)
+        return BvSecretProblem();
+    const std::optional<std::string> aToken
+        = FernetEncrypt(*aKey, aState.dump(-1, ' ', true, Json::error_handler_t::replace));
+    if (!aToken)
+        return "the state could not be sealed";
+    return WritePrivateFile(iPath, *aToken);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The saved session state in the system's temporary directory: the cookies and the context.
+// The saved session state in the system's temporary directory: the cookies and the context, kept as
+// one token of the installation's key, so that the file shows neither to whoever reads it.
 
 #include <optional>
 #include <string>
@@ -17,9 +18,11 @@ struct BvSavedState
 
 // The saved state, or nullopt when there is none the program can trust: the file must be a regular
 // file (never followed through a link, never a FIFO waited on), owned by the user, with no group or
-// other permission, at most MAX_STATE_FILE_BYTES, and hold a valid context identifier.
+// other permission, at most MAX_STATE_FILE_BYTES, and be a token of the installation's key that holds a
+// valid context identifier.
 std::optional<BvSavedState> ReadStateFile(const std::string& iPath);
 
-// Writes the state owner-only and atomically, replacing whatever is at iPath (a link included).
-// Returns the reason of a failure, or an empty string.
+// Writes the state as a token of the installation's key, owner-only and atomically, replacing whatever
+// is at iPath (a link included). Returns the reason of a failure (no key: nothing written), or an empty
+// string.
 std::string WriteStateFile(const std::string& iPath, const BvSavedState& iState);

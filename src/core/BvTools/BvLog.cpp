@@ -1,6 +1,7 @@
 #include "core/BvTools/BvLog.h"
 
 #include "core/BvTools/BvEscape.h"
+#include "core/BvTools/BvLogLevel.h"
 #include "core/BvTools/BvLogSecrets.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -17,10 +19,11 @@
 #define BELVANE_VERBOSITY 0
 #endif
 
-int gVerbosity = BELVANE_VERBOSITY;
-
 namespace
 {
+// The highest level any line is written at.
+constexpr int MAX_VERBOSITY = 3;
+
 std::mutex gOutputMutex;
 
 // The secrets, newest last, and every form a line may quote them in, longest first (a form that
@@ -56,6 +59,23 @@ void RebuildForms()
     gSecretForms.erase(std::unique(gSecretForms.begin(), gSecretForms.end()), gSecretForms.end());
 }
 }
+
+int VerbosityFromText(const char* iText, int iDefault)
+{
+    if (!iText || !*iText)
+        return iDefault;
+    int aLevel = 0;
+    for (const char* aDigit = iText; *aDigit; ++aDigit)
+    {
+        if (*aDigit < '0' || *aDigit > '9')
+            return iDefault;
+        aLevel = std::min(aLevel * 10 + (*aDigit - '0'), MAX_VERBOSITY);
+    }
+    return aLevel;
+}
+
+// Read before main, so that the first line of the program already follows it.
+int gVerbosity = VerbosityFromText(std::getenv("BELVANE_DEBUG"), BELVANE_VERBOSITY);
 
 void AddLogSecret(std::string_view iSecret)
 {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-// Debug verbosity: 0 unless the build sets BELVANE_VERBOSITY; nothing changes it at run time.
+// Debug verbosity: BELVANE_DEBUG's level at start (BvLogLevel.h), else the build's BELVANE_VERBOSITY (0).
 extern int gVerbosity;
 
 namespace BvLogDetail

@@ -52,7 +52,7 @@ void BvDeviceInfo::createDeviceInfoTab()
     _app._infoDList = new QTableWidget(_deviceInfoTab);
     SetupDeviceSelectionList(_app._infoDList);
     QObject::connect(_app._infoDList, &QTableWidget::itemSelectionChanged, _app.context(),
-                     [this] { infoDeviceListClick(); });
+                     [this] { selectionChanged(); });
     _app._infoAList = CreateAttributeList(_deviceInfoTab);
 
     auto* aListBox = new QHBoxLayout();
@@ -90,6 +90,18 @@ void BvDeviceInfo::initDeviceContext()
     _currentDeviceMacAddr.clear();
     _currentDeviceLiveboxName.reset();
     _currentDeviceType.clear();
+    _shownDeviceKey.reset();
+}
+
+void BvDeviceInfo::selectionChanged()
+{
+    // Rows the router's events insert change the selection without changing the device: its page is not
+    // loaded again (a slow router would freeze the window, a failure raise a box, for nothing the user did).
+    const int aRow = _app._infoDList->currentRow();
+    const QTableWidgetItem* aItem = aRow >= 0 ? _app._infoDList->item(aRow, 0) : nullptr;
+    if (aItem && _shownDeviceKey == aItem->text().toStdString())
+        return;
+    infoDeviceListClick();
 }
 
 void BvDeviceInfo::infoDeviceListClick()
@@ -102,7 +114,10 @@ void BvDeviceInfo::infoDeviceListClick()
     if (aRow < 0)
         return;
     if (const QTableWidgetItem* aItem = _app._infoDList->item(aRow, 0))
-        updateDeviceInfo(aItem->text().toStdString());
+    {
+        _shownDeviceKey = aItem->text().toStdString();
+        updateDeviceInfo(*_shownDeviceKey);
+    }
 }
 
 void BvDeviceInfo::refreshDeviceInfoButtonClick()

@@ -19,6 +19,8 @@ public:
     void initDeviceContext();
     // Empties the page and shows the device selected in the selection list, if any.
     void infoDeviceListClick();
+    // The selection list's selection changed: the page is loaded when the selected device is another one.
+    void selectionChanged();
     void refreshDeviceInfoButtonClick();
     // Loads and shows the page of one device.
     void updateDeviceInfo(const std::string& iKey);
@@ -43,6 +45,8 @@ public:
     std::string _currentDeviceMacAddr;
     std::optional<std::string> _currentDeviceLiveboxName;
     std::string _currentDeviceType;
+    // The device whose page was last asked for.
+    std::optional<std::string> _shownDeviceKey;
 
 private:
     // The key of the selected device, or nullopt after telling the user to select one.
