@@ -336,7 +336,7 @@ struct SimServer::Impl
 
     void handleIcon(const httplib::Request& iRequest, httplib::Response& oResponse)
     {
-        if (cutWhenDown(oResponse))
+        if (cutWhenDown(oResponse) || inject(iRequest.path.substr(1), oResponse))
             return;
         std::optional<std::string> aPng = SimIconPng(iRequest.matches[1]);
         if (!aPng)

@@ -72,7 +72,8 @@ public:
     void invalidateContexts();             // every context becomes stale (to test saved sessions)
     // Fault injection: the next iCount requests (-1 = all) to the service path iPath ("DeviceInfo:get",
     // "Devices:get", "NeMo.Intf.wl0:getStationStats": service without "sysbus." + ":" + method;
-    // "sah.Device.Information:createContext" for sign-in, "event" for event requests) get this raw
+    // "sah.Device.Information:createContext" for sign-in, "event" for event requests, the path of an
+    // icon for its GET: "assets/common/images/app_conf/e_TV.png") get this raw
     // HTTP status and body instead of the normal reply, after an optional delay.
     void injectReply(const std::string& iPath, int iStatus, std::string iBody, int iCount = -1,
                      std::chrono::milliseconds iDelay = {});

@@ -259,7 +259,9 @@ TEST_F(BvActionsTest, RebootHistoryDialog)
         auto* aDialog = dynamic_cast<RebootHistoryDialog*>(iModal);
         ASSERT_NE(aDialog, nullptr);
         EXPECT_EQ(aDialog->windowTitle().toStdString(), "Livebox Reboot History");
-        EXPECT_EQ(aDialog->size(), QSize(550, HEIGHT));
+        // 550 wide, or wider when its dates and titles need more.
+        EXPECT_GE(aDialog->width(), 550);
+        EXPECT_EQ(aDialog->height(), HEIGHT);
         for (int aRow = 0; aRow < aDialog->_historyTable->rowCount(); ++aRow)
             aLines.push_back({ CellText(aDialog->_historyTable, aRow, 1), CellText(aDialog->_historyTable, aRow, 3) });
         Picture(aDialog, "reboot-history");
@@ -291,8 +293,10 @@ TEST_F(BvActionsTest, RebootHistoryDialog)
     EXPECT_EQ(CellText(aTable, 2, 1), "Unknown");
     EXPECT_EQ(aTable->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
     EXPECT_EQ(aTable->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
-    EXPECT_EQ(aTable->columnWidth(0), 125);
-    EXPECT_EQ(aTable->columnWidth(2), 125);
+    // At least the layout's widths, and wide enough for a whole date.
+    EXPECT_GE(aTable->columnWidth(0), 125);
+    EXPECT_GE(aTable->columnWidth(2), 125);
+    EXPECT_EQ(aTable->columnWidth(0), aTable->columnWidth(2));
     EXPECT_FALSE(aTable->isSortingEnabled());
 }
 

@@ -1,18 +1,22 @@
-// Device-type icons: fetched once per row, outside the router session, never twice.
+// Device-type icons: fetched once per row, outside the router session and off the main thread, never
+// twice; a failed or slow icon costs that icon only.
 
 #include "ShellTestSupport.h"
 
 #include "gui/BvConfig/BvDeviceIcons.h"
 #include "core/BvConfig/BvModels.h"
+#include "gui/BvDeviceInfoTab/BvDeviceDialogs.h"
 #include "SimServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QComboBox>
+#include <QSignalSpy>
+
 #include <algorithm>
+#include <set>
+#include <sstream>
 
 using namespace shelltest;
+using namespace std::chrono_literals;
 
 namespace
 {
@@ -46,11 +50,22 @@ std::size_t RowOf(std::string_view iKey)
 }
 }
 
+// Waits until every icon asked for has arrived.
+bool AllArrived()
+{
+    return WaitUntil([] { return BvDeviceIcons::pendingFetches() == 0; }, 20s);
+}
+
 TEST_F(BvDeviceIconsTest, OneRequestPerRowThenCached)
 {
-    const QPixmap& aIcon = BvDeviceIcons::getDeviceIcon(RowOf("Unknown"));
-    EXPECT_FALSE(aIcon.isNull());
-    BvDeviceIcons::getDeviceIcon(RowOf("Unknown"));
+    // Nothing is waited for: the first answer is an empty icon, the fetch runs on its own thread.
+    EXPECT_TRUE(BvDeviceIcons::getDeviceIcon(RowOf("Unknown")).isNull());
+    EXPECT_EQ(BvDeviceIcons::cachedDeviceIcon(RowOf("Unknown")), nullptr);
+    QSignalSpy aArrived(&BvDeviceIcons::instance(), &BvDeviceIcons::iconArrived);
+    ASSERT_TRUE(AllArrived());
+    ASSERT_EQ(aArrived.count(), 1);
+    EXPECT_EQ(aArrived.at(0).at(0).toInt(), static_cast<int>(RowOf("Unknown")));
+    EXPECT_FALSE(BvDeviceIcons::getDeviceIcon(RowOf("Unknown")).isNull());
     EXPECT_EQ(iconRequests("e_default_device.png"), 1);
 
     // The request goes outside the session: no context, no cookie.
@@ -61,14 +76,17 @@ TEST_F(BvDeviceIconsTest, OneRequestPerRowThenCached)
         EXPECT_FALSE(aRequest.headers.contains("Cookie"));
     }
 
-    // Rows sharing a file are cached apart, so each fetches it once.
+    // Rows sharing a file are cached apart, so each fetches it once, however often it is asked for.
     BvDeviceIcons::getDeviceIcon(RowOf("AC Outlet"));
     BvDeviceIcons::getDeviceIcon(RowOf("Power Meter"));
+    BvDeviceIcons::getDeviceIcon(RowOf("Power Meter"));
+    ASSERT_TRUE(AllArrived());
     BvDeviceIcons::getDeviceIcon(RowOf("Power Meter"));
     EXPECT_EQ(iconRequests("e_smart_plug.png"), 2);
 
     // Outside the table: an empty icon and no request.
     EXPECT_TRUE(BvDeviceIcons::getDeviceIcon(DEVICE_TYPES.size()).isNull());
+    ASSERT_TRUE(AllArrived());
     EXPECT_EQ(iconRequests(), 3);
 }
 
@@ -97,8 +115,11 @@ TEST_F(BvDeviceIconsTest, FailuresLeaveAnEmptyIconAndOneLine)
 
         testing::internal::CaptureStderr();
         EXPECT_TRUE(BvDeviceIcons::getDeviceIcon(RowOf("Desktop Linux")).isNull());
+        const bool aArrived = AllArrived();
         EXPECT_TRUE(BvDeviceIcons::getDeviceIcon(RowOf("Desktop Linux")).isNull());
+        Pump(100ms);
         const std::string aErrors = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(aArrived);
 
         EXPECT_EQ(aErrors, aCase._line) << "one line, and no second try";
         EXPECT_LE(_sim.requests().size(), 1u);
@@ -106,13 +127,41 @@ TEST_F(BvDeviceIconsTest, FailuresLeaveAnEmptyIconAndOneLine)
     }
 }
 
+// A router that refuses every icon: each type has its one line, and none is asked for twice.
+TEST_F(BvDeviceIconsTest, EveryTypeThatFailsHasItsOwnLine)
+{
+    BvDeadPort aDeadPort;
+    BvConf::LiveboxURL = aDeadPort.url();
+    testing::internal::CaptureStderr();
+    BvDeviceIcons::loadDeviceIcons();
+    const bool aArrived = AllArrived();
+    BvDeviceIcons::loadDeviceIcons();
+    for (std::size_t aRow = 0; aRow < DEVICE_TYPES.size(); ++aRow)
+        BvDeviceIcons::getDeviceIcon(aRow);
+    Pump(100ms);
+    const std::string aErrors = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(aArrived);
+
+    std::multiset<std::string> aLines, aExpected;
+    std::istringstream aStream(aErrors);
+    for (std::string aLine; std::getline(aStream, aLine);)
+        aLines.insert(aLine);
+    for (const DeviceType& aType : DEVICE_TYPES)
+        aExpected.insert("Cannot request device icon " + std::string(aType.Icon) + ".");
+    EXPECT_EQ(aLines, aExpected);
+}
+
 TEST_F(BvDeviceIconsTest, AfterLoadingAllNoMoreRequests)
 {
     BvDeviceIcons::getDeviceIcon(RowOf("TV"));
+    ASSERT_TRUE(AllArrived());
+    QSignalSpy aArrived(&BvDeviceIcons::instance(), &BvDeviceIcons::iconArrived);
     BvDeviceIcons::loadDeviceIcons();
     EXPECT_TRUE(BvConf::AllDeviceIconsLoaded);
-    // Every row once, the one fetched before included.
+    ASSERT_TRUE(AllArrived());
+    // Every row once, the one fetched before included; each other row told as it came.
     EXPECT_EQ(iconRequests(), static_cast<int>(DEVICE_TYPES.size()));
+    EXPECT_EQ(aArrived.count(), static_cast<int>(DEVICE_TYPES.size()) - 1);
     for (std::size_t aRow = 0; aRow < DEVICE_TYPES.size(); ++aRow)
     {
         const QPixmap* aIcon = BvDeviceIcons::cachedDeviceIcon(aRow);
@@ -123,90 +172,68 @@ TEST_F(BvDeviceIconsTest, AfterLoadingAllNoMoreRequests)
     _sim.clearRequests();
     BvDeviceIcons::getDeviceIcon(RowOf("Laptop"));
     BvDeviceIcons::loadDeviceIcons();
+    Pump(200ms);
     EXPECT_TRUE(_sim.requests().empty());
 }
 
-namespace
+// One icon that never comes costs that icon only: every other type arrives, the late one fails alone
+// with its own line, and it is not asked for again in this run.
+TEST_F(BvDeviceIconsTest, ASlowIconCostsOnlyItself)
 {
-// A loopback port whose connections are taken by the system and never answered (a router that drops
-// what it gets); counts the connections made to it.
-class SilentLoopbackPort
-{
-public:
-    SilentLoopbackPort()
+    _sim.injectDelay("assets/common/images/app_conf/e_TV.png", 60s);
+    testing::internal::CaptureStderr();
+    BvDeviceIcons::getDeviceIcon(RowOf("TV"));
+    BvDeviceIcons::loadDeviceIcons();
+    const bool aArrived = AllArrived();
+    const std::string aErrors = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(aArrived);
+
+    EXPECT_EQ(aErrors, "Cannot request device icon e_TV.png.\n");
+    for (std::size_t aRow = 0; aRow < DEVICE_TYPES.size(); ++aRow)
     {
-        _socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        sockaddr_in aAddress {};
-        aAddress.sin_family = AF_INET;
-        aAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t aLength = sizeof(aAddress);
-        if (_socket >= 0 && ::bind(_socket, reinterpret_cast<sockaddr*>(&aAddress), sizeof(aAddress)) == 0
-            && ::listen(_socket, 128) == 0
-            && ::getsockname(_socket, reinterpret_cast<sockaddr*>(&aAddress), &aLength) == 0)
-            _port = ntohs(aAddress.sin_port);
+        const QPixmap* aIcon = BvDeviceIcons::cachedDeviceIcon(aRow);
+        ASSERT_NE(aIcon, nullptr) << DEVICE_TYPES[aRow].Key;
+        EXPECT_EQ(aIcon->isNull(), aRow == RowOf("TV")) << DEVICE_TYPES[aRow].Key;
     }
-    ~SilentLoopbackPort()
-    {
-        if (_socket >= 0)
-            ::close(_socket);
-    }
-    SilentLoopbackPort(const SilentLoopbackPort&) = delete;
-    SilentLoopbackPort& operator=(const SilentLoopbackPort&) = delete;
-
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
-
-    // The connections made since the last call.
-    int takeConnections()
-    {
-        int aCount = 0;
-        for (int aPeer; (aPeer = ::accept(_socket, nullptr, nullptr)) >= 0; ++aCount)
-            ::close(aPeer);
-        return aCount;
-    }
-
-private:
-    int _socket = -1;
-    int _port = 0;
-};
-}
-
-TEST_F(BvDeviceIconsTest, ARouterThatStopsAnsweringCostsOneFetchNotOnePerIcon)
-{
-    SilentLoopbackPort aSilent;
-    BvDeadPort aDead;
-    struct Case
-    {
-        const char* _name;
-        std::string _url;
-    };
-    const Case aCases[] = { { "packets dropped", aSilent.url() }, { "connection refused", aDead.url() } };
-    for (const Case& aCase : aCases)
-    {
-        SCOPED_TRACE(aCase._name);
-        BvDeviceIcons::reset();
-        BvConf::LiveboxURL = aCase._url;
-        aSilent.takeConnections();
-
-        testing::internal::CaptureStderr();
-        // The device list asks for a few types, then the type chooser for every one, twice.
-        EXPECT_TRUE(BvDeviceIcons::getDeviceIcon(RowOf("Desktop Linux")).isNull());
-        EXPECT_TRUE(BvDeviceIcons::getDeviceIcon(RowOf("TV")).isNull());
-        BvDeviceIcons::loadDeviceIcons();
-        BvDeviceIcons::loadDeviceIcons();
-        const std::string aErrors = testing::internal::GetCapturedStderr();
-
-        EXPECT_EQ(aErrors, "Cannot request device icon e_ordibureau_Linux.png.\n");
-        if (aCase._url == aSilent.url())
-        {
-            EXPECT_EQ(aSilent.takeConnections(), 1);
-        }
-        // The chooser goes on with what it has: the failed row is known empty, the others were never fetched.
-        ASSERT_NE(BvDeviceIcons::cachedDeviceIcon(RowOf("Desktop Linux")), nullptr);
-        EXPECT_EQ(BvDeviceIcons::cachedDeviceIcon(RowOf("TV")), nullptr);
-    }
+    _sim.clearInjections();
+    _sim.clearRequests();
+    EXPECT_TRUE(BvDeviceIcons::getDeviceIcon(RowOf("TV")).isNull());
+    Pump(200ms);
+    EXPECT_EQ(iconRequests(), 0);
 
     // A new run (here: a reset) tries the router again.
     BvDeviceIcons::reset();
-    BvConf::LiveboxURL = _sim.baseUrl();
+    BvDeviceIcons::getDeviceIcon(RowOf("TV"));
+    ASSERT_TRUE(AllArrived());
     EXPECT_FALSE(BvDeviceIcons::getDeviceIcon(RowOf("TV")).isNull());
+}
+
+// The type chooser opens with the icons it has and shows the others as they arrive.
+TEST_F(BvDeviceIconsTest, TheTypeChooserShowsIconsAsTheyArrive)
+{
+    BvDeviceIcons::loadDeviceIcons();
+    // No icon can have arrived yet: they are handed over through the event loop, which has not run.
+    SetDeviceTypeDialog aDialog("AA:BB:CC:DD:EE:FF", "TV");
+    ASSERT_EQ(aDialog._typeNameCombo->count(), static_cast<int>(DEVICE_TYPES.size()));
+    EXPECT_TRUE(aDialog._typeNameCombo->itemIcon(static_cast<int>(RowOf("TV"))).isNull());
+    ASSERT_TRUE(AllArrived());
+    for (int aRow = 0; aRow < aDialog._typeNameCombo->count(); ++aRow)
+        EXPECT_FALSE(aDialog._typeNameCombo->itemIcon(aRow).isNull()) << DEVICE_TYPES[static_cast<std::size_t>(aRow)].Key;
+}
+
+// Giving up: a reset with fetches stuck on a router that never answers ends them, and nothing of them
+// is handed over afterwards.
+TEST_F(BvDeviceIconsTest, AResetGivesUpTheFetchesInFlight)
+{
+    _sim.injectDelay("assets/common/images/app_conf/e_TV.png", 60s);
+    BvDeviceIcons::getDeviceIcon(RowOf("TV"));
+    ASSERT_TRUE(WaitUntil([&] { return iconRequests("e_TV.png") == 1; }));
+    QSignalSpy aArrived(&BvDeviceIcons::instance(), &BvDeviceIcons::iconArrived);
+    testing::internal::CaptureStderr();
+    BvDeviceIcons::reset();
+    Pump(200ms);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(aArrived.count(), 0);
+    EXPECT_EQ(BvDeviceIcons::pendingFetches(), 0);
+    EXPECT_EQ(BvDeviceIcons::cachedDeviceIcon(RowOf("TV")), nullptr);
 }

@@ -301,18 +301,77 @@ TEST_F(DeviceInfoTest, EveryPageLineShowsItsValueOrIsLeftOut)
     }
 }
 
-TEST_F(DeviceInfoTest, UnknownDeviceGivesTheErrorBoxAndKeepsTheContext)
+TEST_F(DeviceInfoTest, AFailedLoadGivesTheErrorBoxAndForgetsTheDeviceShownBefore)
 {
     const SimDevice& aDevice = activeDevice();
     select(aDevice.key);
-    const std::string aMac = tab()._currentDeviceMacAddr;
-    ASSERT_FALSE(aMac.empty());
+    ASSERT_EQ(tab()._currentDeviceKey, aDevice.key);
+    ASSERT_FALSE(tab()._currentDeviceMacAddr.empty());
     BoxCatcher aCatcher;
     _sim->injectReply("Devices.Device." + aDevice.key + ":get", 200, R"({"result":{"errors":[]}})", 1);
     click("Refresh");
     EXPECT_EQ(aCatcher._boxes, std::vector<std::string> { "Error: Error getting device information." });
     EXPECT_TRUE(page().empty());
-    EXPECT_EQ(tab()._currentDeviceMacAddr, aMac);
+    EXPECT_EQ(tab()._currentDeviceKey, "");
+    EXPECT_EQ(tab()._currentDeviceMacAddr, "");
+    EXPECT_EQ(tab()._currentDeviceLiveboxName, std::nullopt);
+    EXPECT_EQ(tab()._currentDeviceType, "");
+}
+
+// Device A is shown, then B is selected and its page fails: nothing of A may reach B. The naming and
+// type buttons act on nothing and say so; blocking acts on the selected device, which it names.
+TEST_F(DeviceInfoTest, AfterAFailedLoadTheButtonsNeverUseTheDeviceShownBefore)
+{
+    const auto& aDevices = _sim->network().devices();
+    std::vector<std::string> aKeys;
+    for (const SimDevice& aDevice : aDevices)
+        if (BvDeviceList::findDeviceLine(_window->_infoDList, QString::fromStdString(aDevice.key)) >= 0)
+            aKeys.push_back(aDevice.key);
+    ASSERT_GE(aKeys.size(), 2u);
+    const std::string aShown = aKeys[0], aSelected = aKeys[1];
+    tab().setDeviceName(aShown, "Alpha local");
+    tab().setDeviceName(aSelected, "Bravo local");
+    select(aShown);
+    ASSERT_FALSE(page().empty());
+
+    {
+        // Whatever dialog opens is accepted as it stands, as a user pressing OK would.
+        const auto Accept = [](QDialog* iDialog) { iDialog->accept(); };
+        BoxCatcher aCatcher({ Accept, Accept });
+        _sim->injectReply("Devices.Device." + aSelected + ":get", 200, R"({"result":{"errors":[]}})", 1);
+        select(aSelected);
+        ASSERT_TRUE(page().empty());
+        _sim->clearRequests();
+        click("Assign Name...");
+        click("Assign Type...");
+        click("Block");
+
+        const std::string NOT_LOADED = "Error: The device information is not loaded. Press Refresh to load it.";
+        EXPECT_EQ(aCatcher._boxes,
+                  (std::vector<std::string> { "Error: Error getting device information.", NOT_LOADED, NOT_LOADED,
+                                              "Status: Device " + aSelected + " successfully blocked." }));
+        EXPECT_EQ(aCatcher._dialogs, 0);
+    }
+    EXPECT_EQ(deviceCalls(), std::vector<std::string> { R"(Scheduler:overrideSchedule {"type":"ToD","ID":")" + aSelected
+                                                        + R"(","override":"Disable"})" });
+    // Both local names are where they were, in the table and in its file.
+    BvConf::MacAddrTable.clear();
+    BvConf::loadMacAddrTable();
+    EXPECT_EQ(BvConf::MacAddrTable[aShown], "Alpha local");
+    EXPECT_EQ(BvConf::MacAddrTable[aSelected], "Bravo local");
+
+    // Once the page loads, the dialog starts from the selected device's own names.
+    click("Refresh");
+    ASSERT_FALSE(page().empty());
+    QString aOpenedWith;
+    BoxCatcher aSecond({ [&aOpenedWith](QDialog* iDialog) {
+        auto* aDialog = dynamic_cast<SetDeviceNameDialog*>(iDialog);
+        ASSERT_NE(aDialog, nullptr);
+        aOpenedWith = aDialog->_nameEdit->text();
+        aDialog->reject();
+    } });
+    click("Assign Name...");
+    EXPECT_EQ(aOpenedWith, QStringLiteral("Bravo local"));
 }
 
 TEST_F(DeviceInfoTest, BlockedFollowsBlockAndUnblockOnceThePageIsReloaded)

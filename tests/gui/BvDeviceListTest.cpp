@@ -18,10 +18,12 @@
 #include "SimServer.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
@@ -426,7 +428,10 @@ TEST_F(DeviceListTest, HandMadeNetworkShowsThresholdsUnknownLinksAndTypeOrder)
               DeviceTypeIndex("Desktop") < DeviceTypeIndex("Laptop"));
     EXPECT_TRUE(aOrder.indexOf(QStringLiteral("S39")) >= 3 && aOrder.indexOf(QStringLiteral("DIRECT")) >= 3);
     EXPECT_FALSE(HasIcon(_list->item(aOrder.indexOf(QStringLiteral("S39")), DevCol::Type)));
-    EXPECT_TRUE(HasIcon(_list->item(0, DevCol::Type))) << "the router's icon of a known type";
+    // The router's icon of a known type fills its cell when it arrives.
+    EXPECT_TRUE(WaitUntil([&] { return HasIcon(_list->item(0, DevCol::Type)); })) << "no icon of a known type";
+    EXPECT_EQ(Text(_list, 0, DevCol::Key), QStringLiteral("S9")) << "an arriving icon moves no line";
+    EXPECT_FALSE(HasIcon(_list->item(aOrder.indexOf(QStringLiteral("S39")), DevCol::Type)));
 }
 
 TEST_F(DeviceListTest, FailedDeviceRequestLeavesOnlyTheCatchAllLine)
@@ -730,14 +735,24 @@ TEST_F(DeviceListTest, RateCellsOfATickMoveNoLineUnlessSortedByRateThenSortOnce)
     }
 }
 
+// MAC cells are never bold: the address in the list's own font, with the cell's text margins and grid line.
 TEST_F(DeviceListTest, MacColumnsShowAWholeAddress)
 {
-    const int aBold = QFontMetrics(BOLD_FONT()).horizontalAdvance(QStringLiteral("AA:BB:CC:DD:EE:FF"));
-    for (auto [aList, aColumn] : { std::pair<QTableWidget*, int> { _list, DevCol::MAC },
-                                   { _window->_infoDList, DSelCol::MAC }, { _window->_eventDList, DSelCol::MAC } })
+    struct MacColumn
     {
-        const int aText = QFontMetrics(aList->font()).horizontalAdvance(QStringLiteral("AA:BB:CC:DD:EE:FF"));
-        EXPECT_GE(aList->columnWidth(aColumn), std::max(aBold, aText) + 8);
+        QTableWidget* List;
+        int Column;
+        int PartWidth;
+    };
+    for (const MacColumn& aMac : { MacColumn { _list, DevCol::MAC, 120 },
+                                   MacColumn { _window->_infoDList, DSelCol::MAC, 120 + DUAL_PANE_ADJUST },
+                                   MacColumn { _window->_eventDList, DSelCol::MAC, 120 + DUAL_PANE_ADJUST } })
+    {
+        QTableWidget* aList = aMac.List;
+        const qreal aText = QFontMetricsF(aList->font()).horizontalAdvance(QStringLiteral("AA:BB:CC:DD:EE:FF"));
+        const int aMargins = 2 * (aList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, aList) + 1) + 1;
+        EXPECT_GE(aList->columnWidth(aMac.Column), aText + aMargins);
+        EXPECT_GE(aList->columnWidth(aMac.Column), aMac.PartWidth);
     }
 }
 

@@ -48,6 +48,14 @@ BvLiveHandler LiveHandlerOfReason(std::string_view iReason)
     return BvLiveHandler::None;
 }
 
+std::vector<std::string_view> FollowedEventReasons()
+{
+    std::vector<std::string_view> aReasons;
+    for (const ReasonHandler& aEntry : REASON_HANDLERS)
+        aReasons.push_back(aEntry.Reason);
+    return aReasons;
+}
+
 bool IsKeyedReason(BvLiveHandler iHandler)
 {
     return iHandler != BvLiveHandler::None && iHandler != BvLiveHandler::Changed;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The live-update handler of the device list an event goes to.
 enum class BvLiveHandler
@@ -48,6 +49,8 @@ using BvHasEventLine = std::function<bool(std::string_view iDeviceKey)>;
 // hold one member per device, named by the device key).
 BvLiveHandler LiveHandlerOfReason(std::string_view iReason);
 bool IsKeyedReason(BvLiveHandler iHandler);
+// The reasons that have a handler, in table order (the events tab sizes its reason column by them).
+std::vector<std::string_view> FollowedEventReasons();
 
 // The decisions of processLiveboxEvent for one event record (an element of a reply's "events").
 // Never throws: whatever the record holds, it is read as far as it makes sense. The record is

@@ -109,6 +109,13 @@ void CommonOptions(CURL* iEasy, const BvHttpOptions& iOptions, char* iErrorBuffe
     curl_easy_setopt(iEasy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(iOptions._timeout.count()));
 }
 
+// A plain GET made on a thread whose requests were given up (its cancel token) stops at curl's next
+// progress call, about once a second at the latest.
+int AbortIfCancelled(void* iToken, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const BvCancelToken*>(iToken)->isCancelled() ? 1 : 0;
+}
+
 // One easy handle with the multi handle that drives it; kept for the next transfer of the client,
 // so that its keep-alive connection is used again.
 struct Transferer
@@ -157,7 +164,14 @@ BvHttpResult HttpFetch(const std::string& iUrl, const BvHttpOptions& iOptions)
     curl_easy_setopt(aEasy, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(aEasy, CURLOPT_WRITEDATA, &aSink);
     curl_easy_setopt(aEasy, CURLOPT_TIMEOUT_MS, static_cast<long>(iOptions._timeout.count()));
-    const CURLcode aCode = curl_easy_perform(aEasy);
+    const BvCancelToken* aToken = BvCancelScope::current();
+    if (aToken)
+    {
+        curl_easy_setopt(aEasy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(aEasy, CURLOPT_XFERINFOFUNCTION, &AbortIfCancelled);
+        curl_easy_setopt(aEasy, CURLOPT_XFERINFODATA, aToken);
+    }
+    const CURLcode aCode = aToken && aToken->isCancelled() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(aEasy);
     if (aCode == CURLE_OK)
     {
         aResult._ok = true;
@@ -166,9 +180,11 @@ BvHttpResult HttpFetch(const std::string& iUrl, const BvHttpOptions& iOptions)
     else
     {
         aResult._timedOut = aCode == CURLE_OPERATION_TIMEDOUT;
-        aResult._error = aSink._tooBig ? TooBigReason(iOptions._maxReply)
-                         : aError[0]   ? std::string(aError.data())
-                                       : curl_easy_strerror(aCode);
+        aResult._aborted = aCode == CURLE_ABORTED_BY_CALLBACK;
+        aResult._error = aSink._tooBig     ? TooBigReason(iOptions._maxReply)
+                         : aResult._aborted ? std::string("aborted")
+                         : aError[0]        ? std::string(aError.data())
+                                            : curl_easy_strerror(aCode);
         aResult._body.clear();
     }
     curl_easy_cleanup(aEasy);

@@ -62,7 +62,8 @@ using BvConnectObserver = std::function<bool(const std::string& iAddress, int iP
 // Installs iObserver for every transfer from now on (an empty one removes it).
 void SetHttpConnectObserver(BvConnectObserver iObserver);
 
-// One GET outside any session (no cookies).
+// One GET outside any session (no cookies). Made on a thread with a cancel token (BvCancelScope), it
+// gives up once the token is cancelled.
 BvHttpResult HttpFetch(const std::string& iUrl, const BvHttpOptions& iOptions);
 
 // A header list that frees itself.

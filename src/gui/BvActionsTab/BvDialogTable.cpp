@@ -1,7 +1,6 @@
 #include "gui/BvActionsTab/BvDialogTable.h"
 
 #include "gui/BvConfig/BvStyle.h"
-#include "gui/BvTools/BvMessages.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -17,9 +16,7 @@ QTableWidget* CreateDialogTable(QDialog* iDialog, int iColumns)
     aTable->verticalHeader()->hide();
     aTable->setSelectionMode(QAbstractItemView::NoSelection);
     aTable->setGridStyle(Qt::SolidLine);
-    aTable->setStyleSheet(LIST_STYLESHEET);
-    aTable->horizontalHeader()->setStyleSheet(LIST_HEADER_STYLESHEET);
-    aTable->horizontalHeader()->setFont(BOLD_FONT());
+    ApplyListLook(aTable);
     aTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     auto* aOk = new QPushButton(QStringLiteral("OK"), iDialog);

@@ -7,9 +7,23 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
+
+#include <algorithm>
+
+namespace
+{
+constexpr int DIALOG_WIDTH = 550;
+constexpr int TITLE_WIDTH = 200;
+constexpr int ACCESS_POINT_WIDTH = 125;
+}
 
 WifiGlobalStatusDialog::WifiGlobalStatusDialog(QWidget* iParent, std::vector<BvWifiRecord> iStatus,
                                                const std::string& iModel)
@@ -25,17 +39,49 @@ WifiGlobalStatusDialog::WifiGlobalStatusDialog(QWidget* iParent, std::vector<BvW
         aHeaders << (aName == aRecord.end() ? QString() : QString::fromStdString(aName->second));
     }
     _statusTable->setHorizontalHeaderLabels(aHeaders);
+    const int aRows = loadStatus(iModel);
+
+    // The titles' column holds its longest title; each access point's column holds its name (its
+    // header) and the texts of its cells; none is ever narrower than the layout's widths.
     QHeaderView* aHeader = _statusTable->horizontalHeader();
-    aHeader->setSectionResizeMode(0, QHeaderView::Stretch);
-    _statusTable->setColumnWidth(0, 200);
+    QStringList aTitles;
+    for (int aRow = 0; aRow < aRows; ++aRow)
+        if (const QTableWidgetItem* aItem = _statusTable->item(aRow, 0))
+            aTitles << aItem->text();
+    QStringList aCellTexts;
+    for (const BvWifiCell aCell : { BvWifiCell::Error, BvWifiCell::Inactive, BvWifiCell::Unsigned })
+    {
+        const std::string_view aText = WifiStatusCellText(aCell);
+        aCellTexts << QString::fromLatin1(aText.data(), static_cast<qsizetype>(aText.size()));
+    }
+    aHeader->setSectionResizeMode(QHeaderView::Fixed);
+    FitColumns(aHeader, { { 0, TITLE_WIDTH, aTitles } });
+    int aColumnsWidth = aHeader->sectionSize(0);
     for (int aColumn = 1; aColumn < aColumns; ++aColumn)
     {
-        aHeader->setSectionResizeMode(aColumn, QHeaderView::Fixed);
-        _statusTable->setColumnWidth(aColumn, 125);
+        FitColumns(aHeader, { { aColumn, ACCESS_POINT_WIDTH, aCellTexts } });
+        aColumnsWidth += aHeader->sectionSize(aColumn);
     }
 
-    const int aRows = loadStatus(iModel);
-    resize(550, 56 + LIST_HEADER_HEIGHT + aRows * LIST_LINE_HEIGHT + DIAG_HEIGHT_ADJUST);
+    // The dialog grows with its columns up to the screen's width; past it, the table scrolls.
+    const QMargins aMargins = layout()->contentsMargins();
+    // Room for a vertical scroll bar too, should the rows ever be taller than the layout's lines.
+    const int aScrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, _statusTable->verticalScrollBar());
+    const int aTableWidth = 2 * _statusTable->frameWidth() + aColumnsWidth + aScrollBar;
+    const int aWanted = aMargins.left() + aMargins.right() + aTableWidth;
+    const QScreen* aScreen = iParent ? iParent->screen() : QGuiApplication::primaryScreen();
+    const int aScreenWidth = aScreen ? aScreen->availableGeometry().width() : aWanted;
+    const int aWidth = std::min(std::max(DIALOG_WIDTH, aWanted), aScreenWidth);
+    int aHeight = 56 + LIST_HEADER_HEIGHT + aRows * LIST_LINE_HEIGHT + DIAG_HEIGHT_ADJUST;
+    if (aWanted <= aWidth)
+    {
+        // Everything shows: the titles' column takes what is left, and never less than its titles.
+        aHeader->setSectionResizeMode(0, QHeaderView::Stretch);
+        _statusTable->setMinimumWidth(aTableWidth);
+    }
+    else
+        aHeight += aScrollBar;
+    resize(aWidth, aHeight);
     setWindowTitle(QStringLiteral("Wifi Global Status"));
     show();
 }

@@ -3,14 +3,21 @@
 #include "gui/BvTools/BvMessages.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
-#include <QFontMetrics>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionHeader>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <limits>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -95,18 +102,145 @@ void ApplyListLook(QTableWidget* iTable)
 {
     if (!iTable)
         return;
+    // The font before the style sheets: polishing under a style sheet hands the header's font of that
+    // moment down to the viewport the sections are painted on, and a font set afterwards never reaches it.
+    iTable->horizontalHeader()->setFont(BOLD_FONT());
     iTable->setStyleSheet(LIST_STYLESHEET);
     iTable->horizontalHeader()->setStyleSheet(LIST_HEADER_STYLESHEET);
-    iTable->horizontalHeader()->setFont(BOLD_FONT());
+    // Rows are one line high: a text that wrapped would show its upper half only.
+    iTable->setWordWrap(false);
 }
 
-int MacColumnWidth(QTableWidget* iTable)
+namespace
 {
-    // A style sheet sets the font when the table is polished.
-    iTable->ensurePolished();
-    const int aText = std::max(QFontMetrics(iTable->font()).horizontalAdvance(WIDEST_MAC_ADDRESS),
-                               QFontMetrics(BOLD_FONT()).horizontalAdvance(WIDEST_MAC_ADDRESS));
-    // The item view's text margins on both sides, the grid line, and some air.
-    const int aMargin = 2 * (iTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, iTable) + 1) + 12;
-    return aText + aMargin;
+// The width a section needs to show iColumn's title whole. The header elides a title to its label
+// (the section less what the style keeps around it) less the header's margins and, on the sorted
+// section when the style puts the sort mark beside the title, the mark: asked of the style on a wide
+// section, so that every style's own margins count.
+int TitleWidth(QHeaderView* iHeader, int iColumn)
+{
+    const QString aTitle = iHeader->model()
+                               ? iHeader->model()->headerData(iColumn, Qt::Horizontal, Qt::DisplayRole).toString()
+                               : QString();
+    if (aTitle.isEmpty() || iHeader->isSectionHidden(iColumn))
+        return 0;
+    QStyle* aStyle = iHeader->style();
+    QStyleOptionHeader aOption;
+    aOption.initFrom(iHeader);
+    aOption.orientation = Qt::Horizontal;
+    aOption.section = iColumn;
+    aOption.text = aTitle;
+    aOption.textAlignment = iHeader->defaultAlignment();
+    int aMargin = 2 * aStyle->pixelMetric(QStyle::PM_HeaderMargin, &aOption, iHeader);
+    if (iHeader->isSortIndicatorShown() && iHeader->sortIndicatorSection() == iColumn)
+    {
+        aOption.sortIndicator = QStyleOptionHeader::SortDown;
+        const auto aArrow = Qt::Alignment(aStyle->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, iHeader));
+        if (aArrow & Qt::AlignVCenter)
+            aMargin += aStyle->pixelMetric(QStyle::PM_HeaderMarkSize, &aOption, iHeader);
+    }
+    constexpr int PROBE = 1000;
+    aOption.rect = QRect(0, 0, PROBE, std::max(iHeader->height(), 30));
+    const int aRoom = aStyle->subElementRect(QStyle::SE_HeaderLabel, &aOption, iHeader).width() - aMargin;
+    return static_cast<int>(std::ceil(QFontMetricsF(iHeader->font()).horizontalAdvance(aTitle))) + (PROBE - aRoom);
+}
+}
+
+int ColumnWidthFor(QHeaderView* iHeader, int iColumn, const QStringList& iTexts, bool iBold)
+{
+    QWidget* aCells = iHeader->parentWidget() ? iHeader->parentWidget() : iHeader;
+    // A style sheet sets the fonts when the widgets are polished.
+    aCells->ensurePolished();
+    iHeader->ensurePolished();
+
+    std::vector<QFontMetricsF> aFonts { QFontMetricsF(aCells->font()) };
+    if (iBold)
+    {
+        QFont aCellBold = aCells->font();
+        aCellBold.setBold(true);
+        aFonts.emplace_back(aCellBold);
+        aFonts.emplace_back(BOLD_FONT());
+    }
+    qreal aText = 0;
+    for (const QString& aString : iTexts)
+        for (const QFontMetricsF& aFont : aFonts)
+            aText = std::max(aText, aFont.horizontalAdvance(aString));
+    // The item view's text margin on both sides, and the grid line the cell leaves to its neighbour.
+    const int aMargin = 2 * (aCells->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, aCells) + 1) + 1;
+    const int aCellWidth = iTexts.isEmpty() ? 0 : static_cast<int>(std::ceil(aText)) + aMargin;
+    return std::max(aCellWidth, TitleWidth(iHeader, iColumn));
+}
+
+namespace
+{
+void ApplyFits(QHeaderView* iHeader, const std::vector<BvColumnFit>& iColumns)
+{
+    int aStretchNeed = -1;
+    for (const BvColumnFit& aFit : iColumns)
+    {
+        const int aNeed = std::max(aFit.PartWidth, ColumnWidthFor(iHeader, aFit.Column, aFit.Widest, aFit.Bold));
+        if (iHeader->sectionResizeMode(aFit.Column) == QHeaderView::Stretch)
+            aStretchNeed = std::max(aStretchNeed, aNeed);
+        else
+            iHeader->resizeSection(aFit.Column, aNeed);
+    }
+    auto* aView = qobject_cast<QAbstractScrollArea*>(iHeader->parentWidget());
+    if (aStretchNeed < 0 || !aView)
+        return;
+
+    // Stretching sections share equally what the others leave of the viewport.
+    int aOthers = 0;
+    int aStretching = 0;
+    for (int aSection = 0; aSection < iHeader->count(); ++aSection)
+    {
+        if (iHeader->isSectionHidden(aSection))
+            continue;
+        if (iHeader->sectionResizeMode(aSection) == QHeaderView::Stretch)
+            ++aStretching;
+        else
+            aOthers += iHeader->sectionSize(aSection);
+    }
+    if (const auto* aTable = qobject_cast<const QTableView*>(aView); aTable && !aTable->verticalHeader()->isHidden())
+        aOthers += aTable->verticalHeader()->sizeHint().width();
+    // Room for the vertical scroll bar whenever the view may show one.
+    const int aScrollBar = aView->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                               ? 0
+                               : aView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                             aView->verticalScrollBar());
+    const int aMinimum = 2 * aView->frameWidth() + aOthers + aStretching * aStretchNeed + aScrollBar;
+    aView->setMinimumWidth(std::max(aView->minimumWidth(), aMinimum));
+}
+}
+
+void FitColumns(QHeaderView* iHeader, std::initializer_list<BvColumnFit> iColumns)
+{
+    std::vector<BvColumnFit> aColumns(iColumns);
+    ApplyFits(iHeader, aColumns);
+    // The sort mark takes room beside the title of the sorted section only: the columns follow it.
+    if (iHeader->isSortIndicatorShown())
+        QObject::connect(iHeader, &QHeaderView::sortIndicatorChanged, iHeader,
+                         [iHeader, aColumns = std::move(aColumns)] { ApplyFits(iHeader, aColumns); });
+}
+
+QStringList CountTexts(const std::function<std::string(std::int64_t)>& iFormat)
+{
+    constexpr long double LARGEST = static_cast<long double>(std::numeric_limits<std::int64_t>::max());
+    std::set<std::string> aTexts;
+    const auto Add = [&](long double iCount) {
+        if (iCount >= 0 && iCount <= LARGEST)
+            aTexts.insert(iFormat(static_cast<std::int64_t>(iCount)));
+    };
+    for (const long double aBase : { 10.0L, 1000.0L, 1024.0L })
+        for (long double aPower = 1; aPower <= LARGEST; aPower *= aBase)
+        {
+            Add(aPower - 1);
+            Add(aPower);
+        }
+    for (long double aCount = 1; aCount <= LARGEST; aCount *= 1.1L)
+        Add(std::floor(aCount));
+    Add(LARGEST);
+    QStringList aList;
+    for (const std::string& aText : aTexts)
+        aList << QString::fromStdString(aText);
+    return aList;
 }

@@ -2,7 +2,14 @@
 // The platform look: the toolkit style and the list metrics and style sheets every list of the program uses.
 
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+class QHeaderView;
 class QTableWidget;
 
 // Pixels added to the main window's height.
@@ -30,12 +37,38 @@ void ApplyStyleMetrics(const QString& iStyle);
 // Call once, after the application object is made and before any window.
 void SetApplicationStyle();
 
-// Gives a table the list style sheet, and its horizontal header the header style sheet and the bold font.
+// Gives a table the list style sheet, its horizontal header the bold font and the header style sheet,
+// and keeps its rows on one line each (a text never wraps).
 void ApplyListLook(QTableWidget* iTable);
 
 // A MAC address as wide as they come, for sizing the MAC columns.
 inline const QString WIDEST_MAC_ADDRESS = QStringLiteral("AA:BB:CC:DD:EE:FF");
+// An IPv4 address as wide as they come.
+inline const QString WIDEST_IPV4_ADDRESS = QStringLiteral("255.255.255.255");
 
-// Width of a column that shows a whole MAC address in iTable's own font and in the bold font, with the
-// cell's margins.
-int MacColumnWidth(QTableWidget* iTable);
+// One column to size: the width the layout gives it, the widest texts its cells can show, and whether
+// some of its cells are bold.
+struct BvColumnFit
+{
+    int Column = 0;
+    int PartWidth = 0;
+    QStringList Widest;
+    bool Bold = false;
+};
+
+// The width column iColumn of iHeader's view needs to show its header title whole (in the header's
+// font, as the style lays out the section, with the sort mark when it is the sorted one) and each of
+// iTexts whole (in the view's font, and in the bold font too when iBold, with the cell's margins and
+// grid line). Any item view: a table widget or a table view.
+int ColumnWidthFor(QHeaderView* iHeader, int iColumn, const QStringList& iTexts, bool iBold = false);
+
+// Gives every column of iColumns at least its part width and the width ColumnWidthFor asks. A column
+// that stretches takes an equal share of what the view has left, so the view's minimum width grows
+// instead, until each stretching column's share holds its widest text. On a sortable view the columns
+// are fitted again whenever the sort mark moves to another section.
+void FitColumns(QHeaderView* iHeader, std::initializer_list<BvColumnFit> iColumns);
+
+// Every text iFormat gives for counts from 0 to the largest 64-bit count: each power of ten and of
+// 1024 and just below, and a sweep in between; the widest figure a column of counters, totals or rates
+// can hold is among them, whatever the formatter prints.
+QStringList CountTexts(const std::function<std::string(std::int64_t)>& iFormat);

@@ -101,6 +101,12 @@ SetDeviceTypeDialog::SetDeviceTypeDialog(const std::string& iKey, const std::str
         else
             _typeNameCombo->addItem(aName);
     }
+    // Icons still on their way from the router show as they arrive.
+    QObject::connect(&BvDeviceIcons::instance(), &BvDeviceIcons::iconArrived, this, [this](int iTypeIndex) {
+        const QPixmap* aIcon = BvDeviceIcons::cachedDeviceIcon(static_cast<std::size_t>(iTypeIndex));
+        if (aIcon && !aIcon->isNull() && iTypeIndex < _typeNameCombo->count())
+            _typeNameCombo->setItemIcon(iTypeIndex, QIcon(*aIcon));
+    });
     _typeKeyEdit = new QLineEdit(this);
     QObject::connect(_typeNameCombo, &QComboBox::activated, this, [this](int iIndex) {
         if (_ignoreSignal || iIndex < 0 || static_cast<std::size_t>(iIndex) >= DEVICE_TYPES.size())

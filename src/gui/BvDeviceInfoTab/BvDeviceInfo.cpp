@@ -20,6 +20,9 @@
 
 namespace
 {
+// The names and type dialogs start from what the page shows; without a page there is nothing to start from.
+constexpr const char* DEVICE_NOT_LOADED = "The device information is not loaded. Press Refresh to load it.";
+
 void ShowOutcome(const BvActionResult& iResult)
 {
     if (iResult.ok())
@@ -82,6 +85,7 @@ void BvDeviceInfo::createDeviceInfoTab()
 
 void BvDeviceInfo::initDeviceContext()
 {
+    _currentDeviceKey.clear();
     _currentDeviceMacAddr.clear();
     _currentDeviceLiveboxName.reset();
     _currentDeviceType.clear();
@@ -89,6 +93,8 @@ void BvDeviceInfo::initDeviceContext()
 
 void BvDeviceInfo::infoDeviceListClick()
 {
+    // An empty page shows no device, so nothing of the device it showed before stays behind.
+    initDeviceContext();
     _app._infoAList->clearContents();
     _app._infoAList->setRowCount(0);
     const int aRow = _app._infoDList->currentRow();
@@ -111,10 +117,13 @@ void BvDeviceInfo::updateDeviceInfo(const std::string& iKey)
     const BvDevicePage aPage = LoadDevicePage(aCall, aSink, iKey, BvConf::MacAddrApiKey);
     if (!aPage.Loaded)
     {
+        // The names and type of the device shown before must not fill the dialogs of this one.
+        initDeviceContext();
         _app.endTask();
         DisplayError(QString::fromLatin1(DEVICE_INFO_ERROR));
         return;
     }
+    _currentDeviceKey = iKey;
     _currentDeviceLiveboxName = aPage.Context.LiveboxName;
     _currentDeviceType = aPage.Context.Type;
     _currentDeviceMacAddr = aPage.Context.MacAddr;
@@ -133,9 +142,20 @@ std::optional<std::string> BvDeviceInfo::selectedDevice() const
     return aItem->text().toStdString();
 }
 
+std::optional<std::string> BvDeviceInfo::shownDevice() const
+{
+    std::optional<std::string> aKey = selectedDevice();
+    if (aKey && *aKey != _currentDeviceKey)
+    {
+        DisplayError(QString::fromLatin1(DEVICE_NOT_LOADED));
+        return std::nullopt;
+    }
+    return aKey;
+}
+
 void BvDeviceInfo::assignNameButtonClick()
 {
-    const auto aKey = selectedDevice();
+    const auto aKey = shownDevice();
     if (!aKey)
         return;
     std::optional<std::string> aLocal;
@@ -184,7 +204,7 @@ bool BvDeviceInfo::delDeviceLiveboxName(const std::string& iKey)
 
 void BvDeviceInfo::assignTypeButtonClick()
 {
-    const auto aKey = selectedDevice();
+    const auto aKey = shownDevice();
     if (!aKey)
         return;
     _app.startTask(QStringLiteral("Loading device icons..."));

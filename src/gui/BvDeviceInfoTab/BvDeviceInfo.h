@@ -15,7 +15,7 @@ public:
 
     // Adds the tab "Device Infos" with its device selection list, attribute list and buttons.
     void createDeviceInfoTab();
-    // Forgets the device last shown on the page.
+    // Forgets the device last shown on the page: the buttons that need its names or type act on nothing.
     void initDeviceContext();
     // Empties the page and shows the device selected in the selection list, if any.
     void infoDeviceListClick();
@@ -36,6 +36,8 @@ public:
     bool delDeviceLiveboxName(const std::string& iKey);
 
     QWidget* _deviceInfoTab = nullptr;
+    // The device the page shows: its key (empty when the page shows none), address, router name, type.
+    std::string _currentDeviceKey;
     std::string _currentDeviceMacAddr;
     std::optional<std::string> _currentDeviceLiveboxName;
     std::string _currentDeviceType;
@@ -43,6 +45,9 @@ public:
 private:
     // The key of the selected device, or nullopt after telling the user to select one.
     std::optional<std::string> selectedDevice() const;
+    // The key of the selected device when the page shows that device (so that the names and type the
+    // dialogs start from are its own), or nullopt after telling the user what is missing.
+    std::optional<std::string> shownDevice() const;
     void blockDevice(bool iBlock);
 
     BvShell& _app;

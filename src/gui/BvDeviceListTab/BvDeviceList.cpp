@@ -10,6 +10,7 @@
 #include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
 #include "core/BvDeviceListTab/BvDeviceListRequests.h"
+#include "core/BvDeviceListTab/BvLiveUpdates.h"
 #include "gui/BvDeviceListTab/BvListItems.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "core/BvSession/BvSession.h"
@@ -102,6 +103,33 @@ QString ToQ(const std::string& iText)
     return QString::fromStdString(iText);
 }
 
+// The text of a rate cell that the Wi-Fi station samples write.
+std::string RateText(std::int64_t iRate)
+{
+    return FmtBytes(static_cast<double>(iRate)) + "/s";
+}
+
+// The widest texts of the traffic columns: totals, and rates as both the statistics events and the
+// Wi-Fi station samples write them.
+const QStringList& TotalTexts()
+{
+    static const QStringList sTexts = CountTexts([](std::int64_t iCount) {
+        BvStatisticsUpdate aUpdate;
+        aUpdate.Counters.Down = iCount;
+        return StatisticsCells(aUpdate).Down.Text;
+    });
+    return sTexts;
+}
+const QStringList& RateTexts()
+{
+    static const QStringList sTexts = CountTexts([](std::int64_t iCount) {
+        BvStatisticsUpdate aUpdate;
+        aUpdate.DownRate = iCount;
+        return StatisticsCells(aUpdate).DownRate.Text;
+    }) + CountTexts(&RateText);
+    return sTexts;
+}
+
 void ClearList(QTableWidget* iList)
 {
     if (!iList)
@@ -140,11 +168,17 @@ void BvDeviceList::createDeviceListTab()
     _deviceList->setSortingEnabled(true);
     _deviceList->setGridStyle(Qt::SolidLine);
     ApplyListLook(_deviceList);
-    _deviceList->setColumnWidth(DevCol::MAC, std::max(DEV_COLUMNS[DevCol::MAC].Width, MacColumnWidth(_deviceList)));
     _deviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _deviceList->setItemDelegate(new CenteredIconsDelegate(_deviceList));
-    // A MAC address that does not fit its fixed column is cut, not broken over two lines at a colon.
-    _deviceList->setWordWrap(false);
+    // Every column of bounded values holds its widest value and its title; names and links stretch.
+    const auto Fit = [](int iColumn, QStringList iWidest = {}, bool iBold = false) {
+        return BvColumnFit { iColumn, DEV_COLUMNS[iColumn].Width, std::move(iWidest), iBold };
+    };
+    // A reserved address is bold.
+    FitColumns(aHeader, { Fit(DevCol::Type), Fit(DevCol::MAC, { WIDEST_MAC_ADDRESS }),
+                          Fit(DevCol::IP, { WIDEST_IPV4_ADDRESS }, true), Fit(DevCol::Active), Fit(DevCol::Wifi),
+                          Fit(DevCol::Event), Fit(DevCol::Down, TotalTexts()), Fit(DevCol::Up, TotalTexts()),
+                          Fit(DevCol::DownRate, RateTexts()), Fit(DevCol::UpRate, RateTexts()) });
 
     struct Button
     {
@@ -173,6 +207,26 @@ void BvDeviceList::createDeviceListTab()
     aLayout->addLayout(aButtonBox, 1);
 
     _app._tabWidget->addTab(_deviceListTab, QStringLiteral("Device List"));
+    // Type icons come from the router in the background; each fills its cells when it arrives.
+    QObject::connect(&BvDeviceIcons::instance(), &BvDeviceIcons::iconArrived, _app.context(),
+                     [this](int iTypeIndex) { showTypeIcon(iTypeIndex); });
+}
+
+void BvDeviceList::showTypeIcon(int iTypeIndex)
+{
+    const QPixmap* aIcon = BvDeviceIcons::cachedDeviceIcon(static_cast<std::size_t>(iTypeIndex));
+    if (!_deviceList || !aIcon || aIcon->isNull())
+        return;
+    // The cells first, then their icons: an icon changes no sort number, so no line moves, and a list
+    // sorted by type that re-places a cell does not disturb the walk.
+    std::vector<QTableWidgetItem*> aCells;
+    for (int aRow = 0; aRow < _deviceList->rowCount(); ++aRow)
+        if (QTableWidgetItem* aItem = _deviceList->item(aRow, DevCol::Type);
+            aItem && aItem->data(Qt::UserRole).toInt() == iTypeIndex && aItem->icon().isNull())
+            aCells.push_back(aItem);
+    const QIcon aTypeIcon(*aIcon);
+    for (QTableWidgetItem* aItem : aCells)
+        aItem->setIcon(aTypeIcon);
 }
 
 void BvDeviceList::loadDeviceList()
@@ -445,7 +499,7 @@ QTableWidgetItem* BvDeviceList::formatRateTableWidget(std::int64_t iRate, std::i
 {
     if (iRate == 0)
         return new QTableWidgetItem();
-    auto* aItem = new NumericSortItem(ToQ(FmtBytes(static_cast<double>(iRate)) + "/s"));
+    auto* aItem = new NumericSortItem(ToQ(RateText(iRate)));
     aItem->setSortValue(static_cast<qlonglong>(iRate));
     aItem->setTextAlignment(Qt::AlignRight | Qt::AlignVertical_Mask);
     if (iErrorDelta != 0)

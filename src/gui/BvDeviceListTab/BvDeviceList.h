@@ -94,6 +94,8 @@ private:
     void fillDeviceLine(int iRow, const BvDeviceLine& iLine);
     // Selects the device of the device list's current row in iSelectionList; true when it was found.
     bool selectCurrentDevice(QTableWidget* iSelectionList);
+    // Puts the icon of DEVICE_TYPES row iTypeIndex, just arrived, into the type cells of that type.
+    void showTypeIcon(int iTypeIndex);
 
     BvShell& _app;
     // Sorting is off until the queued end of the current batch of Wi-Fi samples.

@@ -7,8 +7,6 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
-#include <algorithm>
-
 void SetupDeviceSelectionList(QTableWidget* iList)
 {
     iList->setColumnCount(DSelCol::Count);
@@ -27,7 +25,7 @@ void SetupDeviceSelectionList(QTableWidget* iList)
     iList->setSortingEnabled(true);
     iList->setGridStyle(Qt::SolidLine);
     ApplyListLook(iList);
-    iList->setColumnWidth(DSelCol::MAC, std::max(120 + DUAL_PANE_ADJUST, MacColumnWidth(iList)));
     iList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     iList->setMinimumWidth(350 + DUAL_PANE_ADJUST);
+    FitColumns(aHeader, { { DSelCol::MAC, 120 + DUAL_PANE_ADJUST, { WIDEST_MAC_ADDRESS } } });
 }

@@ -58,6 +58,26 @@ QString ToQ(const std::string& iText)
     return QString::fromStdString(iText);
 }
 
+// The widest texts of the time column, as its formatter writes them over a day.
+QStringList EventTimeTexts()
+{
+    QStringList aTexts;
+    const QDate aDay(2024, 12, 28);
+    for (int aHour = 0; aHour < 24; ++aHour)
+        for (int aMinute : { 0, 38, 48, 58 })
+            aTexts << ToQ(FmtEventTime(QDateTime(aDay, QTime(aHour, aMinute, aMinute))));
+    aTexts.removeDuplicates();
+    return aTexts;
+}
+
+QStringList FollowedReasonTexts()
+{
+    QStringList aTexts;
+    for (const std::string_view aReason : FollowedEventReasons())
+        aTexts << QString::fromUtf8(aReason.data(), static_cast<qsizetype>(aReason.size()));
+    return aTexts;
+}
+
 // The key of the current line of a device selection list, or nothing.
 std::optional<std::string> CurrentKey(const QTableWidget* iList)
 {
@@ -131,6 +151,10 @@ void BvEvents::createEventsTab()
     ApplyListLook(aList);
     aList->setSortingEnabled(true);
     aList->sortItems(EventCol::Key, Qt::DescendingOrder);
+    // After sorting is on: a sorted header leaves room for its sort mark.
+    FitColumns(aList->horizontalHeader(),
+               { { EventCol::Time, EVENT_COLUMNS[EventCol::Time].Width, EventTimeTexts() },
+                 { EventCol::Reason, EVENT_COLUMNS[EventCol::Reason].Width, FollowedReasonTexts() } });
     QObject::connect(aList, &QTableWidget::doubleClicked, _app.context(), [this] { displayEventButtonClick(); });
 
     auto* aListBox = new QHBoxLayout();

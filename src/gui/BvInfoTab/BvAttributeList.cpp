@@ -49,6 +49,7 @@ void SetupAttributeList(QTableWidget* ioList)
     ioList->setGridStyle(Qt::SolidLine);
     ioList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ApplyListLook(ioList);
+    FitColumns(aHeader, { { static_cast<int>(InfoCol::Attribute), ATTRIBUTE_WIDTH, {} } });
 }
 
 QTableWidget* CreateAttributeList(QWidget* iParent)
@@ -80,6 +81,10 @@ void BvListSink::insertInfo(int iRow, std::string_view iAttribute, std::string_v
     _list->insertRow(iRow);
     auto* aAttribute = new QTableWidgetItem(ToQString(iAttribute));
     aAttribute->setFont(BOLD_FONT());
+    // The attribute column widens, never narrows, to the widest attribute a page has shown in it.
+    QHeaderView* aHeader = _list->horizontalHeader();
+    const int aColumn = static_cast<int>(InfoCol::Attribute);
+    FitColumns(aHeader, { { aColumn, aHeader->sectionSize(aColumn), { aAttribute->text() }, true } });
     _list->setItem(iRow, static_cast<int>(InfoCol::Attribute), aAttribute);
     auto* aValue = new QTableWidgetItem(ToQString(iValue));
     if (QColor aColor = ValueColor(iQualifier); aColor.isValid())

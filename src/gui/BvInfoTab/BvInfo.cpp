@@ -8,6 +8,7 @@
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
 
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,6 +23,30 @@ namespace
 constexpr int NAME_WIDTH = 90;
 constexpr int FIGURE_WIDTH = 65;
 constexpr int MIN_WIDTH = 350;
+
+// The widest texts of the figure columns, as the rate computation itself writes them: totals, and
+// rates over one second.
+const QStringList& StatsTotalTexts()
+{
+    static const QStringList sTexts = CountTexts([](std::int64_t iCount) {
+        BvStatsSample aSample;
+        aSample.RxBytes = iCount;
+        return StatsCells(nullptr, aSample).Down;
+    });
+    return sTexts;
+}
+const QStringList& StatsRateTexts()
+{
+    static const QStringList sTexts = CountTexts([](std::int64_t iCount) {
+        BvStatsSample aPrevious;
+        aPrevious.Timestamp = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
+        BvStatsSample aSample = aPrevious;
+        aSample.Timestamp = aPrevious.Timestamp.addSecs(1);
+        aSample.RxBytes = iCount;
+        return StatsCells(&aPrevious, aSample).DownRate;
+    });
+    return sTexts;
+}
 
 QTableWidgetItem* FigureItem(const std::string& iText, bool iRed)
 {
@@ -56,13 +81,19 @@ QTableWidget* CreateStatsList(QWidget* iParent, std::span<const NetIntf> iInterf
     aList->setMinimumWidth(MIN_WIDTH + DUAL_PANE_ADJUST);
 
     aList->setRowCount(static_cast<int>(iInterfaces.size()));
+    QStringList aNames;
     for (int aRow = 0; aRow < static_cast<int>(iInterfaces.size()); ++aRow)
     {
         const NetIntf& aIntf = iInterfaces[aRow];
+        aNames << QString::fromUtf8(aIntf.Name.data(), aIntf.Name.size());
         aList->setItem(aRow, StatsCol::Key, new QTableWidgetItem(QString::fromUtf8(aIntf.Key.data(), aIntf.Key.size())));
-        aList->setItem(aRow, StatsCol::Name,
-                       new QTableWidgetItem(QString::fromUtf8(aIntf.Name.data(), aIntf.Name.size())));
+        aList->setItem(aRow, StatsCol::Name, new QTableWidgetItem(aNames.back()));
     }
+    FitColumns(aHeader, { { StatsCol::Name, NAME_WIDTH, aNames },
+                          { StatsCol::Down, FIGURE_WIDTH, StatsTotalTexts() },
+                          { StatsCol::Up, FIGURE_WIDTH, StatsTotalTexts() },
+                          { StatsCol::DownRate, FIGURE_WIDTH, StatsRateTexts() },
+                          { StatsCol::UpRate, FIGURE_WIDTH, StatsRateTexts() } });
     const int aHeight = LIST_HEADER_HEIGHT + LIST_LINE_HEIGHT * aList->rowCount();
     aList->setMinimumHeight(aHeight);
     aList->setMaximumHeight(aHeight);
