@@ -226,11 +226,12 @@ void BelvaneUI::initEventLoop()
     _liveboxEventWorker.init(
         [this] { return std::make_unique<LiveboxEventThread>(_session); },
         [this](LiveboxEventThread& iWorker) {
-            connect(&iWorker, &LiveboxEventThread::_eventReceived, this,
-                    [this](const BvLiveboxEvent& iEvent) {
+            // One batch per reply; the worker asks for the next reply once this one is let go of.
+            connect(&iWorker, &LiveboxEventThread::_eventsReceived, this,
+                    [this](const BvLiveboxEventBatch& iBatch) {
                         HandoffReceive();
-                        if (iEvent)
-                            events().processLiveboxEvent(std::move(*iEvent));
+                        if (iBatch)
+                            events().processLiveboxEvents(std::move(iBatch->Events));
                     });
         });
     _lastEventDeviceKey.clear();

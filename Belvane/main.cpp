@@ -4,11 +4,54 @@
 #include "core/BvConfig/BvConf.h"
 #include "core/BvVersion.h"
 #include "gui/BvConfig/BvStyle.h"
+#include "gui/BvDeviceListTab/BvDeviceList.h"
 #include "gui/BvIcons/BvIcon.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTableWidget>
+#include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
+
+namespace
+{
+// With BELVANE_BENCH_STARTUP set, the window says on standard output when the device list was first
+// painted with its lines ("drawn"), then closes as a user closes it: the whole-process benchmark
+// (bench/bv-perf) times start-up and close from outside.
+class DrawnProbe : public QObject
+{
+public:
+    DrawnProbe(BelvaneUI& iWindow, QTableWidget* iList)
+        : QObject(&iWindow)
+        , _window(iWindow)
+        , _list(iList)
+    {
+        _list->viewport()->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* iWatched, QEvent* iEvent) override
+    {
+        if (iEvent->type() == QEvent::Paint && _list->rowCount() > 0 && !_done)
+        {
+            _done = true;
+            // Once this paint is done.
+            QTimer::singleShot(0, &_window, [this] {
+                std::printf("drawn %d lines\n", _list->rowCount());
+                std::fflush(stdout);
+                _window.close();
+            });
+        }
+        return QObject::eventFilter(iWatched, iEvent);
+    }
+
+private:
+    BelvaneUI& _window;
+    QTableWidget* _list;
+    bool _done = false;
+};
+}
 
 int main(int argc, char* argv[])
 {
@@ -23,5 +66,7 @@ int main(int argc, char* argv[])
     BelvaneUI aWindow;
     if (!aWindow.isSigned())
         return EXIT_FAILURE;
+    if (qEnvironmentVariableIsSet("BELVANE_BENCH_STARTUP") && aWindow.deviceList()._deviceList)
+        new DrawnProbe(aWindow, aWindow.deviceList()._deviceList);
     return aApp.exec();
 }

@@ -1,8 +1,10 @@
-// The main thread's cost of one router event with the cells: processLiveboxEvent of the window (dispatch,
-// marker, the device list's cells, the buffer) on an offscreen device list of 50, 250 and 1,000 devices,
-// against an in-process simulated router. The events mix traffic counters (most of them), activity
-// changes, router renames and reasons no handler takes, about devices of the list in turn. The second
-// argument switches the presence journal off (0) or leaves it on (1), as the window runs it.
+// The main thread's cost of one router event with the cells and the painting: the window shown on the
+// device list (offscreen platform), fed replies of 20 events as the event channel gathers them at 100
+// events per second, each reply followed by the turn of the event loop that paints what changed. At
+// 50, 250 and 1,000 devices, against an in-process simulated router. The events mix traffic counters
+// (most of them), activity changes, router renames and reasons no handler takes, about devices of the
+// list in turn. The second argument switches the presence journal off (0) or leaves it on (1), as the
+// window runs it.
 #include "BvBenchWindow.h"
 
 #include "Belvane/BelvaneUI.h"
@@ -23,8 +25,9 @@
 
 namespace
 {
-// Events processed per timed batch; they are made with the timing paused.
-constexpr int BATCH = 256;
+// Events of one reply of the event channel (100 events per second, gathered for 200 ms); they are
+// made with the timing paused.
+constexpr int BATCH = 20;
 
 // The events come from the benchmark, not from the worker.
 struct EventWindow : BvBenchWindow
@@ -38,6 +41,11 @@ struct EventWindow : BvBenchWindow
             return;
         for (const SimDevice& aDevice : Sim->network().devices())
             Keys.push_back(aDevice.key);
+        // Shown as a user sees it, so that each turn of the event loop paints what the events changed.
+        Window->resize(1280, 800);
+        Window->show();
+        Window->_tabWidget->setCurrentIndex(MonitorTab::DeviceList);
+        QApplication::processEvents();
     }
 };
 
@@ -72,7 +80,7 @@ static void BM_EventMainThread(benchmark::State& ioState)
     BvEvents& aEvents = aBench.Window->events();
     const QDateTime aStart(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
     std::int64_t aCount = 0;
-    std::vector<BvLiveboxEvent> aBatch;
+    std::vector<Json> aBatch;
     for (auto _ : ioState)
     {
         ioState.PauseTiming();
@@ -99,12 +107,13 @@ static void BM_EventMainThread(benchmark::State& ioState)
                                            { "Timestamp", aStart.addSecs(aRound).toString(Qt::ISODate).toStdString() } } } });
                 break;
             }
-            aBatch.push_back(std::make_shared<Json>(std::move(aEvent)));
+            aBatch.push_back(std::move(aEvent));
         }
         ioState.ResumeTiming();
-        // As the slot of the queued signal does: the record is moved in, not copied.
-        for (BvLiveboxEvent& aEvent : aBatch)
-            aEvents.processLiveboxEvent(std::move(*aEvent));
+        // As the slot of the worker's signal does: the reply's events are moved in as one batch.
+        aEvents.processLiveboxEvents(std::move(aBatch));
+        // The turn of the event loop after the reply: the layout and the painting of what changed.
+        QApplication::processEvents();
     }
     ioState.counters["us_per_event"] =
         benchmark::Counter(static_cast<double>(BATCH) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

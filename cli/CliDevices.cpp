@@ -13,6 +13,7 @@
 #include "CliSession.h"
 
 #include <iostream>
+#include <utility>
 
 namespace
 {
@@ -73,8 +74,8 @@ int RunDevices(const QStringList& iArgs)
     if (!aDevicesReply.ok())
         return CliRequestFailed("Devices:get", aDevicesReply);
     const Json& aDevices = aDevicesReply._result;
-    const BvReply aTopologyReply = CallTopology(*aSession);
-    const Json aTopology = aTopologyReply.ok() ? aTopologyReply._result : Json();
+    BvReply aTopologyReply = CallTopology(*aSession);
+    const Json aTopology = aTopologyReply.ok() ? std::move(aTopologyReply._result) : Json();
 
     BvLinkMaps aLinks;
     if (aTopology.is_null())

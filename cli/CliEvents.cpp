@@ -54,13 +54,18 @@ int RunEvents(const QStringList& iArgs)
     // The worker's loop runs right here: each event is printed as the worker emits it.
     LiveboxEventThread aWorker(std::shared_ptr<BvSession>(std::move(aSignedIn.Session)));
     long long aPrinted = 0;
-    QObject::connect(&aWorker, &LiveboxEventThread::_eventReceived, &aWorker,
-                     [&](const BvLiveboxEvent& iEvent) {
-                         if (!iEvent || (aCount > 0 && aPrinted >= aCount))
+    QObject::connect(&aWorker, &LiveboxEventThread::_eventsReceived, &aWorker,
+                     [&](const BvLiveboxEventBatch& iBatch) {
+                         if (!iBatch)
                              return;
-                         std::cout << DumpRequest(*iEvent) << std::endl;
-                         if (aCount > 0 && ++aPrinted >= aCount)
-                             aWorker.stop();
+                         for (const Json& aEvent : iBatch->Events)
+                         {
+                             if (aCount > 0 && aPrinted >= aCount)
+                                 return;
+                             std::cout << DumpRequest(aEvent) << std::endl;
+                             if (aCount > 0 && ++aPrinted >= aCount)
+                                 aWorker.stop();
+                         }
                      },
                      Qt::DirectConnection);
     aWorker.run();

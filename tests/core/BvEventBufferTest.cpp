@@ -52,6 +52,36 @@ TEST(BvEventBuffer, KeepsTheLatestHundredNewestFirst)
     EXPECT_EQ(aBuffer.find(MAC_KEY_A)->Events.back().Key, 3);
 }
 
+// However many devices send events, the buffer holds at most MAX_EVENT_BUFFER_TOTAL entries: the
+// oldest of all go first, and each key still numbers its entries without reusing a number.
+TEST(BvEventBuffer, HoldsAtMostTheTotalWhateverTheNumberOfKeys)
+{
+    BvEventBuffer aBuffer;
+    const int aKeys = 2 * static_cast<int>(MAX_EVENT_BUFFER_TOTAL / MAX_EVENT_BUFFER_PER_DEVICE);
+    const auto Key = [](int iIndex) { return "02:00:00:00:" + std::to_string(1000 + iIndex); };
+    // Every key in turn, one event each round, until each key has had its hundred.
+    for (int aRound = 0; aRound < static_cast<int>(MAX_EVENT_BUFFER_PER_DEVICE); ++aRound)
+        for (int aIndex = 0; aIndex < aKeys; ++aIndex)
+            aBuffer.bufferizeEvent(Key(aIndex), "h", "changed", { { "Round", aRound } }, T0);
+    EXPECT_EQ(aBuffer.entries(), MAX_EVENT_BUFFER_TOTAL);
+    for (int aIndex : { 0, aKeys - 1 })
+    {
+        const BvEventRecord* aRecord = aBuffer.find(Key(aIndex));
+        ASSERT_NE(aRecord, nullptr);
+        // The latest half of the rounds, newest first, numbered as they came.
+        EXPECT_EQ(aRecord->Events.size(), MAX_EVENT_BUFFER_PER_DEVICE / 2);
+        EXPECT_EQ(aRecord->Events.front().Key, 100);
+        EXPECT_EQ(aRecord->Events.back().Key, 51);
+        EXPECT_EQ(aBuffer.findEntry(Key(aIndex), 50), nullptr);
+    }
+    // A key over its own hundred drops its own oldest first; the total stays.
+    for (int aIndex = 0; aIndex < 60; ++aIndex)
+        aBuffer.bufferizeEvent(Key(0), "h", "changed", nullptr, T0);
+    EXPECT_EQ(aBuffer.find(Key(0))->Events.size(), MAX_EVENT_BUFFER_PER_DEVICE);
+    EXPECT_EQ(aBuffer.find(Key(0))->Events.front().Key, 160);
+    EXPECT_LE(aBuffer.entries(), MAX_EVENT_BUFFER_TOTAL);
+}
+
 TEST(BvEventBuffer, KeysAreNumberedApart)
 {
     BvEventBuffer aBuffer;

@@ -177,7 +177,8 @@ TEST_F(BvSessionRecovery, SessionSurvivesAShortChaosRun)
 
     std::atomic<int> aGood { 0 }, aBad { 0 }, aEvents { 0 };
     LiveboxEventThread aWorker(aSession);
-    QObject::connect(&aWorker, &LiveboxEventThread::_eventReceived, &aWorker, [&](const BvLiveboxEvent&) { ++aEvents; },
+    QObject::connect(&aWorker, &LiveboxEventThread::_eventsReceived, &aWorker,
+                     [&](const BvLiveboxEventBatch& iBatch) { aEvents += static_cast<int>(iBatch->Events.size()); },
                      Qt::DirectConnection);
     std::thread aPoller([&] { aWorker.run(); });
     std::vector<std::thread> aCallers;

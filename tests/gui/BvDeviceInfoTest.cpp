@@ -466,13 +466,14 @@ TEST_F(DeviceInfoTest, NamingSetsTheLocalNameInTheListsAndFileAndSendsTheRouterN
     auto aEvents = std::make_shared<std::pair<std::mutex, std::vector<std::string>>>();
     ASSERT_NE(_window->liveboxEventWorker().worker(), nullptr);
     QObject::connect(
-        _window->liveboxEventWorker().worker(), &LiveboxEventThread::_eventReceived,
+        _window->liveboxEventWorker().worker(), &LiveboxEventThread::_eventsReceived,
         _window->liveboxEventWorker().worker(),
-        [aEvents](const BvLiveboxEvent& iEvent) {
-            if (!iEvent)
+        [aEvents](const BvLiveboxEventBatch& iBatch) {
+            if (!iBatch)
                 return;
             std::lock_guard aLock(aEvents->first);
-            aEvents->second.push_back(iEvent->dump());
+            for (const Json& aEvent : iBatch->Events)
+                aEvents->second.push_back(aEvent.dump());
         },
         Qt::DirectConnection);
 

@@ -18,11 +18,13 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimeZone>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -292,11 +294,13 @@ TEST_F(EventsTest, BufferShownInTheEventsTab)
         aExpected.push_back(aKey);
     EXPECT_EQ(shownKeys(), aExpected);
 
-    // While selected, new events come on top; past 100, the buffer drops the oldest but the list keeps them.
+    // While selected, new events come on top; past 100, the buffer drops the oldest and so does the
+    // list, which never holds more than the buffer (it would grow for as long as the device is shown).
     for (int aIndex = 13; aIndex <= 101; ++aIndex)
         send(Event("Devices.Device." + _key, "tag_added", { { "N", aIndex } }));
-    ASSERT_EQ(_window->_eventList->rowCount(), 101);
+    ASSERT_EQ(_window->_eventList->rowCount(), 100);
     EXPECT_EQ(shownKeys().front(), 101);
+    EXPECT_EQ(shownKeys().back(), 2);
     const BvEventRecord* aRecord = _window->events()._eventBuffer.find(_key);
     ASSERT_NE(aRecord, nullptr);
     EXPECT_EQ(aRecord->Events.size(), 100u);
@@ -315,6 +319,119 @@ TEST_F(EventsTest, BufferShownInTheEventsTab)
     EXPECT_EQ(shownKeys(), (std::vector<int> { 2, 1 }));
     EXPECT_EQ(_window->_eventList->item(1, 2)->text(), "changed");
     EXPECT_NE(_window->events()._eventBuffer.find("02:00:00:00:00:07"), nullptr) << "a changed event stays with its device";
+}
+
+// A new line of the shown device takes its place in the list's order, whatever column the user
+// sorted by, without sorting the list.
+TEST_F(EventsTest, NewLinesTakeTheirPlaceWithoutSortingTheList)
+{
+    selectEventDevice(_key);
+    QTableWidget* aList = _window->_eventList;
+    int aLayouts = 0;
+    QObject::connect(aList->model(), &QAbstractItemModel::layoutChanged, [&] { ++aLayouts; });
+    struct Case
+    {
+        const char* What;
+        int Column; // 0: the hidden number, 2: the reason
+        Qt::SortOrder Order;
+    };
+    const Case CASES[] = {
+        { "newest first", 0, Qt::DescendingOrder },
+        { "by reason", 2, Qt::AscendingOrder },
+        { "by reason, descending", 2, Qt::DescendingOrder },
+    };
+    const char* const REASONS[] = { "tag_added", "changed", "device_location_changed", "changed", "Statistics", "dhcp_lease_renewed" };
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.What);
+        aList->sortItems(aCase.Column, aCase.Order);
+        aLayouts = 0;
+        const int aBefore = aList->rowCount();
+        std::vector<Json> aBatch;
+        for (const char* aReason : REASONS)
+            aBatch.push_back(Event("Devices.Device." + _key, aReason, { { "N", 1 } }));
+        _window->events().processLiveboxEvents(std::move(aBatch));
+        EXPECT_EQ(aLayouts, 0);
+        ASSERT_EQ(aList->rowCount(), aBefore + 6);
+        for (int aRow = 1; aRow < aList->rowCount(); ++aRow)
+        {
+            const QTableWidgetItem* aAbove = aList->item(aRow - 1, aCase.Column);
+            const QTableWidgetItem* aBelow = aList->item(aRow, aCase.Column);
+            ASSERT_TRUE(aAbove && aBelow);
+            EXPECT_FALSE(aCase.Order == Qt::AscendingOrder ? *aBelow < *aAbove : *aAbove < *aBelow) << "row " << aRow;
+        }
+    }
+}
+
+// The events of one reply are one batch: a cell they do not name is not touched, no change covers a
+// range of cells, and the list is sorted again only when they write its sorted column, then once for
+// the whole batch, with every line found where it now is.
+TEST_F(EventsTest, ABatchChangesOnlyItsCellsAndSortsAtMostOnce)
+{
+    std::vector<std::string> aKeys;
+    for (int aRow = 0; aRow < _list->rowCount() && aKeys.size() < 8; ++aRow)
+        if (_list->item(aRow, DevCol::Active)->data(Qt::UserRole).toInt() == 1)
+            aKeys.push_back(_list->item(aRow, DevCol::Key)->text().toStdString());
+    ASSERT_GE(aKeys.size(), 3u);
+    int aLayouts = 0;
+    std::set<int> aColumns;
+    bool aRange = false;
+    QObject::connect(_list->model(), &QAbstractItemModel::layoutChanged, [&] { ++aLayouts; });
+    QObject::connect(_list->model(), &QAbstractItemModel::modelReset, [&] { aLayouts += 100; });
+    QObject::connect(_list->model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& iFirst, const QModelIndex& iLast) {
+        aRange = aRange || iFirst != iLast;
+        aColumns.insert(iFirst.column());
+    });
+    struct Case
+    {
+        const char* What;
+        int SortColumn;
+        std::function<Json(const std::string&, int)> Make;
+        std::set<int> Columns; // besides the marker's
+        int Layouts;
+    };
+    const Case CASES[] = {
+        { "traffic, sorted by activity", DevCol::Active,
+          [](const std::string& iKey, int iRound) {
+              return Event("Devices.Device." + iKey, "Statistics",
+                           Keyed(iKey, { { "RxBytes", 1000 * iRound }, { "TxBytes", 10 * iRound }, { "Timestamp", RouterTime(2000 * iRound) } }));
+          },
+          { DevCol::Down, DevCol::Up, DevCol::DownRate, DevCol::UpRate }, 0 },
+        { "activity, sorted by name", DevCol::LBName,
+          [](const std::string& iKey, int) { return Event("Devices.Device." + iKey, "changed", { { "Active", "0" } }); },
+          { DevCol::Active }, 0 },
+        { "activity, sorted by activity", DevCol::Active,
+          [](const std::string& iKey, int) { return Event("Devices.Device." + iKey, "changed", { { "Active", "1" } }); },
+          { DevCol::Active }, 1 },
+    };
+    int aRound = 0;
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.What);
+        _list->sortItems(aCase.SortColumn, Qt::DescendingOrder);
+        _list->horizontalHeader()->setSortIndicator(aCase.SortColumn, Qt::DescendingOrder);
+        ++aRound;
+        aLayouts = 0;
+        aColumns.clear();
+        std::vector<Json> aBatch;
+        for (const std::string& aKey : aKeys)
+            aBatch.push_back(aCase.Make(aKey, aRound));
+        _window->events().processLiveboxEvents(std::move(aBatch));
+        EXPECT_EQ(aLayouts, aCase.Layouts);
+        EXPECT_FALSE(aRange) << "no change of a whole range of cells";
+        aColumns.erase(DevCol::Event);
+        EXPECT_EQ(aColumns, aCase.Columns);
+        EXPECT_TRUE(_list->isSortingEnabled());
+        for (int aRow = 1; aRow < _list->rowCount(); ++aRow)
+        {
+            const QTableWidgetItem* aAbove = _list->item(aRow - 1, aCase.SortColumn);
+            const QTableWidgetItem* aBelow = _list->item(aRow, aCase.SortColumn);
+            if (aAbove && aBelow)
+                EXPECT_FALSE(*aAbove < *aBelow) << "row " << aRow;
+        }
+        for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
+            EXPECT_EQ(row(_list->item(aRow, DevCol::Key)->text().toStdString()), aRow);
+    }
 }
 
 TEST_F(EventsTest, DetailShowsTheWholePayloadAsPlainText)

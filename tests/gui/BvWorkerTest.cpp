@@ -251,8 +251,9 @@ TEST(LiveboxEventThread, EmitsEachEventAndFollowsTheChannel)
     QObject aContext;
     aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
                [&](LiveboxEventThread& iWorker) {
-                   QObject::connect(&iWorker, &LiveboxEventThread::_eventReceived, &aContext, [&](const BvLiveboxEvent& iEvent) {
-                       aHandlers.push_back((*iEvent)["data"]["handler"].get<std::string>());
+                   QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &aContext, [&](const BvLiveboxEventBatch& iBatch) {
+                       for (const Json& aEvent : iBatch->Events)
+                           aHandlers.push_back(aEvent["data"]["handler"].get<std::string>());
                    });
                });
     aSlot.start();
@@ -267,6 +268,61 @@ TEST(LiveboxEventThread, EmitsEachEventAndFollowsTheChannel)
         return false;
     }));
     aSlot.stop();
+}
+
+// The worker holds at most one batch in flight: it asks for the next reply only once the window let
+// go of the last batch, and a reply larger than a batch loses its oldest events, counted, with one line.
+TEST(LiveboxEventThread, OneBatchInFlightAndAFloodIsCutWithACount)
+{
+    ScopedWorkFolder aFolder;
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.eventHold = 200ms;
+    SimServer aSim(aOptions);
+    ASSERT_TRUE(StartSim(aSim));
+    auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "EventTest");
+    BvConf::LiveboxPassword = "admin";
+    ASSERT_EQ(aSession->signin(true), 1);
+    Json aFlood = { { "channelid", 5 }, { "events", Json::array() } };
+    const std::size_t aSent = MAX_EVENT_BATCH + 7;
+    for (std::size_t aIndex = 0; aIndex < aSent; ++aIndex)
+        aFlood["events"].push_back({ { "data", { { "handler", "h" + std::to_string(aIndex) } } } });
+    aSim.clearRequests();
+    aSim.injectReply("event", 200, aFlood.dump(), 1);
+    const auto aPolls = [&] {
+        const std::vector<SimRequest> aRequests = aSim.requests();
+        return std::count_if(aRequests.begin(), aRequests.end(),
+                             [](const SimRequest& iRequest) { return iRequest.body.find("\"events\"") != std::string::npos; });
+    };
+
+    BvWorkerSlot<LiveboxEventThread> aSlot;
+    std::vector<BvLiveboxEventBatch> aHeld;
+    QObject aContext;
+    aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
+               [&](LiveboxEventThread& iWorker) {
+                   QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &aContext,
+                                    [&](const BvLiveboxEventBatch& iBatch) { aHeld.push_back(iBatch); });
+               });
+    testing::internal::CaptureStderr();
+    aSlot.start();
+    ASSERT_TRUE(WaitUntil([&] { return aHeld.size() == 1; }));
+    const BvEventBatch& aBatch = *aHeld.front();
+    ASSERT_EQ(aBatch.Events.size(), MAX_EVENT_BATCH);
+    EXPECT_EQ(aBatch.Dropped, 7u);
+    EXPECT_EQ(aBatch.Events.front()["data"]["handler"], "h7") << "the oldest events go";
+    EXPECT_EQ(aBatch.Events.back()["data"]["handler"], "h" + std::to_string(aSent - 1));
+    EXPECT_EQ(aSlot.worker()->droppedEvents(), 7u);
+
+    // Held by the window: no further request, however long.
+    Pump(1000ms);
+    EXPECT_EQ(aPolls(), 1);
+    EXPECT_EQ(aHeld.size(), 1u);
+    // Let go of: the worker polls again.
+    aHeld.clear();
+    EXPECT_TRUE(WaitUntil([&] { return aPolls() >= 2; }));
+    aSlot.stop();
+    const std::string aErrors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(aErrors.begin(), aErrors.end(), '\n'), 1) << aErrors;
+    EXPECT_NE(aErrors.find("7 of " + std::to_string(aSent) + " dropped"), std::string::npos) << aErrors;
 }
 
 TEST(LiveboxEventThread, RetryPauseDoublesUpToThirtySeconds)
@@ -369,8 +425,9 @@ TEST(LiveboxEventThread, RecoversFromARebootWithANewSignIn)
     QObject aContext;
     aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
                [&](LiveboxEventThread& iWorker) {
-                   QObject::connect(&iWorker, &LiveboxEventThread::_eventReceived, &aContext, [&](const BvLiveboxEvent& iEvent) {
-                       aHandlers.push_back((*iEvent)["data"]["handler"].get<std::string>());
+                   QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &aContext, [&](const BvLiveboxEventBatch& iBatch) {
+                       for (const Json& aEvent : iBatch->Events)
+                           aHandlers.push_back(aEvent["data"]["handler"].get<std::string>());
                    });
                });
     testing::internal::CaptureStderr();

@@ -35,7 +35,24 @@ const BvEventEntry& BvEventBuffer::bufferizeEvent(std::string_view iKey, std::st
     aRecord.Events.push_front(
         BvEventEntry { aRecord.Sequence, iNow, std::move(iHandler), std::move(iReason), std::move(iAttributes) });
     ++aRecord.Sequence;
+    _order.emplace_back(&aRecord, aRecord.Events.front().Key);
+    if (_order.size() > MAX_EVENT_BUFFER_TOTAL)
+    {
+        // Entries go oldest first in each record too, so a live one is its record's last.
+        const auto [aOldRecord, aNumber] = _order.front();
+        _order.pop_front();
+        if (!aOldRecord->Events.empty() && aOldRecord->Events.back().Key == aNumber)
+            aOldRecord->Events.pop_back();
+    }
     return aRecord.Events.front();
+}
+
+std::size_t BvEventBuffer::entries() const
+{
+    std::size_t aCount = 0;
+    for (const auto& [aKey, aRecord] : _records)
+        aCount += aRecord.Events.size();
+    return aCount;
 }
 
 const BvEventRecord* BvEventBuffer::find(std::string_view iKey) const

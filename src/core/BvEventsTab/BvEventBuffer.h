@@ -12,9 +12,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 // The most entries kept per buffer key.
 inline constexpr std::size_t MAX_EVENT_BUFFER_PER_DEVICE = 100;
+// The most entries kept in all, whatever the number of keys: beyond it the oldest entry of the whole
+// buffer goes, so that a thousand busy devices do not hold a hundred entries each.
+inline constexpr std::size_t MAX_EVENT_BUFFER_TOTAL = 5000;
 
 // One buffered event.
 struct BvEventEntry
@@ -40,8 +44,16 @@ struct BvEventRecord
 class BvEventBuffer
 {
 public:
+    // Movable, not copyable: the order list points into the records.
+    BvEventBuffer() = default;
+    BvEventBuffer(BvEventBuffer&&) = default;
+    BvEventBuffer& operator=(BvEventBuffer&&) = default;
+    BvEventBuffer(const BvEventBuffer&) = delete;
+    BvEventBuffer& operator=(const BvEventBuffer&) = delete;
+
     // Stores an event under iKey (empty: NONE_DEVICE_KEY) and returns the new entry, valid until
-    // the next call. The oldest entry of the key goes when it holds more than the maximum.
+    // the next call. The oldest entry of the key goes when it holds more than the maximum, and the
+    // oldest entry of all when the buffer has stored more than MAX_EVENT_BUFFER_TOTAL since.
     const BvEventEntry& bufferizeEvent(std::string_view iKey, std::string iHandler, std::string iReason,
                                        Json iAttributes, const QDateTime& iNow);
 
@@ -51,6 +63,8 @@ public:
     const BvEventEntry* findEntry(std::string_view iKey, std::int64_t iNumber) const;
 
     std::size_t size() const { return _records.size(); }
+    // The entries held, all keys together.
+    std::size_t entries() const;
 
 private:
     // Lookups by string_view without building a std::string.
@@ -60,4 +74,7 @@ private:
         std::size_t operator()(std::string_view iKey) const { return std::hash<std::string_view> {}(iKey); }
     };
     std::unordered_map<std::string, BvEventRecord, KeyHash, std::equal_to<>> _records;
+    // The last MAX_EVENT_BUFFER_TOTAL entries stored, oldest first: their record (a map node, which
+    // never moves) and number. One whose record dropped it already is passed over.
+    std::deque<std::pair<BvEventRecord*, std::int64_t>> _order;
 };

@@ -6,6 +6,7 @@
 #include "core/BvTools/BvLog.h"
 #include "core/BvTools/BvStatsWorker.h"
 
+#include <QSemaphore>
 #include <QThread>
 
 #include <algorithm>
@@ -47,9 +48,49 @@ std::chrono::milliseconds EventRetryPause(int iFailures)
 
 LiveboxEventThread::LiveboxEventThread(std::shared_ptr<BvSession> iSession)
     : _session(std::move(iSession))
+    , _taken(std::make_shared<QSemaphore>(1))
 {
     RegisterWorkerTypes();
-    qRegisterMetaType<BvLiveboxEvent>();
+    qRegisterMetaType<BvLiveboxEventBatch>();
+}
+
+bool LiveboxEventThread::awaitTaken()
+{
+    while (_isRunning.load() && !_cancel.isCancelled())
+        if (_taken->tryAcquire(1, 20))
+            return true;
+    return false;
+}
+
+void LiveboxEventThread::handOver(Json& ioEvents)
+{
+    const std::size_t aCount = ioEvents.size();
+    const std::size_t aDrop = aCount > MAX_EVENT_BATCH ? aCount - MAX_EVENT_BATCH : 0;
+    if (aDrop > 0)
+    {
+        _dropped += aDrop;
+        if (!_dropping)
+            Error("Router events: " + std::to_string(aDrop) + " of " + std::to_string(aCount)
+                  + " dropped, more than the window can show at once");
+    }
+    _dropping = aDrop > 0;
+    if (aCount == aDrop)
+    {
+        _taken->release();
+        return;
+    }
+    // The batch gives the permit back when the last receiver lets go of it.
+    BvLiveboxEventBatch aBatch(new BvEventBatch, [aTaken = _taken](BvEventBatch* iBatch) {
+        delete iBatch;
+        aTaken->release();
+    });
+    aBatch->Dropped = aDrop;
+    aBatch->Events.reserve(aCount - aDrop);
+    // The newest events are kept: they hold the latest state of each device.
+    for (std::size_t aIndex = aDrop; aIndex < aCount; ++aIndex)
+        aBatch->Events.push_back(std::move(ioEvents[aIndex]));
+    HandoffPublish();
+    emit _eventsReceived(aBatch);
 }
 
 LiveboxEventThread::Rest LiveboxEventThread::rest(std::chrono::milliseconds iPause, bool iWatchRouter)
@@ -88,7 +129,7 @@ void LiveboxEventThread::run()
     const Json aEvents = Json::array({ "Devices.Device" });
     int aFailures = 0;
     bool aReported = false;
-    while (_isRunning.load() && !_cancel.isCancelled())
+    while (awaitTaken())
     {
         BvReply aCall = _session ? _session->eventCall(aEvents, _channelID.load()) : BvReply {};
         // A session that signed in again has a new context: its channels start again at 0.
@@ -96,6 +137,7 @@ void LiveboxEventThread::run()
             _channelID.store(0);
         if (!aCall.ok() || aCall._result.is_null())
         {
+            _taken->release();
             // A stop ends the request with a failure of its own: not worth a line.
             if (!_isRunning.load() || _cancel.isCancelled())
                 break;
@@ -123,12 +165,9 @@ void LiveboxEventThread::run()
         _channelID.store(ChannelIdOf(aReply));
         const auto aList = aReply.is_object() ? aReply.find("events") : aReply.end();
         if (aList != aReply.end() && aList->is_array())
-            for (Json& aEvent : *aList)
-            {
-                BvLiveboxEvent aShared = std::make_shared<Json>(std::move(aEvent));
-                HandoffPublish();
-                emit _eventReceived(aShared);
-            }
+            handOver(*aList);
+        else
+            _taken->release();
     }
 }
 

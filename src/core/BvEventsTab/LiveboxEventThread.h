@@ -9,14 +9,27 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 class BvSession;
+class QSemaphore;
 
-// One event record handed from the worker to the main thread. The worker lets go of it once
-// emitted, so the receiver owns it alone and may move the payload out instead of copying it.
-using BvLiveboxEvent = std::shared_ptr<Json>;
-Q_DECLARE_METATYPE(BvLiveboxEvent)
+// The events of one reply of the event channel, handed from the worker to the main thread in one
+// signal. The worker lets go of the batch once emitted, so the receiver owns it alone and may move
+// the events out instead of copying them.
+struct BvEventBatch
+{
+    std::vector<Json> Events;  // in the router's order
+    std::size_t Dropped = 0;   // the oldest events of the reply left out (more than MAX_EVENT_BATCH)
+};
+using BvLiveboxEventBatch = std::shared_ptr<BvEventBatch>;
+Q_DECLARE_METATYPE(BvLiveboxEventBatch)
+
+// The most events one batch carries: a flood beyond it cannot be shown anyway, and holding it would
+// only grow memory. The rest of such a reply (its oldest events) is dropped and counted.
+inline constexpr std::size_t MAX_EVENT_BATCH = 1000;
 
 // After a failed event request the worker waits before the next one: 1 s, doubled at each further
 // failure up to 30 s, back to 1 s after a success, so that a router that is down is not hammered.
@@ -48,14 +61,18 @@ public:
 
     bool isRunning() const { return _isRunning.load(); }
     long long channelID() const { return _channelID.load(); }
+    // Events dropped from replies that held more than MAX_EVENT_BATCH, since the worker started.
+    std::size_t droppedEvents() const { return _dropped.load(); }
 
 public slots:
-    // Worker thread: requests events until stopped, emitting each one.
+    // Worker thread: requests events until stopped, emitting the events of each reply as one batch.
+    // The next request waits until every receiver has let go of the last batch, so that at most one
+    // batch is in flight however slow the receiver is.
     void run();
 
 signals:
-    // One event record: an element of the reply's "events".
-    void _eventReceived(const BvLiveboxEvent& iEvent);
+    // The events of one reply: the elements of its "events", at most MAX_EVENT_BATCH of them.
+    void _eventsReceived(const BvLiveboxEventBatch& iBatch);
 
 private:
     enum class Rest
@@ -69,9 +86,17 @@ private:
     Rest rest(std::chrono::milliseconds iPause, bool iWatchRouter);
     // Whether the router takes a connection now.
     bool routerTakesConnections() const;
+    // Waits until the last batch was let go of; false when stopped meanwhile.
+    bool awaitTaken();
+    // Emits the events of a reply as one batch (nothing when there are none).
+    void handOver(Json& ioEvents);
 
     std::shared_ptr<BvSession> _session;
     std::atomic<bool> _isRunning { false };
     std::atomic<long long> _channelID { 0 };
+    std::atomic<std::size_t> _dropped { 0 };
+    bool _dropping = false; // the last reply dropped events: one line per streak
+    // One permit: taken before a request, given back when the batch it made is let go of.
+    std::shared_ptr<QSemaphore> _taken;
     BvCancelToken _cancel;
 };

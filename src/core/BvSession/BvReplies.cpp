@@ -4,6 +4,7 @@
 #include "core/BvTools/BvLog.h"
 
 #include <exception>
+#include <utility>
 
 Json RequestReply(BvSession* iSession, const std::string& iPath, const Json& iArgs)
 {
@@ -22,11 +23,13 @@ Json RequestReply(BvSession* iSession, const std::string& iPath, const Json& iAr
 
 Json RequestStatus(BvSession* iSession, const std::string& iPath, const Json& iArgs)
 {
-    const Json aReply = RequestReply(iSession, iPath, iArgs);
+    Json aReply = RequestReply(iSession, iPath, iArgs);
     if (aReply.is_null())
         return nullptr;
-    if (const Json* aStatus = JsonMember(aReply, "status"))
-        return *aStatus;
+    // Moved out of the reply, which goes right after: a device list is never copied.
+    if (aReply.is_object())
+        if (const auto aStatus = aReply.find("status"); aStatus != aReply.end())
+            return std::move(*aStatus);
     if (const std::string aErrors = ReplyErrors(aReply); !aErrors.empty())
         Error("Error:", aErrors);
     else
@@ -61,15 +64,16 @@ BvReply CallStatusArray(BvSession& iSession, const std::string& iPath, const Jso
         aReply._result = nullptr;
         return aReply;
     };
-    const Json* aStatus = JsonMember(aReply._result, "status");
-    if (!aStatus)
+    const auto aStatus = aReply._result.is_object() ? aReply._result.find("status") : aReply._result.end();
+    if (aStatus == aReply._result.end())
     {
         const std::string aErrors = ReplyErrors(aReply._result);
         return aFail(aErrors.empty() ? std::string("no \"status\" in the reply") : aErrors);
     }
     if (!aStatus->is_array())
         return aFail("the \"status\" of the reply is not a list");
-    Json aList = *aStatus;
+    // The list is moved out of the reply before the reply is replaced: parsed once, never copied.
+    Json aList = std::move(*aStatus);
     aReply._result = std::move(aList);
     return aReply;
 }

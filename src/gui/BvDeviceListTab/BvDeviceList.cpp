@@ -404,7 +404,12 @@ void BvDeviceList::updateDeviceName(const std::string& iKey)
 
 void BvDeviceList::updateInterfaceMap(const std::string& iKey, const std::string& iNewName)
 {
-    for (const BvLinkChange& aChange : _linkMaps.updateInterfaceMap(iKey, iNewName))
+    const std::vector<BvLinkChange> aChanges = _linkMaps.updateInterfaceMap(iKey, iNewName);
+    if (aChanges.empty())
+        return;
+    EventBatch aBatch(*this);
+    deferSorting(_deviceList, { DevCol::Link });
+    for (const BvLinkChange& aChange : aChanges)
     {
         const int aRow = findDeviceLine(_deviceList, ToQ(aChange.DeviceKey));
         if (aRow >= 0)

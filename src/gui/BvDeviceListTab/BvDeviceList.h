@@ -11,7 +11,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 class BvShell;
 class QTableWidget;
@@ -47,8 +50,25 @@ public:
     // One sample of the Wi-Fi station worker, on the main thread: the device's rate cells.
     void processLiveboxWifiStats(const BvWifiSample& iSample);
 
+    // The router's events of one reply are written as one batch: a list sorted by a column that the
+    // events write is sorted once when the outermost batch ends, and the repeater hooks the events
+    // call for run after that, in event order, never inside a list write. Each live update below
+    // opens a batch of its own, so that one called alone ends sorted too.
+    class EventBatch
+    {
+    public:
+        explicit EventBatch(BvDeviceList& iList);
+        ~EventBatch();
+        EventBatch(const EventBatch&) = delete;
+        EventBatch& operator=(const EventBatch&) = delete;
+
+    private:
+        BvDeviceList& _list;
+    };
+
     // Live updates from the router's events, on the main thread (BvDeviceListEvents.cpp). Each
-    // changes only the line of a listed device, apart from the marker key and the traffic sample.
+    // changes only the cells it names of the line of a listed device, apart from the marker key and
+    // the traffic sample.
     void updateEventIndicator(const std::string& iKey);
     void processStatisticsEvent(const std::string& iKey, const Json& iPayload);
     void processChangedEvent(const std::string& iKey, const std::string& iHandler, const Json& iAttributes);
@@ -88,6 +108,13 @@ public:
     BvWifiStatsMap _liveboxWifiStatsMap;
 
 private:
+    // Before cells of iColumns (every column when empty) of iList are written in a batch: when the
+    // list is sorted by one of them, its sorting waits until the batch ends, so that rows stay where
+    // they are meanwhile and the list is sorted once. Cells of other columns move no line.
+    void deferSorting(QTableWidget* iList, std::initializer_list<int> iColumns = {});
+    // A repeater hook of an event, run once the batch has ended.
+    void afterBatch(std::function<void()> iHook);
+    void endEventBatch();
     // The end of a batch of Wi-Fi samples written while the list was sorted by a rate: sorting back on.
     void endRateBatch();
     // Writes the cells of a made line into row iRow of the device list.
@@ -100,4 +127,8 @@ private:
     BvShell& _app;
     // Sorting is off until the queued end of the current batch of Wi-Fi samples.
     bool _rateSortPending = false;
+    // The event batches open, the lists whose sorting waits for their end, the hooks to run then.
+    int _batchDepth = 0;
+    std::vector<QTableWidget*> _sortingDeferred;
+    std::vector<std::function<void()>> _afterBatch;
 };

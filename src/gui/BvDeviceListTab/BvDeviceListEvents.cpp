@@ -26,37 +26,6 @@ QString ToQ(const std::string& iText)
     return QString::fromStdString(iText);
 }
 
-// Suspends the sorting of a list while cells of one line are written, so that the row stays valid,
-// and gives it back afterwards (which sorts the list once). With iColumns given, only when the list
-// is sorted by one of them: cells of other columns move no line, and the list need not be sorted again.
-class LineWrite
-{
-public:
-    LineWrite(QTableWidget* iList, std::initializer_list<int> iColumns = {})
-    {
-        if (!iList || !iList->isSortingEnabled())
-            return;
-        if (iColumns.size() != 0)
-        {
-            const int aSorted = iList->horizontalHeader()->sortIndicatorSection();
-            if (std::find(iColumns.begin(), iColumns.end(), aSorted) == iColumns.end())
-                return;
-        }
-        _list = iList;
-        _list->setSortingEnabled(false);
-    }
-    ~LineWrite()
-    {
-        if (_list)
-            _list->setSortingEnabled(true);
-    }
-    LineWrite(const LineWrite&) = delete;
-    LineWrite& operator=(const LineWrite&) = delete;
-
-private:
-    QTableWidget* _list = nullptr;
-};
-
 QTableWidgetItem* TrafficItem(const BvTrafficCell& iCell)
 {
     if (!iCell.Numeric)
@@ -70,11 +39,53 @@ QTableWidgetItem* TrafficItem(const BvTrafficCell& iCell)
 }
 }
 
+BvDeviceList::EventBatch::EventBatch(BvDeviceList& iList)
+    : _list(iList)
+{
+    ++_list._batchDepth;
+}
+
+BvDeviceList::EventBatch::~EventBatch()
+{
+    if (--_list._batchDepth == 0)
+        _list.endEventBatch();
+}
+
+void BvDeviceList::deferSorting(QTableWidget* iList, std::initializer_list<int> iColumns)
+{
+    if (!iList || !iList->isSortingEnabled())
+        return;
+    if (iColumns.size() != 0)
+    {
+        const int aSorted = iList->horizontalHeader()->sortIndicatorSection();
+        if (std::find(iColumns.begin(), iColumns.end(), aSorted) == iColumns.end())
+            return;
+    }
+    iList->setSortingEnabled(false);
+    _sortingDeferred.push_back(iList);
+}
+
+void BvDeviceList::afterBatch(std::function<void()> iHook)
+{
+    _afterBatch.push_back(std::move(iHook));
+}
+
+void BvDeviceList::endEventBatch()
+{
+    // Turning sorting back on sorts each list once.
+    for (QTableWidget* aList : std::exchange(_sortingDeferred, {}))
+        aList->setSortingEnabled(true);
+    // A hook may open a batch of its own.
+    for (const std::function<void()>& aHook : std::exchange(_afterBatch, {}))
+        aHook();
+}
+
 void BvDeviceList::updateEventIndicator(const std::string& iKey)
 {
+    EventBatch aBatch(*this);
     if (_deviceList && _app._lastEventDeviceKey != iKey)
     {
-        LineWrite aWrite(_deviceList, { DevCol::Event });
+        deferSorting(_deviceList, { DevCol::Event });
         const int aOld = findDeviceLine(_deviceList, ToQ(_app._lastEventDeviceKey));
         if (aOld >= 0)
             delete _deviceList->takeItem(aOld, DevCol::Event);
@@ -93,7 +104,7 @@ void BvDeviceList::updateEventIndicator(const std::string& iKey)
         const int aRow = findDeviceLine(_deviceList, ToQ(iKey));
         if (aRow >= 0 && !_deviceList->item(aRow, DevCol::Event))
         {
-            LineWrite aWrite(_deviceList, { DevCol::Event });
+            deferSorting(_deviceList, { DevCol::Event });
             auto* aItem = new NumericSortItem();
             aItem->setIcon(QIcon(BvIcon::NotifPixmap()));
             aItem->setSortValue(1);
@@ -110,7 +121,8 @@ void BvDeviceList::processStatisticsEvent(const std::string& iKey, const Json& i
     const int aRow = findDeviceLine(_deviceList, ToQ(iKey));
     if (aRow < 0)
         return;
-    LineWrite aWrite(_deviceList, { DevCol::Down, DevCol::Up, DevCol::DownRate, DevCol::UpRate });
+    EventBatch aBatch(*this);
+    deferSorting(_deviceList, { DevCol::Down, DevCol::Up, DevCol::DownRate, DevCol::UpRate });
     _deviceList->setItem(aRow, DevCol::Down, TrafficItem(aCells.Down));
     _deviceList->setItem(aRow, DevCol::Up, TrafficItem(aCells.Up));
     _deviceList->setItem(aRow, DevCol::DownRate, TrafficItem(aCells.DownRate));
@@ -123,48 +135,49 @@ void BvDeviceList::processChangedEvent(const std::string& iKey, const std::strin
     const BvChangedPlan aPlan = ChangedEventPlan(aFound >= 0, iHandler, iAttributes);
     if (aPlan.empty())
         return;
+    EventBatch aBatch(*this);
+    // Only the cells the event names change, and only a list sorted by one of them is sorted again.
+    deferSorting(_deviceList, { aPlan.Active ? DevCol::Active : -1, aPlan.IPv4Status || aPlan.IPAddress ? DevCol::IP : -1,
+                                aPlan.Name ? DevCol::LBName : -1, aPlan.PhysAddress ? DevCol::MAC : -1 });
+    const int aRow = findDeviceLine(_deviceList, ToQ(iKey));
+    if (aPlan.Active)
+        _deviceList->setItem(aRow, DevCol::Active, formatActiveTableWidget(*aPlan.Active));
+    if (aPlan.IPv4Status)
     {
-        LineWrite aWrite(_deviceList);
-        const int aRow = findDeviceLine(_deviceList, ToQ(iKey));
-        if (aPlan.Active)
-            _deviceList->setItem(aRow, DevCol::Active, formatActiveTableWidget(*aPlan.Active));
-        if (aPlan.IPv4Status)
+        const QTableWidgetItem* aCell = _deviceList->item(aRow, DevCol::IP);
+        const std::string aAddress = aCell ? aCell->text().toStdString() : std::string();
+        const bool aReserved = aCell && aCell->font().bold();
+        _deviceList->setItem(aRow, DevCol::IP, formatIPv4TableWidget(aAddress, *aPlan.IPv4Status, aReserved));
+    }
+    if (aPlan.IPAddress)
+    {
+        if (QTableWidgetItem* aCell = _deviceList->item(aRow, DevCol::IP))
+            aCell->setText(ToQ(*aPlan.IPAddress));
+        else
+            _deviceList->setItem(aRow, DevCol::IP, new QTableWidgetItem(ToQ(*aPlan.IPAddress)));
+    }
+    if (aPlan.Name)
+    {
+        _deviceList->setItem(aRow, DevCol::LBName, new QTableWidgetItem(ToQ(*aPlan.Name)));
+        updateInterfaceMap(iKey, *aPlan.Name);
+    }
+    if (aPlan.PhysAddress)
+    {
+        _deviceList->setItem(aRow, DevCol::MAC, new QTableWidgetItem(ToQ(*aPlan.PhysAddress)));
+        for (QTableWidget* aList : { _app._infoDList, _app._eventDList })
         {
-            const QTableWidgetItem* aCell = _deviceList->item(aRow, DevCol::IP);
-            const std::string aAddress = aCell ? aCell->text().toStdString() : std::string();
-            const bool aReserved = aCell && aCell->font().bold();
-            _deviceList->setItem(aRow, DevCol::IP, formatIPv4TableWidget(aAddress, *aPlan.IPv4Status, aReserved));
-        }
-        if (aPlan.IPAddress)
-        {
-            if (QTableWidgetItem* aCell = _deviceList->item(aRow, DevCol::IP))
-                aCell->setText(ToQ(*aPlan.IPAddress));
-            else
-                _deviceList->setItem(aRow, DevCol::IP, new QTableWidgetItem(ToQ(*aPlan.IPAddress)));
-        }
-        if (aPlan.Name)
-        {
-            _deviceList->setItem(aRow, DevCol::LBName, new QTableWidgetItem(ToQ(*aPlan.Name)));
-            updateInterfaceMap(iKey, *aPlan.Name);
-        }
-        if (aPlan.PhysAddress)
-        {
-            _deviceList->setItem(aRow, DevCol::MAC, new QTableWidgetItem(ToQ(*aPlan.PhysAddress)));
-            for (QTableWidget* aList : { _app._infoDList, _app._eventDList })
-            {
-                const int aLine = findDeviceLine(aList, ToQ(iKey));
-                if (aLine < 0)
-                    continue;
-                LineWrite aListWrite(aList, { DSelCol::MAC });
-                aList->setItem(aLine, DSelCol::MAC, new QTableWidgetItem(ToQ(*aPlan.PhysAddress)));
-            }
+            const int aLine = findDeviceLine(aList, ToQ(iKey));
+            if (aLine < 0)
+                continue;
+            deferSorting(aList, { DSelCol::MAC });
+            aList->setItem(aLine, DSelCol::MAC, new QTableWidgetItem(ToQ(*aPlan.PhysAddress)));
         }
     }
     // The repeater hooks run once the lists are written and sorting again.
     if (aPlan.Active)
-        _app.repeater().repeaterActiveEvent(iKey, *aPlan.Active);
+        afterBatch([this, iKey, aActive = *aPlan.Active] { _app.repeater().repeaterActiveEvent(iKey, aActive); });
     if (aPlan.IPAddress)
-        _app.repeater().repeaterIPAddressEvent(iKey, *aPlan.IPAddress);
+        afterBatch([this, iKey, aAddress = *aPlan.IPAddress] { _app.repeater().repeaterIPAddressEvent(iKey, aAddress); });
 }
 
 void BvDeviceList::processDeviceNameChangedEvent(const std::string& iKey, const Json& iPayload)
@@ -173,10 +186,9 @@ void BvDeviceList::processDeviceNameChangedEvent(const std::string& iKey, const 
     const BvNameChangedPlan aPlan = DeviceNameChangedPlan(aRow >= 0, iPayload);
     if (!aPlan.NewName)
         return;
-    {
-        LineWrite aWrite(_deviceList, { DevCol::LBName });
-        _deviceList->setItem(aRow, DevCol::LBName, new QTableWidgetItem(ToQ(*aPlan.NewName)));
-    }
+    EventBatch aBatch(*this);
+    deferSorting(_deviceList, { DevCol::LBName });
+    _deviceList->setItem(aRow, DevCol::LBName, new QTableWidgetItem(ToQ(*aPlan.NewName)));
     updateInterfaceMap(iKey, *aPlan.NewName);
 }
 
@@ -185,13 +197,13 @@ void BvDeviceList::processDeviceUpdatedEvent(const std::string& iKey, const Json
     const BvDeviceUpdatedPlan aPlan = DeviceUpdatedPlan(findDeviceLine(_deviceList, ToQ(iKey)) >= 0, iRecord);
     if (!aPlan.Apply)
         return;
-    {
-        LineWrite aWrite(_deviceList);
-        if (aPlan.LinkInterface)
-            _linkMaps.updateDeviceLinkInterface(iKey, *aPlan.LinkInterface);
-        updateDeviceLine(findDeviceLine(_deviceList, ToQ(iKey)), iRecord);
-    }
-    _app.repeater().repeaterDeviceUpdatedEvent(iKey, iRecord);
+    EventBatch aBatch(*this);
+    // The whole line is written again (apart from the key, the names and the marker).
+    deferSorting(_deviceList, { DevCol::Type, DevCol::LBName, DevCol::IP, DevCol::Link, DevCol::Active, DevCol::Wifi });
+    if (aPlan.LinkInterface)
+        _linkMaps.updateDeviceLinkInterface(iKey, *aPlan.LinkInterface);
+    updateDeviceLine(findDeviceLine(_deviceList, ToQ(iKey)), iRecord);
+    afterBatch([this, iKey, iRecord] { _app.repeater().repeaterDeviceUpdatedEvent(iKey, iRecord); });
 }
 
 void BvDeviceList::processIPAddressAddedEvent(const std::string& iKey, const Json& iPayload)
@@ -200,11 +212,10 @@ void BvDeviceList::processIPAddressAddedEvent(const std::string& iKey, const Jso
     const BvIPAddressAddedPlan aPlan = IPAddressAddedPlan(aRow >= 0, iPayload);
     if (!aPlan.Apply)
         return;
-    {
-        LineWrite aWrite(_deviceList, { DevCol::IP });
-        _deviceList->setItem(aRow, DevCol::IP, formatIPv4TableWidget(aPlan.Address, aPlan.Status, aPlan.Reserved));
-    }
-    _app.repeater().repeaterIPAddressEvent(iKey, aPlan.Address);
+    EventBatch aBatch(*this);
+    deferSorting(_deviceList, { DevCol::IP });
+    _deviceList->setItem(aRow, DevCol::IP, formatIPv4TableWidget(aPlan.Address, aPlan.Status, aPlan.Reserved));
+    afterBatch([this, iKey, aAddress = aPlan.Address] { _app.repeater().repeaterIPAddressEvent(iKey, aAddress); });
 }
 
 void BvDeviceList::processDeviceAddedEvent(const std::string& iKey, const Json& iRecord)
@@ -214,10 +225,12 @@ void BvDeviceList::processDeviceAddedEvent(const std::string& iKey, const Json& 
     const BvDeviceAddedPlan aPlan = DeviceAddedPlan(findDeviceLine(_deviceList, ToQ(iKey)) >= 0, iRecord);
     if (!aPlan.Add)
         return;
+    EventBatch aBatch(*this);
     {
-        LineWrite aDevices(_deviceList);
-        LineWrite aInfo(_app._infoDList);
-        LineWrite aEvents(_app._eventDList);
+        // A new line at the top of each list: they are sorted again once the batch ends.
+        deferSorting(_deviceList);
+        deferSorting(_app._infoDList);
+        deferSorting(_app._eventDList);
         _linkMaps.addDevice(iKey);
         // The line takes the event's device key, so that later events about the device find it.
         if (JsonString(iRecord, "Key") == iKey)
@@ -233,5 +246,5 @@ void BvDeviceList::processDeviceAddedEvent(const std::string& iKey, const Json& 
         updateDeviceLine(0, iRecord);
     }
     // After the lists are written: a new repeater gets its tab and a sign-in (or a question) outside.
-    _app.repeater().addPotentialRepeater(iRecord);
+    afterBatch([this, iRecord] { _app.repeater().addPotentialRepeater(iRecord); });
 }

@@ -10,10 +10,36 @@
 
 #include <algorithm>
 
-bool NumericSortItem::operator<(const QTableWidgetItem& iOther) const
+void NumericSortItem::setData(int iRole, const QVariant& iValue)
 {
     // An empty QVariant converts to 0, which is what a cell without a number is worth.
-    return data(Qt::UserRole).toDouble() < iOther.data(Qt::UserRole).toDouble();
+    if (iRole == Qt::UserRole)
+        _sortNumber = iValue.toDouble();
+    QTableWidgetItem::setData(iRole, iValue);
+}
+
+bool NumericSortItem::operator<(const QTableWidgetItem& iOther) const
+{
+    if (iOther.type() == ITEM_TYPE)
+        return _sortNumber < static_cast<const NumericSortItem&>(iOther)._sortNumber;
+    return _sortNumber < iOther.data(Qt::UserRole).toDouble();
+}
+
+int SortedInsertRow(const QTableWidget* iList, int iColumn, Qt::SortOrder iOrder, const QTableWidgetItem& iCell)
+{
+    int aFirst = 0;
+    int aEnd = iList->rowCount();
+    while (aFirst < aEnd)
+    {
+        const int aMiddle = aFirst + (aEnd - aFirst) / 2;
+        const QTableWidgetItem* aAt = iList->item(aMiddle, iColumn);
+        const bool aBefore = aAt && (iOrder == Qt::AscendingOrder ? *aAt < iCell : iCell < *aAt);
+        if (aBefore)
+            aFirst = aMiddle + 1;
+        else
+            aEnd = aMiddle;
+    }
+    return aFirst;
 }
 
 void CenteredIconsDelegate::paint(QPainter* iPainter, const QStyleOptionViewItem& iOption,

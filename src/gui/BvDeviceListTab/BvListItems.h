@@ -14,12 +14,26 @@ class QTableWidget;
 class NumericSortItem : public QTableWidgetItem
 {
 public:
-    NumericSortItem() = default;
-    explicit NumericSortItem(const QString& iText) : QTableWidgetItem(iText) {}
+    // The item type that tells these cells from plain ones.
+    static constexpr int ITEM_TYPE = QTableWidgetItem::UserType + 1;
+
+    NumericSortItem() : QTableWidgetItem(ITEM_TYPE) {}
+    explicit NumericSortItem(const QString& iText) : QTableWidgetItem(iText, ITEM_TYPE) {}
 
     void setSortValue(const QVariant& iValue) { setData(Qt::UserRole, iValue); }
+    // Keeps the number of Qt::UserRole at hand, so that sorting a list compares numbers and not variants.
+    void setData(int iRole, const QVariant& iValue) override;
     bool operator<(const QTableWidgetItem& iOther) const override;
+
+private:
+    double _sortNumber = 0.0;
 };
+
+// The row at which a line whose cell of iColumn is iCell belongs in iList, sorted by iColumn in
+// iOrder: the first row that does not sort before it, as the list itself places a cell of its sorted
+// column (rows without a cell there come last). Inserting the line there keeps the list in order
+// without sorting it.
+int SortedInsertRow(const QTableWidget* iList, int iColumn, Qt::SortOrder iOrder, const QTableWidgetItem& iCell);
 
 // The device list's delegate: the icon columns show only their icon, centred, with no text, no
 // background and no selection highlight; the other columns are painted as usual.

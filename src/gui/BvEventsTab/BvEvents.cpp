@@ -24,6 +24,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <optional>
 
 namespace
@@ -86,6 +87,30 @@ std::optional<std::string> CurrentKey(const QTableWidget* iList)
         return std::nullopt;
     const QTableWidgetItem* aItem = iList->item(iList->currentRow(), DSelCol::Key);
     return aItem ? aItem->text().toStdString() : std::string();
+}
+
+// The cell of iColumn of an entry's line.
+QTableWidgetItem* EventLineItem(const BvEventLine& iLine, const BvEventEntry& iEntry, int iColumn)
+{
+    switch (iColumn)
+    {
+    case EventCol::Key:
+    {
+        auto* aKey = new NumericSortItem(ToQ(iLine.Key));
+        aKey->setSortValue(static_cast<qlonglong>(iEntry.Key));
+        return aKey;
+    }
+    case EventCol::Time:
+    {
+        auto* aTime = new QTableWidgetItem(ToQ(iLine.Time));
+        aTime->setTextAlignment(Qt::AlignCenter);
+        return aTime;
+    }
+    case EventCol::Reason:
+        return new QTableWidgetItem(ToQ(iLine.Reason));
+    default:
+        return new QTableWidgetItem(ToQ(iLine.Attributes));
+    }
 }
 
 // Suspends a list's sorting while rows are inserted; gives it back (sorting once) at the end.
@@ -217,14 +242,13 @@ void BvEvents::setEventListLine(int iRow, const BvEventEntry& iEntry)
 {
     QTableWidget* aList = _app._eventList;
     const BvEventLine aLine = MakeEventLine(iEntry);
-    auto* aKey = new NumericSortItem(ToQ(aLine.Key));
-    aKey->setSortValue(static_cast<qlonglong>(iEntry.Key));
-    aList->setItem(iRow, EventCol::Key, aKey);
-    auto* aTime = new QTableWidgetItem(ToQ(aLine.Time));
-    aTime->setTextAlignment(Qt::AlignCenter);
-    aList->setItem(iRow, EventCol::Time, aTime);
-    aList->setItem(iRow, EventCol::Reason, new QTableWidgetItem(ToQ(aLine.Reason)));
-    aList->setItem(iRow, EventCol::Attribute, new QTableWidgetItem(ToQ(aLine.Attributes)));
+    // The sorted column last: with the others set, its cell finds the line already in its place.
+    const int aSorted = aList->isSortingEnabled() ? aList->horizontalHeader()->sortIndicatorSection() : -1;
+    for (int aColumn = 0; aColumn < EventCol::Count; ++aColumn)
+        if (aColumn != aSorted)
+            aList->setItem(iRow, aColumn, EventLineItem(aLine, iEntry, aColumn));
+    if (aSorted >= 0 && aSorted < EventCol::Count)
+        aList->setItem(iRow, aSorted, EventLineItem(aLine, iEntry, aSorted));
 }
 
 std::unique_ptr<QTextDocument> BvEvents::eventDetailDocument(const BvEventEntry& iEntry)
@@ -268,6 +292,19 @@ void BvEvents::displayEventButtonClick()
 }
 
 void BvEvents::processLiveboxEvent(Json iEvent)
+{
+    BvDeviceList::EventBatch aBatch(_app.deviceList());
+    processOne(std::move(iEvent));
+}
+
+void BvEvents::processLiveboxEvents(std::vector<Json> iEvents)
+{
+    BvDeviceList::EventBatch aBatch(_app.deviceList());
+    for (Json& aEvent : iEvents)
+        processOne(std::move(aEvent));
+}
+
+void BvEvents::processOne(Json iEvent)
 {
     QTableWidget* aEventDList = _app._eventDList;
     BvEventDispatch aDispatch = DispatchLiveboxEvent(std::move(iEvent), [aEventDList](std::string_view iKey) {
@@ -318,7 +355,27 @@ void BvEvents::bufferizeEvent(const std::string& iKey, std::string iHandler, std
     const std::string_view aKey = iKey.empty() ? std::string_view(NONE_DEVICE_KEY) : std::string_view(iKey);
     if (!aShown || *aShown != aKey || !_app._eventList)
         return;
-    SortingPause aPause(_app._eventList);
-    _app._eventList->insertRow(0);
-    setEventListLine(0, aEntry);
+    if (const BvEventRecord* aRecord = _eventBuffer.find(aKey))
+        insertEventLine(aEntry, *aRecord);
+}
+
+void BvEvents::insertEventLine(const BvEventEntry& iEntry, const BvEventRecord& iRecord)
+{
+    QTableWidget* aList = _app._eventList;
+    // The row found by the list's own order: the line is set there and nothing else moves.
+    int aRow = 0;
+    if (aList->isSortingEnabled())
+    {
+        const int aColumn = aList->horizontalHeader()->sortIndicatorSection();
+        const std::unique_ptr<QTableWidgetItem> aSorted(EventLineItem(MakeEventLine(iEntry), iEntry, aColumn));
+        aRow = SortedInsertRow(aList, aColumn, aList->horizontalHeader()->sortIndicatorOrder(), *aSorted);
+    }
+    aList->insertRow(aRow);
+    setEventListLine(aRow, iEntry);
+    // The lines of entries the buffer dropped go: the list holds what the buffer holds.
+    const std::int64_t aOldest = iRecord.Events.empty() ? 0 : iRecord.Events.back().Key;
+    for (int aLine = aList->rowCount() - 1; aLine >= 0 && aList->rowCount() > static_cast<int>(iRecord.Events.size()); --aLine)
+        if (const QTableWidgetItem* aKey = aList->item(aLine, EventCol::Key);
+            aKey && aKey->data(Qt::UserRole).toLongLong() < aOldest)
+            aList->removeRow(aLine);
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class BvShell;
 class QTextDocument;
@@ -34,6 +35,9 @@ public:
     // One event of the event channel, on the main thread: moves the marker, runs the device list's
     // handler and buffers it. Taken by value so that the worker's record is moved in, not copied.
     void processLiveboxEvent(Json iEvent);
+    // The events of one reply, in order, as one batch of the device list (BvDeviceList::EventBatch):
+    // each list is sorted at most once, after the last of them, and the repeater hooks run then.
+    void processLiveboxEvents(std::vector<Json> iEvents);
     // Stores an event under iKey (empty: the "<None>" line) and shows it at once when that key is
     // the one selected in the events tab.
     void bufferizeEvent(const std::string& iKey, std::string iHandler, std::string iReason, Json iAttributes);
@@ -47,5 +51,12 @@ public:
     BvEventBuffer _eventBuffer;
 
 private:
+    // One event, inside a batch opened by the caller.
+    void processOne(Json iEvent);
+    // Inserts the line of a new entry at its place in the event list's order (newest first unless the
+    // user sorted by another column), without sorting the list, and removes the lines of entries the
+    // buffer no longer holds.
+    void insertEventLine(const BvEventEntry& iEntry, const BvEventRecord& iRecord);
+
     BvShell& _app;
 };
