@@ -201,6 +201,10 @@ protected:
         BvConf::LiveboxURL = _sim->baseUrl();
         BvConf::LiveboxPassword = "admin";
         BvConf::MacAddrApiKey.clear();
+        // The simulated repeaters are accepted for the router's account, as the demo accepts them.
+        BvConf::TrustedRepeaters.clear();
+        for (const auto& aRepeater : _sim->network().repeaters())
+            BvConf::TrustedRepeaters.push_back(aRepeater->key);
     }
 
     void openWindow()
@@ -208,6 +212,11 @@ protected:
         _window = std::make_unique<BelvaneUI>();
         ASSERT_TRUE(_window->isSigned());
         ASSERT_EQ(_window->_repeaters.size(), 2u);
+        // The repeaters sign in on their own workers.
+        ASSERT_TRUE(WaitUntil([&] {
+            return std::all_of(_window->_repeaters.begin(), _window->_repeaters.end(),
+                               [](const auto& iHandler) { return iHandler->isSigned() && !iHandler->isSigningIn(); });
+        }, std::chrono::seconds(10)));
     }
 
     // Makes tab iIndex current and lets the window lay it out.
@@ -313,8 +322,10 @@ TEST_F(LayoutTest, EveryTabShowsItsWidestValuesWholeUnderBoldHeaders)
         {
             QPushButton* aButton = ButtonOf(aHandler._tab, QString::fromLatin1(aPage));
             ASSERT_NE(aButton, nullptr) << aPage;
+            // The page comes from the repeater's worker.
+            aHandler._repeaterAList->setRowCount(0);
             aButton->click();
-            ASSERT_GT(aHandler._repeaterAList->rowCount(), 0) << aPage;
+            ASSERT_TRUE(WaitUntil([&] { return aHandler._repeaterAList->rowCount() > 3; }, std::chrono::seconds(10))) << aPage;
             expectWhole(aHandler._repeaterAList, aHandler._name + " " + aPage);
         }
         ShowWidestStats(aHandler._statsList);
