@@ -297,7 +297,8 @@ QTableWidget* MakeJournalTable(QWidget* iParent, bool iWithDevice)
     if (iWithDevice)
     {
         aTable->setColumnWidth(aColumn++, 190);
-        aTable->setColumnWidth(aColumn++, std::max(120, MacColumnWidth(aTable)));
+        aTable->setColumnWidth(aColumn, std::max(120, ColumnWidthFor(aHeader, aColumn, { WIDEST_MAC_ADDRESS }, true)));
+        ++aColumn;
     }
     aTable->setColumnWidth(aColumn++, 190);
     aTable->setColumnWidth(aColumn++, aMetrics.horizontalAdvance(QStringLiteral("192.168.100.100")) + 16);
