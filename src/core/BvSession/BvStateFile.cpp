@@ -46,8 +46,12 @@ std::optional<BvSavedState> ReadStateFile(const std::string& iPath)
     ::close(aFile);
     if (!aText)
         return std::nullopt;
+    return ParseStateText(*aText);
+}
 
-    const std::optional<Json> aState = ParseJson(*aText);
+std::optional<BvSavedState> ParseStateText(std::string_view iText)
+{
+    const std::optional<Json> aState = ParseJson(iText);
     if (!aState || !aState->is_object())
         return std::nullopt;
     const Json* aCookies = JsonMember(*aState, "cookies");
@@ -66,7 +70,7 @@ std::optional<BvSavedState> ReadStateFile(const std::string& iPath)
     return aSaved;
 }
 
-std::string WriteStateFile(const std::string& iPath, const BvSavedState& iState)
+std::string StateFileText(const BvSavedState& iState)
 {
     Json aState = Json::object();
     Json aCookies = Json::object();
@@ -74,5 +78,10 @@ std::string WriteStateFile(const std::string& iPath, const BvSavedState& iState)
         aCookies[aName] = aValue;
     aState["cookies"] = aCookies;
     aState["contextID"] = iState._contextID;
-    return WritePrivateFile(iPath, aState.dump(-1, ' ', true, Json::error_handler_t::replace));
+    return aState.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+
+std::string WriteStateFile(const std::string& iPath, const BvSavedState& iState)
+{
+    return WritePrivateFile(iPath, StateFileText(iState));
 }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct BvSavedState
 // file (never followed through a link, never a FIFO waited on), owned by the user, with no group or
 // other permission, at most MAX_STATE_FILE_BYTES, and hold a valid context identifier.
 std::optional<BvSavedState> ReadStateFile(const std::string& iPath);
+
+// The state a state file's text holds, or nullopt when it is not one the program wrote: a JSON object
+// with a "cookies" object and a valid context identifier (cookies that cannot go into a jar line are
+// left out).
+std::optional<BvSavedState> ParseStateText(std::string_view iText);
+// The text WriteStateFile writes for iState.
+std::string StateFileText(const BvSavedState& iState);
 
 // Writes the state owner-only and atomically, replacing whatever is at iPath (a link included).
 // Returns the reason of a failure, or an empty string.
