@@ -152,6 +152,39 @@ bool MakeConfigDirectory()
     return true;
 }
 
+// The object save() writes, or nullopt with the reason.
+std::optional<Json> ConfigToWrite(std::string* oError)
+{
+    // Without the installation's key no token can be made; rather than store secrets in the clear,
+    // nothing is written.
+    const auto aKey = BvSecret();
+    if (!aKey)
+    {
+        if (oError)
+            *oError = BvSecretProblem();
+        return std::nullopt;
+    }
+    const auto aPassword = FernetEncrypt(*aKey, BvConf::LiveboxPassword);
+    const auto aApiKey = FernetEncrypt(*aKey, BvConf::MacAddrApiKey);
+    if (!aPassword || !aApiKey)
+    {
+        if (oError)
+            *oError = "the password cannot be encrypted";
+        return std::nullopt;
+    }
+    // Written into the members last read: each setting takes its place in the file (the end for one
+    // the file did not have), and every other member stays as it was.
+    Json aConfig = BvConf::ConfigMembers.is_object() ? BvConf::ConfigMembers : Json::object();
+    aConfig[KEY_URL] = BvConf::LiveboxURL;
+    aConfig[KEY_USER] = BvConf::LiveboxUser;
+    aConfig[KEY_PASSWORD] = *aPassword;
+    aConfig[KEY_TABLE_FILE] = BvConf::MacAddrTableFile;
+    aConfig[KEY_API_KEY] = *aApiKey;
+    if (!BvConf::TrustedRepeaters.empty())
+        aConfig[KEY_TRUSTED_REPEATERS] = BvConf::TrustedRepeaters;
+    return aConfig;
+}
+
 std::string WriteOwnerOnly(const std::filesystem::path& iPath, const std::string& iText)
 {
     return WritePrivateFile(iPath.string(), iText);
@@ -177,65 +210,75 @@ void BvConf::load()
     const std::string aPath = ConfigPath(CONFIG_FILE).string();
     gConfigLeftInPlace.clear();
     const BvFileText aFile = ReadBoundedFile(aPath, MAX_CONFIG_FILE_BYTES);
-    std::optional<Json> aJson;
-    if (aFile.Text)
-        aJson = ParseJson(HandEditedText(*aFile.Text));
-    if (!aJson || !aJson->is_object())
+    if (aFile.Text && readConfigText(*aFile.Text))
+        return;
+    ConfigMembers = Json::object();
+    if (!aFile.Found || (aFile.Text && aFile.Text->empty()))
     {
-        ConfigMembers = Json::object();
-        if (!aFile.Found || (aFile.Text && aFile.Text->empty()))
-        {
-            Error("No or wrong configuration file, creating one.");
-            save();
-            return;
-        }
-        // A hand edit gone wrong must not cost the URL, the user and the password: the file is kept
-        // beside before the defaults replace it.
-        std::string aReason;
-        const std::optional<std::string> aKept = KeepBadFile(aPath, aReason);
-        if (!aKept)
-        {
-            gConfigLeftInPlace = aPath;
-            Error("Wrong configuration file, left as it is: it cannot be kept as", BAD_CONFIG_FILE,
-                  std::string("Error: ") + aReason);
-            return;
-        }
-        Error("No or wrong configuration file, creating one. The wrong one is kept as " + *aKept + ".");
+        Error("No or wrong configuration file, creating one.");
         save();
         return;
     }
-    ConfigMembers = *aJson;
+    // A hand edit gone wrong must not cost the URL, the user and the password: the file is kept
+    // beside before the defaults replace it.
+    std::string aReason;
+    const std::optional<std::string> aKept = KeepBadFile(aPath, aReason);
+    if (!aKept)
+    {
+        gConfigLeftInPlace = aPath;
+        Error("Wrong configuration file, left as it is: it cannot be kept as", BAD_CONFIG_FILE,
+              std::string("Error: ") + aReason);
+        return;
+    }
+    Error("No or wrong configuration file, creating one. The wrong one is kept as " + *aKept + ".");
+    save();
+}
+
+bool BvConf::readConfigText(const std::string& iBytes)
+{
+    std::optional<Json> aJson = ParseJson(HandEditedText(iBytes));
+    if (!aJson || !aJson->is_object())
+        return false;
+    ConfigMembers = std::move(*aJson);
+    const Json& aConfig = ConfigMembers;
     const auto aKey = BvSecret();
 
-    if (auto aText = SettingText(*aJson, KEY_URL))
+    if (auto aText = SettingText(aConfig, KEY_URL))
         LiveboxURL = *aText;
-    if (auto aText = SettingText(*aJson, KEY_USER))
+    if (auto aText = SettingText(aConfig, KEY_USER))
         LiveboxUser = *aText;
-    if (auto aText = SettingText(*aJson, KEY_PASSWORD))
+    if (auto aText = SettingText(aConfig, KEY_PASSWORD))
     {
         // A token made under another key, or hand-written, gives the empty password: the router then
         // refuses the sign-in and the window asks for the password.
         auto aPassword = aKey ? FernetDecrypt(*aKey, *aText) : std::nullopt;
         LiveboxPassword = aPassword ? *aPassword : LIVEBOX_PASSWORD;
     }
-    if (auto aText = SettingText(*aJson, KEY_TABLE_FILE))
+    if (auto aText = SettingText(aConfig, KEY_TABLE_FILE))
         MacAddrTableFile = *aText;
-    if (auto aText = SettingText(*aJson, KEY_API_HOST); aText && !aText->empty())
+    if (auto aText = SettingText(aConfig, KEY_API_HOST); aText && !aText->empty())
         MacAddrApiHost = *aText;
-    if (auto aText = SettingText(*aJson, KEY_API_KEY))
+    if (auto aText = SettingText(aConfig, KEY_API_KEY))
     {
         // The vendor-lookup key may stand in the file as plain text.
         // A token that does not decrypt (no key, or another key) is no key at all.
         auto aApiKey = aKey ? FernetDecrypt(*aKey, *aText) : std::nullopt;
         MacAddrApiKey = aApiKey ? *aApiKey : LooksLikeFernetToken(*aText) ? std::string() : *aText;
     }
-    if (const Json* aTrusted = JsonMember(*aJson, KEY_TRUSTED_REPEATERS); aTrusted && aTrusted->is_array())
+    if (const Json* aTrusted = JsonMember(aConfig, KEY_TRUSTED_REPEATERS); aTrusted && aTrusted->is_array())
     {
         TrustedRepeaters.clear();
         for (const Json& aKey : *aTrusted)
             if (aKey.is_string() && !aKey.get<std::string>().empty())
                 TrustedRepeaters.push_back(aKey.get<std::string>());
     }
+    return true;
+}
+
+std::optional<std::string> BvConf::configText(std::string* oError)
+{
+    const std::optional<Json> aConfig = ConfigToWrite(oError);
+    return aConfig ? std::optional<std::string>(DumpIndented(*aConfig, FILE_INDENT)) : std::nullopt;
 }
 
 bool BvConf::save()
@@ -247,39 +290,20 @@ bool BvConf::save()
     }
     if (!MakeConfigDirectory())
         return false;
-    // Without the installation's key no token can be made; rather than store secrets in the clear,
-    // nothing is written.
-    const auto aKey = BvSecret();
-    if (!aKey)
+    std::string aProblem;
+    std::optional<Json> aConfig = ConfigToWrite(&aProblem);
+    if (!aConfig)
     {
-        Error("Cannot save configuration file. Error:", BvSecretProblem());
+        Error("Cannot save configuration file. Error:", aProblem);
         return false;
     }
-    const auto aPassword = FernetEncrypt(*aKey, LiveboxPassword);
-    const auto aApiKey = FernetEncrypt(*aKey, MacAddrApiKey);
-    if (!aPassword || !aApiKey)
-    {
-        Error("Cannot save configuration file. Error:", "the password cannot be encrypted");
-        return false;
-    }
-    // Written into the members last read: each setting takes its place in the file (the end for one
-    // the file did not have), and every other member stays as it was.
-    Json aConfig = ConfigMembers.is_object() ? ConfigMembers : Json::object();
-    aConfig[KEY_URL] = LiveboxURL;
-    aConfig[KEY_USER] = LiveboxUser;
-    aConfig[KEY_PASSWORD] = *aPassword;
-    aConfig[KEY_TABLE_FILE] = MacAddrTableFile;
-    aConfig[KEY_API_KEY] = *aApiKey;
-    if (!TrustedRepeaters.empty())
-        aConfig[KEY_TRUSTED_REPEATERS] = TrustedRepeaters;
-
-    const std::string aReason = WriteOwnerOnly(ConfigPath(CONFIG_FILE), DumpIndented(aConfig, FILE_INDENT));
+    const std::string aReason = WriteOwnerOnly(ConfigPath(CONFIG_FILE), DumpIndented(*aConfig, FILE_INDENT));
     if (!aReason.empty())
     {
         Error("Cannot save configuration file. Error:", aReason);
         return false;
     }
-    ConfigMembers = std::move(aConfig);
+    ConfigMembers = std::move(*aConfig);
     return true;
 }
 

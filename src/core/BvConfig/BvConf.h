@@ -52,6 +52,12 @@ public:
     // "." for a development build (run from its build tree), else the per-user folder.
     static std::string getConfigDirectory();
     static void load();
+    // Takes the settings of a Config.txt's bytes (UTF-8, or Latin-1 as a hand edit may leave them);
+    // false, changing nothing, when they are not a JSON object.
+    static bool readConfigText(const std::string& iBytes);
+    // The text save() writes: the members last read with the settings in their places, the password
+    // and the vendor-lookup key as tokens; nullopt (the reason in oError) without the installation's key.
+    static std::optional<std::string> configText(std::string* oError = nullptr);
     // Writes Config.txt; false when nothing was written (the reason is on the error stream).
     static bool save();
     // Sets the password and saves, unless it is the password already held.

@@ -52,8 +52,12 @@ std::optional<BvSavedState> ReadStateFile(const std::string& iPath)
     const std::optional<std::string> aPlain = FernetDecrypt(*aKey, *aText);
     if (!aPlain)
         return std::nullopt;
+    return ParseStateText(*aPlain);
+}
 
-    const std::optional<Json> aState = ParseJson(*aPlain);
+std::optional<BvSavedState> ParseStateText(std::string_view iText)
+{
+    const std::optional<Json> aState = ParseJson(iText);
     if (!aState || !aState->is_object())
         return std::nullopt;
     const Json* aCookies = JsonMember(*aState, "cookies");
@@ -72,7 +76,7 @@ std::optional<BvSavedState> ReadStateFile(const std::string& iPath)
     return aSaved;
 }
 
-std::string WriteStateFile(const std::string& iPath, const BvSavedState& iState)
+std::string StateFileText(const BvSavedState& iState)
 {
     Json aState = Json::object();
     Json aCookies = Json::object();
@@ -80,11 +84,15 @@ std::string WriteStateFile(const std::string& iPath, const BvSavedState& iState)
         aCookies[aName] = aValue;
     aState["cookies"] = aCookies;
     aState["contextID"] = iState._contextID;
+    return aState.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+
+std::string WriteStateFile(const std::string& iPath, const BvSavedState& iState)
+{
     const std::optional<std::string> aKey = BvSecret();
     if (!aKey)
         return BvSecretProblem();
-    const std::optional<std::string> aToken
-        = FernetEncrypt(*aKey, aState.dump(-1, ' ', true, Json::error_handler_t::replace));
+    const std::optional<std::string> aToken = FernetEncrypt(*aKey, StateFileText(iState));
     if (!aToken)
         return "the state could not be sealed";
     return WritePrivateFile(iPath, *aToken);

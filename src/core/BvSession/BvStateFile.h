@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,13 @@ struct BvSavedState
 // other permission, at most MAX_STATE_FILE_BYTES, and be a token of the installation's key that holds a
 // valid context identifier.
 std::optional<BvSavedState> ReadStateFile(const std::string& iPath);
+
+// The state a state file's plain text holds (once unsealed), or nullopt when it is not one the program
+// wrote: a JSON object with a "cookies" object and a valid context identifier (cookies that cannot go
+// into a jar line are left out).
+std::optional<BvSavedState> ParseStateText(std::string_view iText);
+// The plain text WriteStateFile seals for iState.
+std::string StateFileText(const BvSavedState& iState);
 
 // Writes the state as a token of the installation's key, owner-only and atomically, replacing whatever
 // is at iPath (a link included). Returns the reason of a failure (no key: nothing written), or an empty
