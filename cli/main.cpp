@@ -32,6 +32,8 @@ int RunWifiGlobalStatus(const QStringList& iArgs);
 int RunExport(const QStringList& iArgs);
 int RunWifiStatus(const QStringList& iArgs);
 int RunRepeaters(const QStringList& iArgs);
+int RunJournal(const QStringList& iArgs);
+int RunRules(const QStringList& iArgs);
 
 namespace
 {
@@ -58,6 +60,8 @@ const CliCommand COMMANDS[] = {
                 "(--repeater KEY: a repeater's three pages)", RunExport },
     { "wifi-status", "print the router's Wi-Fi status record as JSON", RunWifiStatus },
     { "repeaters", "list the Wi-Fi repeaters among the router's devices as JSON", RunRepeaters },
+    { "journal", "print the presence journal's entries (who joined, left, moved...), as JSON lines or CSV", RunJournal },
+    { "rules", "list the watch rules as JSON, or add (--add WHEN ...) or remove (--remove ID) one", RunRules },
 };
 
 const CliCommand* FindCommand(const QString& iName)

@@ -155,9 +155,9 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
     if (aKind < 81)
     {
         Json aRecord = ioState.network.deviceRecord(aKey);
-        ioState.applyDeviceChanges(aRecord);
         if (!aDevice.interfaceKey.empty())
             aRecord["ULinks"] = Json::array({ aDevice.interfaceKey });
+        ioState.applyDeviceChanges(aRecord);
         static const char* const REASONS[] = { "device_updated", "eth_device_updated", "wifi_device_updated" };
         const char* aReason = aDevice.band.empty() ? REASONS[ioState.random() % 2] : "wifi_device_updated";
         return Event(DeviceHandler(aKey), aReason, Keyed(aKey, std::move(aRecord)));

@@ -98,6 +98,7 @@ struct SimServer::Impl
         aOptions.listen = iAddress + ":80";
         aOptions.repeaterRole = true;
         aOptions.repeaterChurn = {};
+        aOptions.presenceChurn = {};
         aOptions.logFile.clear();
         if (!aOptions.repeaterPassword.empty())
             aOptions.password = aOptions.repeaterPassword;
@@ -636,6 +637,11 @@ std::string SimServer::churnRepeaters()
     if (moveRepeater(aIndex))
         return aWho + " moved to " + repeaterAddress(aIndex);
     return aWho + " cannot move";
+}
+
+std::string SimServer::churnPresence()
+{
+    return SimPresenceStep(_impl->state);
 }
 
 void SimServer::stop()

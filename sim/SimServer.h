@@ -31,6 +31,8 @@ struct SimOptions
     std::string repeaterPassword {};         // the repeaters' administrator password (empty: the router's)
     std::chrono::milliseconds repeaterChurn { 0 }; // every so often one repeater, in turn, goes inactive,
                                              // comes back or moves (0: never)
+    std::chrono::milliseconds presenceChurn { 0 }; // every so often a Wi-Fi device leaves, comes back or
+                                             // moves, in a fixed order (0: never)
     std::chrono::milliseconds rebootTime { 90000 };  // how long a reboot keeps the router down
     std::vector<std::string> fail {};        // calls ("DeviceInfo:get") answered with an "errors" result
     SimChaosOptions chaos {};                // the fault injector (off by default)
@@ -113,6 +115,10 @@ public:
     // One step of the churn: the next repeater in turn goes inactive, comes back (when inactive) or moves.
     // Returns a description such as "RW 1 inactive" (empty without repeaters).
     std::string churnRepeaters();
+    // One step of the presence churn (as --presence-churn makes every so often): the next Wi-Fi device in
+    // turn leaves, comes back or moves to the next access point, with the router's events. Returns a
+    // description such as "Galaxy S24 moved to Livebox 5GHz".
+    std::string churnPresence();
 
     // The name of the session cookie this router sets ("<8 hex>/sessid").
     std::string cookieName() const;

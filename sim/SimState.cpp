@@ -31,6 +31,7 @@ SimState::SimState(SimOptions iOptions)
     char aHex[16];
     std::snprintf(aHex, sizeof aHex, "%08x", static_cast<unsigned>(random()));
     cookieName = std::string(aHex) + "/sessid";
+    presence = SimStartPresence(*this);
 }
 
 std::chrono::milliseconds SimState::elapsed() const
@@ -116,6 +117,8 @@ void ApplyDeviceChanges(Json& ioValue, const std::map<std::string, SimState::Dev
             if (auto aList = ioValue.find("IPv4Address");
                 aList != ioValue.end() && aList->is_array() && !aList->empty() && aList->front().is_object())
                 aList->front()["Address"] = aChange.ipv4;
+            if (!aChange.interfaceKey.empty() && ioValue.contains("ULinks"))
+                ioValue["ULinks"] = Json::array({aChange.interfaceKey});
         }
     for (auto& [aName, aMember] : ioValue.items())
         if (aMember.is_object() || aMember.is_array())
@@ -135,11 +138,14 @@ Json SimState::withDeviceChanges(Json iRecords) const
         aNames = selfNames;
     }
     ApplyDeviceChanges(iRecords, aChanges, aNames);
+    SimMovePresenceNodes(iRecords, aChanges);
     return iRecords;
 }
 
 void SimState::applyDeviceChanges(Json& ioRecords) const
 {
-    if (!deviceChanges.empty() || !selfNames.empty())
-        ApplyDeviceChanges(ioRecords, deviceChanges, selfNames);
+    if (deviceChanges.empty() && selfNames.empty())
+        return;
+    ApplyDeviceChanges(ioRecords, deviceChanges, selfNames);
+    SimMovePresenceNodes(ioRecords, deviceChanges);
 }

@@ -24,6 +24,7 @@ struct Request;
 }
 
 struct SimLiveEvents;
+struct SimPresence;
 
 struct SimState
 {
@@ -87,6 +88,7 @@ struct SimState
     {
         bool active = true;
         std::string ipv4;
+        std::string interfaceKey; // the access point it moved to (SimPresence); empty: the network's
     };
     std::map<std::string, DeviceChange> deviceChanges;
     // Names devices gave themselves while running (the fault injector's hostile names), by device key.
@@ -108,4 +110,14 @@ struct SimState
     bool usable(const Context& iContext) const;
     // True when the request carries a usable context and that context's cookie.
     bool authorised(const httplib::Request& iRequest);
+
+    // The presence churn (SimPresence), last so that its thread ends before the rest goes.
+    std::shared_ptr<SimPresence> presence;
 };
+
+// The presence churn (SimPresence.cpp): its thread when --presence-churn is set (else null); one step of
+// it (a device leaves, comes back or moves), described; and the topology with the moved devices under
+// their new access points.
+std::shared_ptr<SimPresence> SimStartPresence(SimState& ioState);
+std::string SimPresenceStep(SimState& ioState);
+void SimMovePresenceNodes(Json& ioRecords, const std::map<std::string, SimState::DeviceChange>& iChanges);

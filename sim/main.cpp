@@ -83,12 +83,15 @@ int main(int iArgc, char** iArgv)
     const QCommandLineOption aRepeaterChurn("repeater-churn", "Every SECONDS one repeater, in turn, goes inactive, "
                                             "comes back or moves to another address, with the router's events "
                                             "(default 0: never).", "SECONDS", "0");
+    const QCommandLineOption aPresenceChurn("presence-churn", "Every SECONDS a Wi-Fi device, in a fixed order, leaves, "
+                                            "comes back or moves to another access point, with the router's events "
+                                            "(default 0: never).", "SECONDS", "0");
     const QCommandLineOption aReboot("reboot-seconds", "How long a reboot keeps the router down: it refuses "
                                      "connections, then answers with every context gone (default 90).", "SECONDS", "90");
     const QCommandLineOption aFail("fail", "Answer the listed calls (service:method, as in DeviceInfo:get) with an "
                                    "error result.", "PATH[,PATH...]");
     aParser.addOptions({aVersion, aListen, aModel, aUser, aPassword, aLog, aDevices, aEventHold, aEventRate, aExpire, aLockout, aReboot,
-                        aFail, aRepeaters, aRepeaterNet, aRepeaterPassword, aRepeaterChurn});
+                        aFail, aRepeaters, aRepeaterNet, aRepeaterPassword, aRepeaterChurn, aPresenceChurn});
     // The fault injector: its seed, then one rate per kind of fault.
     const QCommandLineOption aChaos("chaos", "Inject faults drawn from SEED (a whole number): the same requests in the "
                                     "same order meet the same faults. The rates below apply only with it.", "SEED");
@@ -156,6 +159,8 @@ int main(int iArgc, char** iArgv)
     aOptions.repeaterPassword = aParser.value(aRepeaterPassword).toStdString();
     if (!ParseSeconds(aParser.value(aRepeaterChurn), aOptions.repeaterChurn))
         return aRefuse("bad repeater churn " + aParser.value(aRepeaterChurn));
+    if (!ParseSeconds(aParser.value(aPresenceChurn), aOptions.presenceChurn))
+        return aRefuse("bad presence churn " + aParser.value(aPresenceChurn));
 
     if (aParser.isSet(aChaos))
     {

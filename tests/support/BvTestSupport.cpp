@@ -54,6 +54,21 @@ BvDeadPort::~BvDeadPort()
 
 std::string BvDeadPort::url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
 
+BvSilentPort::BvSilentPort()
+{
+    std::tie(_socket, _port) = BindLoopback();
+    if (_socket >= 0)
+        ::listen(_socket, 16);
+}
+
+BvSilentPort::~BvSilentPort()
+{
+    if (_socket >= 0)
+        ::close(_socket);
+}
+
+std::string BvSilentPort::url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/"; }
+
 int BvClosedPort()
 {
     auto [aSocket, aPort] = BindLoopback();

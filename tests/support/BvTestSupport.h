@@ -49,6 +49,23 @@ private:
     int _port = 0;
 };
 
+// A loopback port that takes connections and never answers: listening, never accepting.
+class BvSilentPort
+{
+public:
+    BvSilentPort();
+    ~BvSilentPort();
+    BvSilentPort(const BvSilentPort&) = delete;
+    BvSilentPort& operator=(const BvSilentPort&) = delete;
+
+    int port() const { return _port; }
+    std::string url() const;   // "http://127.0.0.1:<port>/"
+
+private:
+    int _socket = -1;
+    int _port = 0;
+};
+
 // A loopback port nobody listens on: bound once, then let go (another program may take it later).
 int BvClosedPort();
 

@@ -1,0 +1,96 @@
+// belvane-cli journal: the presence journal's entries, as JSON lines or CSV.
+
+#include "core/BvConfig/BvConf.h"
+#include "core/BvJournal/BvJournalQuery.h"
+#include "core/BvJournal/BvJournalStore.h"
+#include "core/BvTools/BvEscape.h"
+#include "core/BvTools/BvJson.h"
+#include "Cli.h"
+
+#include <QDateTime>
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace
+{
+std::string KindList()
+{
+    std::string aKinds;
+    for (BvJournalKind aKind : JOURNAL_KINDS)
+        aKinds += (aKinds.empty() ? "" : ", ") + std::string(JournalKindText(aKind));
+    return aKinds;
+}
+
+CliSyntax JournalSyntax()
+{
+    return {
+        .Command = QStringLiteral("journal"),
+        .Arguments = QString(),
+        .Description = QStringLiteral(
+            "Prints the entries of the presence journal (Journal.sqlite in the configuration folder), oldest\n"
+            "first, one JSON object per line with the members \"time\" (ISO 8601, UTC), \"kind\", \"key\",\n"
+            "\"name\", \"address\" and \"access_point\"; or, with --csv, the same members as CSV under a header\n"
+            "line. The window and the companion's watcher write the journal; this only reads it.\n"
+            "A TIME is ISO 8601 (2026-12-15, 2026-12-15T08:00, 2026-12-15T08:00:00Z; local time unless a\n"
+            "zone is given), \"now\", or a time before now: -30m, -2h, -7d."),
+        .Positionals = {},
+        .Options = {
+            QCommandLineOption(QStringLiteral("device"), QStringLiteral("only the entries of the device with this key (its MAC address)"),
+                               QStringLiteral("KEY")),
+            QCommandLineOption(QStringLiteral("kind"), QString::fromStdString("only entries of this kind: " + KindList()),
+                               QStringLiteral("KIND")),
+            QCommandLineOption(QStringLiteral("since"), QStringLiteral("only entries from this time on"), QStringLiteral("TIME")),
+            QCommandLineOption(QStringLiteral("until"), QStringLiteral("only entries before this time"), QStringLiteral("TIME")),
+            QCommandLineOption(QStringLiteral("csv"), QStringLiteral("CSV with a header line instead of JSON lines")),
+        },
+        .Epilogue = QStringLiteral("Exit status: 0 success, 1 no journal or one that cannot be read, 64 bad usage."),
+        .MaxArguments = 0,
+    };
+}
+}
+
+int RunJournal(const QStringList& iArgs)
+{
+    CliParser aParser(JournalSyntax());
+    if (const std::optional<int> aExit = aParser.parse(iArgs))
+        return *aExit;
+
+    BvJournalFilter aFilter;
+    aFilter.Key = aParser.value(QStringLiteral("device")).value_or(std::string());
+    if (const std::optional<std::string> aKind = aParser.value(QStringLiteral("kind")))
+    {
+        aFilter.Kind = JournalKindFromText(*aKind);
+        if (!aFilter.Kind)
+            return aParser.badUsage("unknown kind \"" + *aKind + "\" (" + KindList() + ")");
+    }
+    const std::int64_t aNow = QDateTime::currentMSecsSinceEpoch();
+    for (const char* aName : { "since", "until" })
+        if (const std::optional<std::string> aText = aParser.value(QString::fromLatin1(aName)))
+        {
+            const std::optional<std::int64_t> aTime = ParseJournalTime(*aText, aNow);
+            if (!aTime)
+                return aParser.badUsage("the time \"" + *aText + "\" does not read (ISO 8601, \"now\", or -30m, -2h, -7d)");
+            (std::string(aName) == "since" ? aFilter.Since : aFilter.Until) = aTime;
+        }
+
+    const std::string aPath = (std::filesystem::path(BvConf::getConfigDirectory()) / JOURNAL_FILE).string();
+    std::string aReason;
+    const std::unique_ptr<BvJournalReader> aReader = BvJournalReader::open(aPath, aReason);
+    std::optional<BvJournalEntries> aEntries = aReader ? aReader->entries(aFilter, aReason) : std::nullopt;
+    if (!aEntries)
+    {
+        std::cerr << "belvane-cli journal: " << EscapeControls(aReason) << "\n";
+        return CLI_REQUEST_FAILED;
+    }
+    if (aParser.isSet(QStringLiteral("csv")))
+    {
+        std::cout << JournalCsv(*aEntries);
+        return CLI_OK;
+    }
+    for (const BvJournalEntry& aEntry : *aEntries)
+        std::cout << DumpRequest(JournalEntryJson(aEntry)) << '\n';
+    return CLI_OK;
+}
