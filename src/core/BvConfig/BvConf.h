@@ -49,8 +49,12 @@ public:
     // account; any device can call itself a repeater, so no other one gets the password.
     static inline std::vector<std::string> TrustedRepeaters;
 
-    // "." for a development build (run from its build tree), else the per-user folder.
+    // "." for a development build (run from its build tree), else the per-user folder; the folder
+    // set by setConfigDirectory when one was.
     static std::string getConfigDirectory();
+    // The companion's --config DIR: every file of the configuration folder is read from and written
+    // to iDir from now on (empty: the default folder again).
+    static void setConfigDirectory(std::string iDir);
     static void load();
     // Writes Config.txt; false when nothing was written (the reason is on the error stream).
     static bool save();

@@ -42,6 +42,9 @@ public:
 
     bool isRunning() const { return _isRunning.load(); }
     long long channelID() const { return _channelID.load(); }
+    // How many channels the router opened for this worker so far: one more after each new context
+    // (a reboot, an expired context), when events may have been missed.
+    long long channelsOpened() const { return _channelsOpened.load(); }
 
 public slots:
     // Worker thread: requests events until stopped, emitting each one.
@@ -58,5 +61,6 @@ private:
     std::shared_ptr<BvSession> _session;
     std::atomic<bool> _isRunning { false };
     std::atomic<long long> _channelID { 0 };
+    std::atomic<long long> _channelsOpened { 0 };
     BvCancelToken _cancel;
 };
