@@ -42,6 +42,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -131,6 +132,29 @@ struct WatchLoad
     IntfNameMap Names;
     std::vector<BvMetricsAccessDevice> Repeaters;
 };
+
+// A repeater the router lists, and the watcher's session on it (only for a repeater the user accepted).
+struct WatchRepeater
+{
+    BvRepeaterDevice Device;
+    std::string Name;
+    std::shared_ptr<BvSession> Session;
+    std::chrono::steady_clock::time_point NextSignin {};
+};
+
+// The Wi-Fi bands of a status record that said up ("Y") or down ("N").
+std::vector<BvMetricsBand> Bands(const BvWifiRecord& iRecord)
+{
+    std::vector<BvMetricsBand> aBands;
+    for (const auto& [aKey, aBand] : { std::pair { WifiKey::Wifi2Status, "2.4GHz" }, std::pair { WifiKey::Wifi5Status, "5GHz" },
+                                       std::pair { WifiKey::Wifi6Status, "6GHz" } })
+    {
+        const auto aCode = iRecord.find(aKey);
+        if (aCode != iRecord.end() && (aCode->second == WifiStatus::Enable || aCode->second == WifiStatus::Disable))
+            aBands.push_back({ aBand, aCode->second == WifiStatus::Enable });
+    }
+    return aBands;
+}
 
 // The router thread: sign-in and sign-in again at its pace, the device list after each new channel, the
 // router's own state every STATUS_INTERVAL. Never blocks the main thread.
@@ -232,7 +256,75 @@ private:
         const Json aInfo = quiet("DeviceInfo:get");
         if (const Json* aStatus = JsonMember(aInfo, "status"))
             _model = LiveboxModelOf(JsonString(*aStatus, "ProductClass"));
+        // The repeaters' tables follow the router's model, as in the window.
+        if (!_model.empty())
+            SetRepeaterLiveboxModel(_model);
     }
+
+    // The repeaters of a device list, kept for the status reads; those no longer listed are signed out.
+    void keepRepeaters(const Json& iDevices)
+    {
+        std::map<std::string, WatchRepeater> aKept;
+        for (BvRepeaterDevice& aDevice : RepeatersOf(iDevices))
+        {
+            WatchRepeater aRepeater;
+            if (auto aKnown = _repeaters.find(aDevice.Key); aKnown != _repeaters.end())
+                aRepeater = std::move(aKnown->second);
+            for (const Json& aRecord : iDevices)
+                if (JsonString(aRecord, "Key") == aDevice.Key)
+                    aRepeater.Name = JsonString(aRecord, "Name");
+            aRepeater.Device = std::move(aDevice);
+            const std::string aKey = aRepeater.Device.Key;
+            aKept[aKey] = std::move(aRepeater);
+        }
+        for (auto& [aKey, aRepeater] : _repeaters)
+            if (aKept.count(aKey) == 0 && aRepeater.Session)
+                aRepeater.Session->close();
+        _repeaters = std::move(aKept);
+    }
+
+    // A repeater followed as the window follows it: signed in with the router's account only when the
+    // user accepted it, and at the slow pace after a refusal; its uptime and Wi-Fi bands read.
+    BvMetricsAccessDevice readRepeater(const std::string& iKey, WatchRepeater& ioRepeater)
+    {
+        BvMetricsAccessDevice aState { iKey, ioRepeater.Name, ioRepeater.Device.Active, std::nullopt, std::nullopt, {} };
+        const std::optional<std::string> aUrl = RepeaterUrl(ioRepeater.Device.Address.value_or(std::string()));
+        if (!ioRepeater.Device.Active || !aUrl || !BvConf::isRepeaterTrusted(iKey))
+        {
+            if (ioRepeater.Session)
+                ioRepeater.Session->close();
+            ioRepeater.Session.reset();
+            return aState;
+        }
+        if (ioRepeater.Session && ioRepeater.Session->url() != *aUrl)
+        {
+            ioRepeater.Session->close();
+            ioRepeater.Session.reset();
+        }
+        const auto aNow = std::chrono::steady_clock::now();
+        if ((!ioRepeater.Session || !ioRepeater.Session->isSignedIn()) && aNow >= ioRepeater.NextSignin)
+        {
+            ioRepeater.Session = MakeRepeaterSession(*ioRepeater.Device.Address, "Belvane-watch-repeater");
+            const BvSignin aOutcome = ioRepeater.Session ? ioRepeater.Session->signinOutcome(true) : BvSignin {};
+            if (!aOutcome.ok())
+            {
+                ioRepeater.Session.reset();
+                const bool aRefused = aOutcome._code == BvSigninCode::Refused || aOutcome._code == BvSigninCode::LockedOut;
+                ioRepeater.NextSignin = aNow + (aRefused ? REFUSED_RETRY : STATUS_INTERVAL);
+            }
+        }
+        if (!ioRepeater.Session || !ioRepeater.Session->isSignedIn())
+            return aState;
+        const BvRequestFn aRequest = SilenceAwareRequest(ioRepeater.Session);
+        const Json aInfo = aRequest("DeviceInfo:get", Json::object());
+        if (const Json* aStatus = JsonMember(aInfo, "status"))
+            if (const Json* aUptime = JsonMember(*aStatus, "UpTime"); aUptime && aUptime->is_number_integer())
+                aState.Uptime = aUptime->get<std::int64_t>();
+        aState.Wifi = Bands(GetRepeaterWifiStatus(RepeaterInfoContext(aRequest, model()), ioRepeater.Name, true, true));
+        return aState;
+    }
+
+    std::string model() const { return _model.empty() ? std::string("LB5") : _model; }
 
     bool load()
     {
@@ -247,6 +339,7 @@ private:
             if (aRecord.is_object() && IsRepeaterDevice(aRecord))
                 aLoad.Repeaters.push_back({ JsonString(aRecord, "Key"), JsonString(aRecord, "Name"),
                                             JsonBool(aRecord, "Active"), std::nullopt, std::nullopt, {} });
+        keepRepeaters(aDevices._result);
         aLoad.Devices = std::move(aDevices._result);
         aLoad.Topology = aTopology.ok() ? std::move(aTopology._result) : Json();
         _onLoad(std::move(aLoad));
@@ -275,15 +368,12 @@ private:
             BvReply aReply = aSession->call(iPath, iArgs);
             return aReply.ok() ? std::move(aReply._result) : Json();
         };
-        const BvWifiRecord aWifi = GetLiveboxWifiStatus(LiveboxInfoContext(aRequest, _model.empty() ? "LB5" : _model));
-        for (const auto& [aKey, aBand] : { std::pair { WifiKey::Wifi2Status, "2.4GHz" }, std::pair { WifiKey::Wifi5Status, "5GHz" },
-                                           std::pair { WifiKey::Wifi6Status, "6GHz" } })
-        {
-            const auto aCode = aWifi.find(aKey);
-            if (aCode != aWifi.end() && (aCode->second == WifiStatus::Enable || aCode->second == WifiStatus::Disable))
-                aRouter.Wifi.push_back({ aBand, aCode->second == WifiStatus::Enable });
-        }
+        aRouter.Wifi = Bands(GetLiveboxWifiStatus(LiveboxInfoContext(aRequest, model())));
         _metrics.setRouter(aRouter);
+        std::vector<BvMetricsAccessDevice> aRepeaters;
+        for (auto& [aKey, aRepeater] : _repeaters)
+            aRepeaters.push_back(readRepeater(aKey, aRepeater));
+        _metrics.setRepeaters(aRepeaters);
     }
 
     void run()
@@ -319,6 +409,9 @@ private:
             }
             rest(aNeedLoad ? 2s : 500ms);
         }
+        for (auto& [aKey, aRepeater] : _repeaters)
+            if (aRepeater.Session)
+                aRepeater.Session->close();
     }
 
     const std::shared_ptr<BvSession> _session;
@@ -327,6 +420,7 @@ private:
     const std::function<void()> _onSignedIn;
     const std::function<void(WatchLoad)> _onLoad;
     std::string _model;
+    std::map<std::string, WatchRepeater> _repeaters; // by key
     int _failures = 0;
     bool _told = false;
 

@@ -4,6 +4,7 @@
 // secret) scraped by a real Prometheus server that answers queries on a device.
 
 #include "BvCliRunner.h"
+#include "core/BvRepeaterTab/BvRepeaterCore.h"
 #include "core/BvTools/BvJson.h"
 #include "SimServer.h"
 
@@ -15,6 +16,8 @@
 #include <spawn.h>
 #include <sstream>
 #include <thread>
+
+#include <unistd.h>
 
 extern char** environ;
 
@@ -324,4 +327,42 @@ TEST_F(CliWatchTest, PrometheusScrapesTheWatcherAndAnswersForADevice)
     aPrometheus.wait(30s);
     aWatch->signal(SIGINT);
     EXPECT_EQ(aWatch->wait(20s), 0) << aWatch->err();
+}
+
+// With a repeater the user accepted: the watcher signs in to it as the window does and tells its uptime
+// and Wi-Fi bands; the repeater is on the page whether accepted or not, and its session is released at
+// the end.
+TEST_F(CliWatchTest, FollowsAnAcceptedRepeater)
+{
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.repeaters = 1;
+    aOptions.repeaterNet = BvRepeaterNet();
+    ASSERT_TRUE(configure(aOptions));
+    if (geteuid() != 0 && _sim->repeaterCount() != 1)
+        GTEST_SKIP() << "port 80 cannot be bound without privilege";
+    ASSERT_EQ(_sim->repeaterCount(), 1);
+    const Json aDevices = ParseJson(_cli.run({ "call", "Devices:get" }, {}, _env).Out).value_or(Json());
+    const std::vector<BvRepeaterDevice> aRepeaters = RepeatersOf(JsonMember(aDevices, "status") ? aDevices["status"] : Json());
+    ASSERT_EQ(aRepeaters.size(), 1u);
+    const std::string aKey = aRepeaters[0].Key;
+    ASSERT_EQ(_cli.run({ "config", "--trust-repeater", aKey }, {}, _env).Status, 0);
+
+    const int aPort = BvClosedPort();
+    auto aWatch = watch({ "--metrics", "127.0.0.1:" + std::to_string(aPort) });
+    ASSERT_TRUE(aWatch->started());
+    httplib::Client aClient("127.0.0.1", aPort);
+    std::string aPage;
+    const std::string aUptime = "belvane_access_device_uptime_seconds{router=\"127.0.0.1\",device=\"" + aKey + "\"";
+    const std::string aWifi = "belvane_access_device_wifi_up{router=\"127.0.0.1\",device=\"" + aKey + "\"";
+    EXPECT_TRUE(WaitFor([&] {
+        const httplib::Result aGot = aClient.Get("/metrics");
+        aPage = aGot && aGot->status == 200 ? aGot->body : std::string();
+        return aPage.find(aUptime) != std::string::npos && aPage.find(aWifi) != std::string::npos;
+    }, 60s)) << aWatch->err() << aPage;
+    EXPECT_NE(aPage.find("belvane_access_device_up{router=\"127.0.0.1\",device=\"" + aKey + "\""), std::string::npos);
+    aWatch->signal(SIGTERM);
+    EXPECT_EQ(aWatch->wait(20s), 0) << aWatch->err();
+    SimServer& aRepeater = _sim->repeaterServer(0);
+    EXPECT_GE(aRepeater.contextsCreated(), 1);
+    EXPECT_EQ(aRepeater.contextsReleased(), aRepeater.contextsCreated());
 }

@@ -167,6 +167,12 @@ void BvMetrics::setRouter(const BvMetricsAccessDevice& iRouter)
     _router.Key.clear();
 }
 
+void BvMetrics::setRepeaters(const std::vector<BvMetricsAccessDevice>& iRepeaters)
+{
+    std::lock_guard aLock(_mutex);
+    _repeaters = iRepeaters;
+}
+
 void BvMetrics::setRouterDown()
 {
     std::lock_guard aLock(_mutex);

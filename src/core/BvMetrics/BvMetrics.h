@@ -71,6 +71,8 @@ public:
     void countSignin(std::optional<std::string> iFailure);
     // What the watcher last read of the router itself.
     void setRouter(const BvMetricsAccessDevice& iRouter);
+    // What the watcher last read of the repeaters (replaces the list).
+    void setRepeaters(const std::vector<BvMetricsAccessDevice>& iRepeaters);
     // The router is unreachable or signed out: up 0, the rest kept as last read.
     void setRouterDown();
     // The journal writer's queue and what it dropped so far.
