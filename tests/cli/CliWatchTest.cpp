@@ -174,6 +174,21 @@ TEST_F(CliWatchTest, PrintsTheCountOfEntriesAgainstChurnAndExits)
     EXPECT_EQ(_sim->contextsReleased(), _sim->contextsCreated());
 }
 
+// --config DIR: the configuration, the journal and the rules of that folder, not of the working one.
+TEST_F(CliWatchTest, TheConfigurationFolderIsTheOneGiven)
+{
+    ASSERT_TRUE(configure(BvLoopbackSimOptions()));
+    const std::filesystem::path aOther = _cli.dir() / "home2";
+    std::filesystem::create_directory(aOther);
+    std::filesystem::rename(_cli.work() / "Config.txt", aOther / "Config.txt");
+    const BvCliRun aRun = _cli.run({ "120", BUILT_CLI.string(), "watch", "--config", aOther.string(), "--count", "3" }, {}, _env,
+                                   "/usr/bin/timeout");
+    EXPECT_EQ(aRun.Status, 0) << aRun.Err;
+    EXPECT_EQ(Split(aRun.Out).size(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(aOther / "Journal.sqlite"));
+    EXPECT_FALSE(std::filesystem::exists(_cli.work() / "Journal.sqlite"));
+}
+
 TEST_F(CliWatchTest, KeepsJournalingAfterExpiredContextsAndAReboot)
 {
     SimOptions aOptions = BvLoopbackSimOptions();
