@@ -34,6 +34,7 @@ int RunWifiStatus(const QStringList& iArgs);
 int RunRepeaters(const QStringList& iArgs);
 int RunJournal(const QStringList& iArgs);
 int RunRules(const QStringList& iArgs);
+int RunWatch(const QStringList& iArgs);
 
 namespace
 {
@@ -62,6 +63,8 @@ const CliCommand COMMANDS[] = {
     { "repeaters", "list the Wi-Fi repeaters among the router's devices as JSON", RunRepeaters },
     { "journal", "print the presence journal's entries (who joined, left, moved...), as JSON lines or CSV", RunJournal },
     { "rules", "list the watch rules as JSON, or add (--add WHEN ...) or remove (--remove ID) one", RunRules },
+    { "watch", "watch the router without the window: journal, watch rules, one JSON line per entry,\n"
+               "metrics for Prometheus (--metrics HOST:PORT)", RunWatch },
 };
 
 const CliCommand* FindCommand(const QString& iName)

@@ -191,8 +191,20 @@ std::string WriteOwnerOnly(const std::filesystem::path& iPath, const std::string
 }
 }
 
+namespace
+{
+std::string gConfigDirectory;
+}
+
+void BvConf::setConfigDirectory(std::string iDir)
+{
+    gConfigDirectory = std::move(iDir);
+}
+
 std::string BvConf::getConfigDirectory()
 {
+    if (!gConfigDirectory.empty())
+        return gConfigDirectory;
     if (IsDevelopmentBuild())
         return ".";
 #if defined(_WIN32)

@@ -49,8 +49,12 @@ public:
     // account; any device can call itself a repeater, so no other one gets the password.
     static inline std::vector<std::string> TrustedRepeaters;
 
-    // "." for a development build (run from its build tree), else the per-user folder.
+    // "." for a development build (run from its build tree), else the per-user folder; the folder
+    // set by setConfigDirectory when one was.
     static std::string getConfigDirectory();
+    // The companion's --config DIR: every file of the configuration folder is read from and written
+    // to iDir from now on (empty: the default folder again).
+    static void setConfigDirectory(std::string iDir);
     static void load();
     // Takes the settings of a Config.txt's bytes (UTF-8, or Latin-1 as a hand edit may leave them);
     // false, changing nothing, when they are not a JSON object.

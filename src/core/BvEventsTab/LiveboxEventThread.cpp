@@ -162,7 +162,10 @@ void LiveboxEventThread::run()
         aFailures = 0;
         aReported = false;
         Json& aReply = aCall._result;
-        _channelID.store(ChannelIdOf(aReply));
+        const long long aChannel = ChannelIdOf(aReply);
+        if (aChannel != 0 && aChannel != _channelID.load())
+            ++_channelsOpened;
+        _channelID.store(aChannel);
         const auto aList = aReply.is_object() ? aReply.find("events") : aReply.end();
         if (aList != aReply.end() && aList->is_array())
             handOver(*aList);

@@ -63,6 +63,9 @@ public:
     long long channelID() const { return _channelID.load(); }
     // Events dropped from replies that held more than MAX_EVENT_BATCH, since the worker started.
     std::size_t droppedEvents() const { return _dropped.load(); }
+    // How many channels the router opened for this worker so far: one more after each new context
+    // (a reboot, an expired context), when events may have been missed.
+    long long channelsOpened() const { return _channelsOpened.load(); }
 
 public slots:
     // Worker thread: requests events until stopped, emitting the events of each reply as one batch.
@@ -98,5 +101,6 @@ private:
     bool _dropping = false; // the last reply dropped events: one line per streak
     // One permit: taken before a request, given back when the batch it made is let go of.
     std::shared_ptr<QSemaphore> _taken;
+    std::atomic<long long> _channelsOpened { 0 };
     BvCancelToken _cancel;
 };

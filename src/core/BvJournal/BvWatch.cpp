@@ -32,8 +32,8 @@ int RegisterTypes()
 }
 
 BvWatch::BvWatch(BvWatchOptions iOptions)
-    : _journalPath(InFolder(iOptions.Folder, JOURNAL_FILE))
-    , _rulesPath(InFolder(iOptions.Folder, WATCH_RULES_FILE))
+    : _journalPath(iOptions.JournalPath.empty() ? InFolder(iOptions.Folder, JOURNAL_FILE) : iOptions.JournalPath)
+    , _rulesPath(iOptions.RulesPath.empty() ? InFolder(iOptions.Folder, WATCH_RULES_FILE) : iOptions.RulesPath)
 {
     static const int TYPES = RegisterTypes();
     (void)TYPES;

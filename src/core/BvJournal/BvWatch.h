@@ -26,6 +26,9 @@ struct BvWatchOptions
     std::string Folder;
     BvJournalWriterOptions Writer; // its Path is set from Folder
     BvActionOptions Actions;
+    // Another journal file or rules file than those of the folder (the companion's --journal, --rules).
+    std::string JournalPath;
+    std::string RulesPath;
 };
 
 class BvWatch : public QObject
