@@ -1,6 +1,7 @@
 // The presence journal in the window, against an in-process simulated router: what the window journals
 // is what the events say and what its device list shows, a device never seen before gets one entry and
-// its rule runs once, notifications without a tray; forty seconds of churn read back by the companion;
+// its rule runs once, notifications without a tray; the window and the companion's watcher journaling
+// the same entries side by side; forty seconds of churn read back by the companion;
 // the History dialog, the journal view and the rules dialog. With BELVANE_SHOTS set to a folder, the
 // dialogs are saved there as pictures.
 
@@ -35,8 +36,10 @@
 #include <QProcess>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -65,12 +68,14 @@ std::vector<std::string> Lines(const std::string& iText)
     return aLines;
 }
 
-// The companion run in iFolder; its standard output.
-std::string RunCli(const QString& iFolder, const QStringList& iArgs, int* oStatus = nullptr)
+// The companion run in iFolder, iStdin on its standard input; its standard output.
+std::string RunCli(const QString& iFolder, const QStringList& iArgs, int* oStatus = nullptr, const QByteArray& iStdin = {})
 {
     QProcess aCli;
     aCli.setWorkingDirectory(iFolder);
     aCli.start(QString::fromStdString(BUILT_CLI.string()), iArgs);
+    aCli.write(iStdin);
+    aCli.closeWriteChannel();
     aCli.waitForFinished(60000);
     if (oStatus)
         *oStatus = aCli.exitCode();
@@ -241,6 +246,207 @@ TEST_F(JournalWindowTest, ADeviceNeverSeenGetsOneEntryAndItsRuleRunsOnce)
     EXPECT_EQ(entries({ .Key = "02:5E:A0:00:00:A2" }).size(), 2u); // first-seen, joined
     // No tray on this desktop: one line says so, whatever the number of notifications.
     EXPECT_EQ(LinesStartingWith(aErrors, "Notifications:"), 1) << aErrors;
+}
+
+namespace
+{
+// The watch rules of one program: a device never seen before, and device iKey leaving, each appending
+// the entry it got to a file of iFolder.
+BvWatchSettings RulesWritingTo(const std::filesystem::path& iFolder, const std::string& iKey)
+{
+    const auto aAppend = [&](const char* iFile) {
+        return BvRuleAction { BvActionKind::Command, { "sh", "-c", "cat >> \"$0\"; echo >> \"$0\"", (iFolder / iFile).string() }, {} };
+    };
+    BvWatchSettings aSettings;
+    aSettings.Rules.push_back({ 1, BvRuleTrigger::NewDevice, {}, {}, { aAppend("new.txt") } });
+    aSettings.Rules.push_back({ 2, BvRuleTrigger::Leaves, iKey, {}, { aAppend("left.txt") } });
+    return aSettings;
+}
+
+// The entries a rule's command was given, one JSON object a line.
+std::vector<Json> RuleRuns(const std::filesystem::path& iFile)
+{
+    std::vector<Json> aRuns;
+    for (const std::string& aLine : Lines(ReadAll(iFile)))
+        if (!aLine.empty())
+            aRuns.push_back(Json::parse(aLine, nullptr, false));
+    return aRuns;
+}
+
+BvJournalEntries JournalOf(const std::filesystem::path& iFile)
+{
+    std::string aReason;
+    auto aReader = BvJournalReader::open(iFile.string(), aReason);
+    EXPECT_TRUE(aReader) << iFile << ": " << aReason;
+    return aReader ? aReader->entries({}, aReason).value_or(BvJournalEntries {}) : BvJournalEntries {};
+}
+
+// The entries from the first about iKey to the last about it, each as one line of everything but the
+// time (when the program received the event, where the event carries none).
+std::vector<std::string> EntriesBetween(const BvJournalEntries& iEntries, const std::string& iKey)
+{
+    const auto aAbout = [&](const BvJournalEntry& iEntry) { return iEntry.Key == iKey; };
+    const auto aFirst = std::find_if(iEntries.begin(), iEntries.end(), aAbout);
+    const auto aLast = std::find_if(iEntries.rbegin(), iEntries.rend(), aAbout);
+    std::vector<std::string> aLines;
+    if (aFirst == iEntries.end())
+        return aLines;
+    for (auto aEntry = aFirst; aEntry != aLast.base(); ++aEntry)
+        aLines.push_back(std::string(JournalKindText(aEntry->Kind)) + " " + aEntry->Key + " \"" + aEntry->Name + "\" " + aEntry->Address
+                         + " " + aEntry->AccessPoint.Key + " \"" + aEntry->AccessPoint.Name + "\"");
+    return aLines;
+}
+
+// The presence churn's steps as the simulator told them on the error output ("Galaxy S24 moved to
+// Livebox 5GHz"), as "left KEY", "joined KEY" and "moved KEY".
+std::vector<std::string> ChurnSteps(const std::string& iErrors, const std::vector<SimDevice>& iDevices)
+{
+    const std::string PREFIX = "belvane-sim: presence: ";
+    std::vector<std::string> aSteps;
+    for (const std::string& aLine : Lines(iErrors))
+    {
+        if (aLine.rfind(PREFIX, 0) != 0)
+            continue;
+        const std::string aStep = aLine.substr(PREFIX.size());
+        const SimDevice* aDevice = nullptr;
+        for (const SimDevice& aOne : iDevices)
+            if (aStep.rfind(aOne.name + " ", 0) == 0 && (!aDevice || aOne.name.size() > aDevice->name.size()))
+                aDevice = &aOne;
+        if (!aDevice)
+            continue;
+        const std::string aWhat = aStep.substr(aDevice->name.size() + 1);
+        const std::string aKind = aWhat == "left" ? "left" : aWhat == "joined" ? "joined" : aWhat.rfind("moved to ", 0) == 0 ? "moved" : "";
+        if (!aKind.empty())
+            aSteps.push_back(aKind + " " + aDevice->key);
+    }
+    return aSteps;
+}
+}
+
+// The window and the companion's watcher, each with its own configuration folder, journal and rules,
+// follow the same router with presence churn. Between two moments both saw (a device never seen
+// before arrives; later it leaves and comes back) they journal the same entries, which are the
+// churn's steps; the new device is first seen once in each journal, and each program runs its rules
+// on it once, the rejoin being no new device.
+TEST_F(JournalWindowTest, TheWindowAndTheWatcherJournalTheSameEntries)
+{
+    const std::string STRANGER = "02:5E:A0:19:00:01";
+    const std::filesystem::path aWatcherDir = folder() / "watcher";
+    std::filesystem::create_directory(aWatcherDir);
+    ASSERT_EQ(SaveWatchSettings((folder() / WATCH_RULES_FILE).string(), RulesWritingTo(folder(), STRANGER)), "");
+    ASSERT_EQ(SaveWatchSettings((aWatcherDir / WATCH_RULES_FILE).string(), RulesWritingTo(aWatcherDir, STRANGER)), "");
+
+    // The simulator's churn steps are read from the error output, taken until the end.
+    testing::internal::CaptureStderr();
+    struct StderrTaken
+    {
+        ~StderrTaken()
+        {
+            if (!Text)
+                testing::internal::GetCapturedStderr();
+        }
+        std::optional<std::string> Text;
+    } aErrors;
+
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.presenceChurn = 500ms;
+    aOptions.eventHold = 500ms;
+    aOptions.repeaterNet = BvRepeaterNet();
+    start(aOptions);
+
+    // The watcher, a program of its own, signed in from its folder.
+    int aStatus = -1;
+    RunCli(QString::fromStdString(aWatcherDir.string()), { "config", "--url", QString::fromStdString(_sim->baseUrl()), "--password-stdin" },
+           &aStatus, "admin\n");
+    ASSERT_EQ(aStatus, 0);
+    QProcess aWatcher;
+    aWatcher.setWorkingDirectory(QString::fromStdString(aWatcherDir.string()));
+    aWatcher.start(QString::fromStdString(BUILT_CLI.string()),
+                   { "watch", "--config", QString::fromStdString(aWatcherDir.string()), "--for", "120" });
+    ASSERT_TRUE(aWatcher.waitForStarted(10000));
+    std::string aPrinted;
+    const auto aWatcherSaid = [&](const char* iKind, const std::string& iKey = {}) {
+        aPrinted += aWatcher.readAllStandardOutput().toStdString();
+        int aCount = 0;
+        for (const std::string& aLine : Lines(aPrinted))
+        {
+            const Json aEntry = Json::parse(aLine, nullptr, false);
+            aCount += aEntry.is_object() && aEntry.value("kind", "") == iKind && (iKey.empty() || aEntry.value("key", "") == iKey) ? 1 : 0;
+        }
+        return aCount;
+    };
+    const auto aWindowSaid = [&](BvJournalKind iKind, const std::string& iKey = {}) {
+        return _window->_watch->flush(10s) ? entries({ .Key = iKey, .Kind = iKind }).size() : 0u;
+    };
+    // Both follow the events: each journaled a departure of the churn.
+    ASSERT_TRUE(WaitUntil([&] { return aWatcherSaid("left") > 0 && aWindowSaid(BvJournalKind::Left) > 0; }, 30s))
+        << aPrinted << aWatcher.readAllStandardError().toStdString();
+
+    // A device never seen before arrives, stays through several churn steps, leaves and comes back.
+    const auto aAnnounce = [&](bool iActive, const char* iReason, const Json& iChange) {
+        Json aRecord = _sim->network().deviceRecord(_sim->network().devices().front().key);
+        aRecord["Key"] = aRecord["PhysAddress"] = STRANGER;
+        aRecord["Name"] = "Stranger";
+        aRecord["Active"] = iActive;
+        Json aAttributes = Json::object();
+        aAttributes[STRANGER] = aRecord;
+        _sim->pushEvent({ { "data", { { "handler", "Devices.Device." + STRANGER },
+                                      { "object", { { "reason", iReason }, { "attributes", iChange.is_null() ? aAttributes : iChange } } } } } });
+        _sim->pushEvent({ { "data", { { "handler", "Devices.Device." + STRANGER },
+                                      { "object", { { "reason", "device_updated" }, { "attributes", aAttributes } } } } } });
+    };
+    aAnnounce(true, "device_added", nullptr);
+    Pump(6s);
+    aAnnounce(false, "changed", { { "Active", "0" } });
+    Pump(2s);
+    aAnnounce(true, "changed", { { "Active", "1" } });
+    ASSERT_TRUE(WaitUntil([&] { return aWatcherSaid("joined", STRANGER) == 2 && aWindowSaid(BvJournalKind::Joined, STRANGER) == 2; }, 20s))
+        << aPrinted;
+    // Each program ran each rule once (the commands run apart from the journal: a second run would show by now).
+    const auto aRan = [](const std::filesystem::path& iFolder) { return RuleRuns(iFolder / "new.txt").size() + RuleRuns(iFolder / "left.txt").size(); };
+    EXPECT_TRUE(WaitUntil([&] { return aRan(folder()) >= 2 && aRan(aWatcherDir) >= 2; }, 20s));
+    Pump(1s);
+    aWatcher.terminate();
+    ASSERT_TRUE(aWatcher.waitForFinished(20000));
+    EXPECT_EQ(aWatcher.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(aWatcher.exitCode(), 0) << aWatcher.readAllStandardError().toStdString();
+    ASSERT_TRUE(_window->_watch->flush(10s));
+    aErrors.Text = testing::internal::GetCapturedStderr();
+
+    for (const std::filesystem::path& aFolder : { folder(), aWatcherDir })
+    {
+        for (const auto& [aFile, aKind] : { std::pair { "new.txt", "first-seen" }, std::pair { "left.txt", "left" } })
+        {
+            const std::vector<Json> aRuns = RuleRuns(aFolder / aFile);
+            ASSERT_EQ(aRuns.size(), 1u) << aFolder / aFile << "\n" << ReadAll(aFolder / aFile);
+            EXPECT_EQ(aRuns[0].value("kind", ""), aKind) << aRuns[0].dump();
+            EXPECT_EQ(aRuns[0].value("key", ""), STRANGER) << aRuns[0].dump();
+        }
+    }
+
+    // The same entries in both journals, from the new device's arrival to its return.
+    const BvJournalEntries aWindowJournal = JournalOf(journalPath());
+    const BvJournalEntries aWatcherJournal = JournalOf(aWatcherDir / JOURNAL_FILE);
+    const std::vector<std::string> aSeen = EntriesBetween(aWindowJournal, STRANGER);
+    EXPECT_EQ(aSeen, EntriesBetween(aWatcherJournal, STRANGER));
+    // The new device: first seen once, then joined, left and joined.
+    for (const BvJournalEntries& aJournal : { aWindowJournal, aWatcherJournal })
+    {
+        std::vector<std::string> aKinds;
+        for (const BvJournalEntry& aEntry : aJournal)
+            if (aEntry.Key == STRANGER)
+                aKinds.emplace_back(JournalKindText(aEntry.Kind));
+        EXPECT_EQ(aKinds, (std::vector<std::string> { "first-seen", "joined", "left", "joined" }));
+    }
+    // Meanwhile the churn's steps, in their order, and nothing else.
+    std::vector<std::string> aChurn;
+    for (const std::string& aLine : aSeen)
+        if (aLine.find(" " + STRANGER + " ") == std::string::npos)
+            aChurn.push_back(aLine.substr(0, aLine.find(' ', aLine.find(' ') + 1)));
+    const std::vector<std::string> aSteps = ChurnSteps(*aErrors.Text, _sim->network().devices());
+    EXPECT_GE(aChurn.size(), 10u) << *aErrors.Text;
+    EXPECT_NE(std::search(aSteps.begin(), aSteps.end(), aChurn.begin(), aChurn.end()), aSteps.end())
+        << testing::PrintToString(aChurn) << "\nnot a run of the churn's steps:\n" << testing::PrintToString(aSteps);
 }
 
 // The window watching a router with churn and traffic for forty seconds leaves a journal the companion
