@@ -188,8 +188,10 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
     return Event(DeviceHandler(aKey), OTHER[ioState.random() % 3], { { "Tag", "lan edev mac physical" } });
 }
 
-// Raises the events due by now into iChannel; gives when the next one is due. Call with the mutex held.
-std::chrono::steady_clock::time_point RaiseDueEvents(SimState& ioState, SimState::Channel& ioChannel)
+// Raises the events due by now into every open channel, as the router sends each event on every channel
+// (the window and a watcher signed in at once both get it); gives when the next one is due. Call with the
+// mutex held.
+std::chrono::steady_clock::time_point RaiseDueEvents(SimState& ioState)
 {
     const double aRate = ioState.options.eventRate;
     if (!(aRate > 0))
@@ -201,8 +203,16 @@ std::chrono::steady_clock::time_point RaiseDueEvents(SimState& ioState, SimState
     const long long aDue = static_cast<long long>(std::chrono::duration<double>(aNow - aLive.start).count() * aRate);
     if (aDue - aLive.generated > MAX_BURST)
         aLive.generated = aDue - MAX_BURST;
+    const bool aRaised = aLive.generated < aDue;
     for (; aLive.generated < aDue; ++aLive.generated)
-        ioChannel.events.push_back(RaiseEvent(ioState, aLive));
+    {
+        const Json aEvent = RaiseEvent(ioState, aLive);
+        for (auto& [aID, aChannel] : ioState.channels)
+            aChannel.events.push_back(aEvent);
+    }
+    // The polls of the other channels wake to take theirs.
+    if (aRaised && ioState.channels.size() > 1)
+        ioState.wake.notify_all();
     const auto aNext = std::chrono::duration<double>((aLive.generated + 1) / aRate);
     return aLive.start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(aNext);
 }
@@ -246,7 +256,7 @@ Json EventPoll(SimState& ioState, SimCall& ioCall)
         bool aGathering = false;
         for (bool aFirst = true;; aFirst = false)
         {
-            const auto aNext = RaiseDueEvents(ioState, aChannel);
+            const auto aNext = RaiseDueEvents(ioState);
             const auto aMoment = std::chrono::steady_clock::now();
             if (ioState.stopping || ioState.down || aMoment >= aDeadline)
                 break;

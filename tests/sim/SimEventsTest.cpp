@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -179,4 +180,49 @@ TEST(SimEvents, PendingEventsComeInOneReply)
     aPusher.join();
     ASSERT_TRUE(aTogether.ok());
     EXPECT_EQ(aTogether._result["events"], Json(aPushed));
+}
+
+// Two programs signed in at once (the window and a watcher) each get every event of the live network, as
+// from the router, which sends each event on every open channel.
+TEST(SimEvents, EveryChannelGetsEveryEvent)
+{
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.eventRate = 100;
+    aOptions.eventHold = 5s;
+    BvStartedSim aSim = BvStartSim(aOptions);
+    ASSERT_TRUE(aSim);
+    EventClient aFirst(*aSim.server), aSecond(*aSim.server);
+    // Both channels open before the events are counted.
+    long aChannels[2] = { 0, 0 };
+    EventClient* aClients[2] = { &aFirst, &aSecond };
+    for (int aIndex = 0; aIndex < 2; ++aIndex)
+        aChannels[aIndex] = DecodeReplyBody(aClients[aIndex]->poll(0), true)._result.value("channelid", 0L);
+    ASSERT_NE(aChannels[0], aChannels[1]);
+    std::vector<Json> aSeen[2];
+    // The events of one poll of client iIndex, added to what it saw.
+    const auto aPoll = [&](int iIndex) {
+        BvReply aReply = DecodeReplyBody(aClients[iIndex]->poll(aChannels[iIndex]), true);
+        if (aReply.ok() && aReply._result.contains("events"))
+            for (Json& aEvent : aReply._result["events"])
+                aSeen[iIndex].push_back(std::move(aEvent));
+    };
+    const auto aEnd = std::chrono::steady_clock::now() + 2s;
+    std::thread aOther([&] {
+        while (std::chrono::steady_clock::now() < aEnd)
+            aPoll(1);
+    });
+    while (std::chrono::steady_clock::now() < aEnd)
+        aPoll(0);
+    aOther.join();
+    // One more poll each takes what was raised meanwhile. The first channel opened earlier and may hold a
+    // few events more at its start; from the second's first event on, both saw the same events in order.
+    for (int aIndex = 0; aIndex < 2; ++aIndex)
+        aPoll(aIndex);
+    ASSERT_FALSE(aSeen[1].empty());
+    const auto aStart = std::find(aSeen[0].begin(), aSeen[0].end(), aSeen[1].front());
+    ASSERT_NE(aStart, aSeen[0].end());
+    const std::vector<Json> aFirstFrom(aStart, aSeen[0].end());
+    const std::size_t aCommon = std::min(aFirstFrom.size(), aSeen[1].size());
+    EXPECT_GT(aCommon, 100u) << aFirstFrom.size() << " and " << aSeen[1].size() << " events";
+    EXPECT_TRUE(std::equal(aFirstFrom.begin(), aFirstFrom.begin() + static_cast<std::ptrdiff_t>(aCommon), aSeen[1].begin()));
 }
