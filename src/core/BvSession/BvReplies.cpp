@@ -28,7 +28,7 @@ Json RequestStatus(BvSession* iSession, const std::string& iPath, const Json& iA
         return nullptr;
     // Moved out of the reply, which goes right after: a device list is never copied.
     if (aReply.is_object())
-        if (const auto aStatus = aReply.find("status"); aStatus != aReply.end())
+        if (const auto aStatus = aReply.find("status"); aStatus != aReply.end() && !aStatus->is_null())
             return std::move(*aStatus);
     if (const std::string aErrors = ReplyErrors(aReply); !aErrors.empty())
         Error("Error:", aErrors);
@@ -65,7 +65,8 @@ BvReply CallStatusArray(BvSession& iSession, const std::string& iPath, const Jso
         return aReply;
     };
     const auto aStatus = aReply._result.is_object() ? aReply._result.find("status") : aReply._result.end();
-    if (aStatus == aReply._result.end())
+    // A null "status" is none, as the router gives it for a call it could not make.
+    if (aStatus == aReply._result.end() || aStatus->is_null())
     {
         const std::string aErrors = ReplyErrors(aReply._result);
         return aFail(aErrors.empty() ? std::string("no \"status\" in the reply") : aErrors);
