@@ -133,8 +133,12 @@ void BvDeviceInfo::updateDeviceInfo(const std::string& iKey)
     const BvDevicePage aPage = LoadDevicePage(aCall, aSink, iKey, BvConf::MacAddrApiKey);
     if (!aPage.Loaded)
     {
-        // The names and type of the device shown before must not fill the dialogs of this one.
+        // The names and type of the device shown before must not fill the dialogs of this one. The device
+        // asked for stays the one asked for: rows the router's events move do not ask for its page again
+        // (and raise the box again); Refresh or another selection does.
+        const std::optional<std::string> aAsked = _shownDeviceKey;
         initDeviceContext();
+        _shownDeviceKey = aAsked;
         _app.endTask();
         DisplayError(QString::fromLatin1(DEVICE_INFO_ERROR));
         return;
