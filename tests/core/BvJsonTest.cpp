@@ -72,7 +72,7 @@ TEST(BvJson, ParseJson)
 TEST(BvJson, LookupsFallBackOnAbsentNullAndWrongType)
 {
     const Json aObject = Json::parse(R"({"null": null, "str": "s", "bool": true, "int": -7, "uint": 42,
-        "float": 3.75, "arr": [1], "obj": {"k": 1}})");
+        "float": 3.75, "huge": 3.2e116, "tiny": -3.2e116, "arr": [1], "obj": {"k": 1}})");
     const Json aArrayRoot = Json::parse(R"([{"str": "s"}])");
 
     // key -> expected string, bool, int, number, array size (fallbacks: "def", false, 99, 0.5, 0).
@@ -94,6 +94,9 @@ TEST(BvJson, LookupsFallBackOnAbsentNullAndWrongType)
         {"int", "def", false, -7, -7.0, false, false},
         {"uint", "def", false, 42, 42.0, false, false},
         {"float", "def", false, 3, 3.75, false, false},
+        // An error code a router (or a fuzzer) wrote with a hundred digits: no whole number.
+        {"huge", "def", false, 99, 3.2e116, false, false},
+        {"tiny", "def", false, 99, -3.2e116, false, false},
         {"arr", "def", false, 99, 0.5, true, false},
         {"obj", "def", false, 99, 0.5, false, true},
     };

@@ -239,7 +239,14 @@ std::int64_t JsonInt(const Json& iObject, std::string_view iKey, std::int64_t iD
     if (!aValue || !aValue->is_number())
         return iDefault;
     if (aValue->is_number_float())
-        return static_cast<std::int64_t>(aValue->get<double>());
+    {
+        // A number beyond what 64 bits hold is no whole number the program can use (and converting it
+        // would be undefined): the fallback.
+        const double aNumber = aValue->get<double>();
+        if (!(aNumber >= -0x1p63 && aNumber < 0x1p63))
+            return iDefault;
+        return static_cast<std::int64_t>(aNumber);
+    }
     if (aValue->is_number_unsigned())
         return static_cast<std::int64_t>(aValue->get<std::uint64_t>());
     return aValue->get<std::int64_t>();
