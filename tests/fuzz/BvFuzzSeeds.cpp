@@ -266,7 +266,7 @@ void FileSeeds()
 {
     BvFuzzUseKey();
     BvConf::reset();
-    BvConf::LiveboxURL = "http://192.168.1.1/";
+    BvConf::LiveboxURL = "http://127.0.0.1/";
     BvConf::LiveboxPassword = "correct horse battery staple";
     BvConf::MacAddrApiKey = "at_0123456789abcdef";
     WriteSeed("config", "saved", BvConf::configText().value_or(""));
