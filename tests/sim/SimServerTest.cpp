@@ -466,11 +466,18 @@ TEST(SimServer, RebootRefusesConnectionsThenEveryContextIsInvalid)
     aPoll.join();
     EXPECT_FALSE(aPolled) << "the held poll loses its connection without an answer";
 
-    // Refused while down: a new connection, and the sign-in the program would try.
-    Client aLate(aServer);
-    auto aRefused = aLate.signIn();
-    ASSERT_FALSE(aRefused);
-    EXPECT_EQ(aRefused.error(), httplib::Error::Connection);
+    // Refused while down: a new connection, and the sign-in the program would try. The listening
+    // socket closes on the simulator's own thread just after the answer to the reboot: a connection
+    // made in that moment is cut without an answer, then connections are refused.
+    httplib::Error aError = httplib::Error::Success;
+    do
+    {
+        Client aLate(aServer);
+        auto aRefused = aLate.signIn();
+        ASSERT_FALSE(aRefused) << "nothing is answered while the router is down";
+        aError = aRefused.error();
+    } while (aError == httplib::Error::Read && std::chrono::steady_clock::now() - aRebooted < aOptions.rebootTime);
+    EXPECT_EQ(aError, httplib::Error::Connection);
     EXPECT_LT(std::chrono::steady_clock::now() - aRebooted, aOptions.rebootTime);
 
     // Back after the reboot time (and the idle connections' end): the old context is unknown.
