@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 QString Text(std::string_view iText)
@@ -52,7 +54,6 @@ void BvActions::createActionsTab()
 
     // Wi-Fi: three rows of two buttons, a line, the global status.
     auto* aWifiGroup = new QGroupBox(tr("Wifi"), _actionsTab);
-    aWifiGroup->setMaximumWidth(2 * BUTTON_WIDTH + 100);
     QVBoxLayout* aWifiLayout = GroupLayout(aWifiGroup);
     const std::pair<const char*, void (BvActions::*)()> ROWS[3][2] = {
         { { QT_TR_NOOP("Wifi ON"), &BvActions::wifiOnButtonClick },
@@ -80,18 +81,20 @@ void BvActions::createActionsTab()
     aWifiLayout->addWidget(aLine);
     aWifiLayout->addWidget(
         aButton(tr("Show global status..."), &BvActions::wifiGlobalStatusButtonClick, aWifiGroup));
+    aWifiGroup->setMaximumWidth(std::max(2 * BUTTON_WIDTH + 100, aWifiGroup->sizeHint().width()));
 
     // Reboots and Misc: two centred buttons each.
     auto aSmallGroup = [&](const QString& iTitle, const QString& iFirst, void (BvActions::*iFirstClick)(),
                            const QString& iSecond, void (BvActions::*iSecondClick)()) {
         auto* aGroup = new QGroupBox(iTitle, _actionsTab);
-        aGroup->setMaximumWidth(BUTTON_WIDTH + 50);
         QVBoxLayout* aLayout = GroupLayout(aGroup);
         for (QPushButton* aGroupButton : { aButton(iFirst, iFirstClick, aGroup), aButton(iSecond, iSecondClick, aGroup) })
         {
             aGroupButton->setMinimumWidth(BUTTON_WIDTH);
             aLayout->addWidget(aGroupButton, 0, Qt::AlignHCenter);
         }
+        // Never narrower than its buttons' texts, which are longer in some languages.
+        aGroup->setMaximumWidth(std::max(BUTTON_WIDTH + 50, aGroup->sizeHint().width()));
         return aGroup;
     };
     QGroupBox* aRebootGroup =
