@@ -480,6 +480,10 @@
         <source>&lt;None&gt;</source>
         <translation>&lt;Aucun&gt;</translation>
     </message>
+    <message>
+        <source>UNKNOWN</source>
+        <translation>INCONNU</translation>
+    </message>
 </context>
 <context>
     <name>BvDevicePage</name>

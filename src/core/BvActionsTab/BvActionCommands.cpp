@@ -8,20 +8,26 @@ namespace BvAction
 const BvActionCommand WifiOn { "NMC.Wifi:set", R"({"Enable": true, "Status": true})", BvActionTest::StatusTrue,
                                QT_TRANSLATE_NOOP("BvActionCommands", "Wifi activated."), "NMC.Wifi:set service error" };
 const BvActionCommand WifiOff { "NMC.Wifi:set", R"({"Enable": false, "Status": false})", BvActionTest::StatusTrue,
-                                QT_TRANSLATE_NOOP("BvActionCommands", "Wifi deactivated."), "NMC.Wifi:set service error" };
+                                QT_TRANSLATE_NOOP("BvActionCommands", "Wifi deactivated."),
+                                "NMC.Wifi:set service error" };
 const BvActionCommand GuestOn { "NMC.Guest:set", R"({"Enable": true})", BvActionTest::StatusNotFalse,
-                                QT_TRANSLATE_NOOP("BvActionCommands", "Guest Wifi activated. Reactivate Scheduler if required."),
+                                QT_TRANSLATE_NOOP("BvActionCommands",
+                                                  "Guest Wifi activated. Reactivate Scheduler if required."),
                                 "NMC.Guest:set service error" };
 const BvActionCommand GuestOff { "NMC.Guest:set", R"({"Enable": false})", BvActionTest::StatusNotFalse,
-                                 QT_TRANSLATE_NOOP("BvActionCommands", "Guest Wifi deactivated."), "NMC.Guest:set service error" };
+                                 QT_TRANSLATE_NOOP("BvActionCommands", "Guest Wifi deactivated."),
+                                 "NMC.Guest:set service error" };
 const BvActionCommand SchedulerOn { "Scheduler:enableSchedule", R"({"type": "WLAN", "ID": "wl0", "enable": true})",
-                                    BvActionTest::StatusTrue, QT_TRANSLATE_NOOP("BvActionCommands", "Scheduler activated."),
+                                    BvActionTest::StatusTrue,
+                                    QT_TRANSLATE_NOOP("BvActionCommands", "Scheduler activated."),
                                     "Scheduler:enableSchedule service error" };
-const BvActionCommand SchedulerOff { "Scheduler:enableSchedule",
-                                     R"({"type": "WLAN", "ID": "wl0", "enable": false})", BvActionTest::StatusTrue,
-                                     QT_TRANSLATE_NOOP("BvActionCommands", "Scheduler deactivated."), "Scheduler:enableSchedule service error" };
+const BvActionCommand SchedulerOff { "Scheduler:enableSchedule", R"({"type": "WLAN", "ID": "wl0", "enable": false})",
+                                     BvActionTest::StatusTrue,
+                                     QT_TRANSLATE_NOOP("BvActionCommands", "Scheduler deactivated."),
+                                     "Scheduler:enableSchedule service error" };
 const BvActionCommand PhoneRing { "VoiceService.VoiceApplication:ring", "{}", BvActionTest::StatusNotFalse,
-                                  QT_TRANSLATE_NOOP("BvActionCommands", "Phone should be ringing."), "VoiceService.VoiceApplication:ring service error" };
+                                  QT_TRANSLATE_NOOP("BvActionCommands", "Phone should be ringing."),
+                                  "VoiceService.VoiceApplication:ring service error" };
 }
 
 namespace

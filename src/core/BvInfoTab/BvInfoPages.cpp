@@ -153,8 +153,10 @@ constexpr BvLine ETH_LINES[] = {
     { QT_TRANSLATE_NOOP("BvInfoPages", "Current Bit Rate"), "CurrentBitRate", &BvFmt::Int, nullptr, 1 },
     { QT_TRANSLATE_NOOP("BvInfoPages", "Max Bit Rate Supported"), "MaxBitRateSupported", &BvFmt::Int, nullptr, 1 },
     { QT_TRANSLATE_NOOP("BvInfoPages", "Current Duplex Mode"), "CurrentDuplexMode", &BvFmt::Raw, nullptr, 1 },
-    { QT_TRANSLATE_NOOP("BvInfoPages", "Power Saving Supported"), "PowerSavingSupported", &BvFmt::Bool, nullptr, BV_EITHER_SOURCE },
-    { QT_TRANSLATE_NOOP("BvInfoPages", "Power Saving Enabled"), "PowerSavingEnabled", &BvFmt::Bool, nullptr, BV_EITHER_SOURCE },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Power Saving Supported"), "PowerSavingSupported", &BvFmt::Bool, nullptr,
+      BV_EITHER_SOURCE },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Power Saving Enabled"), "PowerSavingEnabled", &BvFmt::Bool, nullptr,
+      BV_EITHER_SOURCE },
 };
 
 // ---- Wi-Fi page --------------------------------------------------------------------------------
@@ -193,14 +195,16 @@ constexpr BvLine WIFI_INTF_LINES[] = {
     { QT_TRANSLATE_NOOP("BvInfoPages", "WDS Mode"), "WDS_Mode", &BvFmt::Bool, nullptr, 1 },
     { QT_TRANSLATE_NOOP("BvInfoPages", "WET Mode"), "WET_Mode", &BvFmt::Bool, nullptr, 1 },
     { QT_TRANSLATE_NOOP("BvInfoPages", "Frequency Band"), "OperatingFrequencyBand", &BvFmt::Raw, nullptr, 1 },
-    { QT_TRANSLATE_NOOP("BvInfoPages", "Channel Bandwidth"), "CurrentOperatingChannelBandwidth", &BvFmt::Raw, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Channel Bandwidth"), "CurrentOperatingChannelBandwidth", &BvFmt::Raw, nullptr,
+      1 },
     { QT_TRANSLATE_NOOP("BvInfoPages", "Standard"), "OperatingStandards", &BvFmt::Raw, nullptr, 1 },
     { QT_TRANSLATE_NOOP("BvInfoPages", "Channel"), "Channel", &BvFmt::Int, nullptr, 1 },
     { QT_TRANSLATE_NOOP("BvInfoPages", "Auto Channel Supported"), "AutoChannelSupported", &BvFmt::Bool, nullptr, 1 },
     { QT_TRANSLATE_NOOP("BvInfoPages", "Auto Channel Enabled"), "AutoChannelEnable", &BvFmt::Bool, nullptr, 1 },
     { QT_TRANSLATE_NOOP("BvInfoPages", "Channel Change Reason"), "ChannelChangeReason", &BvFmt::Raw, nullptr, 1 },
     { QT_TRANSLATE_NOOP("BvInfoPages", "Max Associated Devices"), "MaxAssociatedDevices", &BvFmt::Int, nullptr, 1 },
-    { QT_TRANSLATE_NOOP("BvInfoPages", "Active Associated Devices"), "ActiveAssociatedDevices", &BvFmt::Int, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Active Associated Devices"), "ActiveAssociatedDevices", &BvFmt::Int, nullptr,
+      1 },
     { QT_TRANSLATE_NOOP("BvInfoPages", "Noise"), "Noise", &BvFmt::Int, nullptr, 1 },
     { QT_TRANSLATE_NOOP("BvInfoPages", "Antenna Defect"), "AntennaDefect", &BvFmt::Bool, nullptr, 1 },
 };
@@ -208,8 +212,11 @@ constexpr BvLine WIFI_INTF_LINES[] = {
 // Q1, with the member that holds the flags ("status" on the router, "data" on a repeater).
 BvQueryBlock WifiFlagsBlock(std::string_view iFlagsMember)
 {
-    return BvQueryBlock { .Path = "NMC.Wifi:get", .DataPath = { std::string(iFlagsMember) },
-                          .Shape = BvShape::Object, .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Wifi"), .Lines = WIFI_LINES };
+    return BvQueryBlock { .Path = "NMC.Wifi:get",
+                          .DataPath = { std::string(iFlagsMember) },
+                          .Shape = BvShape::Object,
+                          .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Wifi"),
+                          .Lines = WIFI_LINES };
 }
 
 Json SchedulerQuery(const BvInfoContext& iContext)
@@ -331,7 +338,8 @@ constexpr DectQuery DECT_QUERIES[] = {
 // ---- TV page -----------------------------------------------------------------------------------
 
 constexpr BvLine IPTV_STATUS_LINES[] = { { QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Status"), "" } };
-constexpr BvLine MULTI_SCREENS_LINES[] = { { QT_TRANSLATE_NOOP("BvInfoPages", "Multi Screens Status"), "", &BvFmt::Available } };
+constexpr BvLine MULTI_SCREENS_LINES[] = { { QT_TRANSLATE_NOOP("BvInfoPages", "Multi Screens Status"), "",
+                                             &BvFmt::Available } };
 
 // "Multicast  Zapping" gives "Multicast, Zapping".
 std::string JoinWords(const std::string& iText, const char* iSeparator)
@@ -391,17 +399,25 @@ std::string StorageNames(const Json& iDevice)
 int LoadLiveboxInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
     iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Information"));
-    const BvBlockResult aInfo = RunQueryBlock(iContext, ioSink, iLine, DeviceInfoBlock(QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Infos"), DEVICE_INFO_LINES));
+    const BvBlockResult aInfo = RunQueryBlock(
+        iContext, ioSink, iLine, DeviceInfoBlock(QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Infos"), DEVICE_INFO_LINES));
     iLine = aInfo.Line;
     if (const std::string aMac = RouterMac(aInfo); !aMac.empty())
-        iLine = RunQueryBlock(iContext, ioSink, iLine, RouterDeviceBlock(aMac, QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Infos"), ROUTER_DEVICE_LINES)).Line;
+        iLine = RunQueryBlock(
+                    iContext, ioSink, iLine,
+                    RouterDeviceBlock(aMac, QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Infos"), ROUTER_DEVICE_LINES))
+                    .Line;
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "Time:getTime", .Success = BvSuccess::StatusAndData,
-                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Time"), .Lines = TIME_LINES })
+                          BvQueryBlock { .Path = "Time:getTime",
+                                         .Success = BvSuccess::StatusAndData,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Time"),
+                                         .Lines = TIME_LINES })
                 .Line;
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "DeviceInfo.MemoryStatus:get", .Shape = BvShape::Object,
-                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Memory"), .Lines = MEMORY_LINES })
+                          BvQueryBlock { .Path = "DeviceInfo.MemoryStatus:get",
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Memory"),
+                                         .Lines = MEMORY_LINES })
                 .Line;
     return iLine;
 }
@@ -410,32 +426,46 @@ int LoadInternetInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLin
 {
     iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Internet Information"));
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "NMC:get", .Shape = BvShape::Object, .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Connection"),
+                          BvQueryBlock { .Path = "NMC:get",
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Connection"),
                                          .Lines = CONNECTION_LINES })
                 .Line;
 
     // The WAN status is judged twice: its "status" flag, then independently its "data".
     const Json aWan = InfoQuery(iContext, "NMC:getWANStatus");
     if (!JsonBool(aWan, "status"))
-        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"), "NMC:getWANStatus query error", ValQual::Error);
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"),
+                                   "NMC:getWANStatus query error", ValQual::Error);
     if (const Json* aData = JsonMember(aWan, "data"))
         iLine = AddInfoLines(iContext, ioSink, iLine, WAN_LINES, *aData);
     else
-        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"), "NMC:getWANStatus data error", ValQual::Error);
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"),
+                                   "NMC:getWANStatus data error", ValQual::Error);
 
-    const BvBlockResult aInfo = RunQueryBlock(iContext, ioSink, iLine, DeviceInfoBlock(QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"), {}));
+    const BvBlockResult aInfo = RunQueryBlock(iContext, ioSink, iLine,
+                                              DeviceInfoBlock(QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"), {}));
     iLine = aInfo.Line;
     if (const std::string aMac = RouterMac(aInfo); !aMac.empty())
-        iLine =
-            RunQueryBlock(iContext, ioSink, iLine, RouterDeviceBlock(aMac, QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"), INTERNET_DEVICE_LINES)).Line;
+        iLine = RunQueryBlock(
+                    iContext, ioSink, iLine,
+                    RouterDeviceBlock(aMac, QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"), INTERNET_DEVICE_LINES))
+                    .Line;
 
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "NeMo.Intf.data:getMIBs", .Args = { { "mibs", "dhcp" } },
-                                         .DataPath = { "status", "dhcp", "dhcp_data" }, .Shape = BvShape::Object,
-                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Connection"), .Lines = DHCP_CLIENT_LINES })
+                          BvQueryBlock { .Path = "NeMo.Intf.data:getMIBs",
+                                         .Args = { { "mibs", "dhcp" } },
+                                         .DataPath = { "status", "dhcp", "dhcp_data" },
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Connection"),
+                                         .Lines = DHCP_CLIENT_LINES })
                 .Line;
-    iLine = RunQueryBlock(iContext, ioSink, iLine, FirstParameterBlock("VLANID", QT_TRANSLATE_NOOP("BvInfoPages", "VLAN ID"), VLAN_LINES)).Line;
-    iLine = RunQueryBlock(iContext, ioSink, iLine, FirstParameterBlock("MTU", QT_TRANSLATE_NOOP("BvInfoPages", "MTU"), MTU_LINES)).Line;
+    iLine = RunQueryBlock(iContext, ioSink, iLine,
+                          FirstParameterBlock("VLANID", QT_TRANSLATE_NOOP("BvInfoPages", "VLAN ID"), VLAN_LINES))
+                .Line;
+    iLine = RunQueryBlock(iContext, ioSink, iLine,
+                          FirstParameterBlock("MTU", QT_TRANSLATE_NOOP("BvInfoPages", "MTU"), MTU_LINES))
+                .Line;
     return iLine;
 }
 
@@ -443,7 +473,10 @@ BvBlockResult AddWifiBandBlocks(const BvInfoContext& iContext, BvInfoSink& ioSin
 {
     const LanWifiMibs aMibs = LanWifiQuery(iContext);
     if (!aMibs.complete())
-        return { ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Wifi"), "NeMo.Intf.lan:getMIBs query error", ValQual::Error), false, {} };
+        return { ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Wifi"),
+                                    "NeMo.Intf.lan:getMIBs query error", ValQual::Error),
+                 false,
+                 {} };
     for (const NetIntf& aIntf : iContext.Interfaces)
     {
         if (aIntf.Type != "wif")
@@ -465,7 +498,10 @@ BvBlockResult AddEthernetBlocks(const BvInfoContext& iContext, BvInfoSink& ioSin
     const Json aBase = StatusMap(aMibs, "base");
     const Json aEth = StatusMap(aMibs, "eth");
     if (aBase.is_null() || aEth.is_null())
-        return { ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "LAN"), "NeMo.Intf.lan:getMIBs query error", ValQual::Error), false, {} };
+        return { ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "LAN"), "NeMo.Intf.lan:getMIBs query error",
+                                    ValQual::Error),
+                 false,
+                 {} };
     for (const NetIntf& aIntf : iContext.Interfaces)
     {
         if (aIntf.Type != "eth")
@@ -486,10 +522,11 @@ int LoadWifiInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 
     const Json aScheduler = SchedulerQuery(iContext);
     if (const Json* aSchedule = WifiScheduleData(aScheduler))
-        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Scheduler Enabled"), FmtBool(WifiSchedulerOn(*aSchedule)));
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Scheduler Enabled"),
+                                   FmtBool(WifiSchedulerOn(*aSchedule)));
     else
-        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Scheduler Enabled"), "Scheduler:getCompleteSchedules query error",
-                                   ValQual::Error);
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Scheduler Enabled"),
+                                   "Scheduler:getCompleteSchedules query error", ValQual::Error);
 
     const BvBlockResult aBands = AddWifiBandBlocks(iContext, ioSink, iLine);
     if (!aBands.Ok)
@@ -498,7 +535,8 @@ int LoadWifiInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 
     const Json aGuests = GuestVapQuery(iContext);
     if (aGuests.is_null())
-        return ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Wifi"), "NeMo.Intf.guest:getMIBs query error", ValQual::Error);
+        return ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Wifi"),
+                                  "NeMo.Intf.guest:getMIBs query error", ValQual::Error);
     for (const NetIntf& aIntf : iContext.Interfaces)
     {
         if (aIntf.Type != "wig")
@@ -514,12 +552,16 @@ int LoadLanInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
     iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "LAN Information"));
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "DHCPv4.Server:getDHCPServerPool", .Args = { { "id", "default" } },
-                                         .DataPath = { "status", "default" }, .Shape = BvShape::Object,
-                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv4"), .Lines = DHCPV4_LINES })
+                          BvQueryBlock { .Path = "DHCPv4.Server:getDHCPServerPool",
+                                         .Args = { { "id", "default" } },
+                                         .DataPath = { "status", "default" },
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv4"),
+                                         .Lines = DHCPV4_LINES })
                 .Line;
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "DHCPv6.Server:getDHCPv6ServerStatus", .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv6"),
+                          BvQueryBlock { .Path = "DHCPv6.Server:getDHCPv6ServerStatus",
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv6"),
                                          .Lines = DHCPV6_LINES })
                 .Line;
 
@@ -535,19 +577,23 @@ int LoadOntInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
         return iLine;
     const std::string aKey(aOnt->Key);
     return RunQueryBlock(iContext, ioSink, iLine,
-                         BvQueryBlock { .Path = "NeMo.Intf." + aKey + ":getMIBs", .Args = { { "mibs", "gpon" } },
-                                        .DataPath = { "status", "gpon", aKey }, .Shape = BvShape::Object,
-                                        .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "ONT"), .Lines = ONT_LINES })
+                         BvQueryBlock { .Path = "NeMo.Intf." + aKey + ":getMIBs",
+                                        .Args = { { "mibs", "gpon" } },
+                                        .DataPath = { "status", "gpon", aKey },
+                                        .Shape = BvShape::Object,
+                                        .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "ONT"),
+                                        .Lines = ONT_LINES })
         .Line;
 }
 
 int LoadVoipInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
     iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "VoIP Information"));
-    const BvBlockResult aTrunks =
-        RunQueryBlock(iContext, ioSink, iLine,
-                      BvQueryBlock { .Path = "VoiceService.VoiceApplication:listTrunks", .Shape = BvShape::Array,
-                                     .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "VoIP") });
+    const BvBlockResult aTrunks = RunQueryBlock(
+        iContext, ioSink, iLine,
+        BvQueryBlock { .Path = "VoiceService.VoiceApplication:listTrunks",
+                       .Shape = BvShape::Array,
+                       .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "VoIP") });
     iLine = aTrunks.Line;
     if (aTrunks.Ok)
     {
@@ -583,19 +629,24 @@ int LoadIptvInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
     iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Information"));
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "NMC.OrangeTV:getIPTVStatus", .DataPath = { "data", "IPTVStatus" },
-                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Status"), .Lines = IPTV_STATUS_LINES })
+                          BvQueryBlock { .Path = "NMC.OrangeTV:getIPTVStatus",
+                                         .DataPath = { "data", "IPTVStatus" },
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Status"),
+                                         .Lines = IPTV_STATUS_LINES })
                 .Line;
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "NMC.OrangeTV:getIPTVMultiScreens", .DataPath = { "data", "Enable" },
-                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Multi Screens Status"), .Lines = MULTI_SCREENS_LINES })
+                          BvQueryBlock { .Path = "NMC.OrangeTV:getIPTVMultiScreens",
+                                         .DataPath = { "data", "Enable" },
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Multi Screens Status"),
+                                         .Lines = MULTI_SCREENS_LINES })
                 .Line;
 
-    const BvBlockResult aConfig =
-        RunQueryBlock(iContext, ioSink, iLine,
-                      BvQueryBlock { .Path = "NMC.OrangeTV:getIPTVConfig", .Shape = BvShape::Array,
-                                     .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Config"),
-                                     .ErrorText = "NMC.OrangeTV:IPTVConfig query error" });
+    const BvBlockResult aConfig = RunQueryBlock(
+        iContext, ioSink, iLine,
+        BvQueryBlock { .Path = "NMC.OrangeTV:getIPTVConfig",
+                       .Shape = BvShape::Array,
+                       .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Config"),
+                       .ErrorText = "NMC.OrangeTV:IPTVConfig query error" });
     iLine = aConfig.Line;
     if (!aConfig.Ok)
         return iLine;
@@ -605,7 +656,7 @@ int LoadIptvInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
         if (!aFlags || !aFlags->is_string())
             continue;
         std::string aValue = JsonBool(aChannel, "ChannelStatus") ? QT_TRANSLATE_NOOP("BvFormat", "Available")
-                                                            : QT_TRANSLATE_NOOP("BvFormat", "Disabled");
+                                                                 : QT_TRANSLATE_NOOP("BvFormat", "Disabled");
         if (const Json* aType = JsonMember(aChannel, "ChannelType"))
         {
             aValue += " - " + BvFmt::Raw(aType);
@@ -620,10 +671,12 @@ int LoadIptvInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 int LoadUsbInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
     iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "USB Information"));
-    const BvBlockResult aDevices =
-        RunQueryBlock(iContext, ioSink, iLine,
-                      BvQueryBlock { .Path = "Devices:get", .Args = { { "expression", "usb" } },
-                                     .Shape = BvShape::Array, .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "USB") });
+    const BvBlockResult aDevices = RunQueryBlock(
+        iContext, ioSink, iLine,
+        BvQueryBlock { .Path = "Devices:get",
+                       .Args = { { "expression", "usb" } },
+                       .Shape = BvShape::Array,
+                       .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "USB") });
     iLine = aDevices.Line;
     if (!aDevices.Ok)
         return iLine;
@@ -649,14 +702,22 @@ int LoadUsbInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 }
 
 const std::array<BvInfoPage, 8> LIVEBOX_INFO_PAGES = { {
-    { "livebox", QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Infos"), QT_TRANSLATE_NOOP("BvInfoPages", "Getting Livebox information..."), &LoadLiveboxInfo },
-    { "internet", QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"), QT_TRANSLATE_NOOP("BvInfoPages", "Getting Internet information..."), &LoadInternetInfo },
-    { "wifi", QT_TRANSLATE_NOOP("BvInfoPages", "Wifi Infos"), QT_TRANSLATE_NOOP("BvInfoPages", "Getting Wifi information..."), &LoadWifiInfo },
-    { "lan", QT_TRANSLATE_NOOP("BvInfoPages", "LAN Infos"), QT_TRANSLATE_NOOP("BvInfoPages", "Getting LAN information..."), &LoadLanInfo },
-    { "ont", QT_TRANSLATE_NOOP("BvInfoPages", "ONT Infos"), QT_TRANSLATE_NOOP("BvInfoPages", "Getting ONT information..."), &LoadOntInfo },
-    { "voip", QT_TRANSLATE_NOOP("BvInfoPages", "VoIP Infos"), QT_TRANSLATE_NOOP("BvInfoPages", "Getting VoIP information..."), &LoadVoipInfo },
-    { "iptv", QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Infos"), QT_TRANSLATE_NOOP("BvInfoPages", "Getting IPTV information..."), &LoadIptvInfo },
-    { "usb", QT_TRANSLATE_NOOP("BvInfoPages", "USB Infos"), QT_TRANSLATE_NOOP("BvInfoPages", "Getting USB information..."), &LoadUsbInfo },
+    { "livebox", QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting Livebox information..."), &LoadLiveboxInfo },
+    { "internet", QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting Internet information..."), &LoadInternetInfo },
+    { "wifi", QT_TRANSLATE_NOOP("BvInfoPages", "Wifi Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting Wifi information..."), &LoadWifiInfo },
+    { "lan", QT_TRANSLATE_NOOP("BvInfoPages", "LAN Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting LAN information..."), &LoadLanInfo },
+    { "ont", QT_TRANSLATE_NOOP("BvInfoPages", "ONT Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting ONT information..."), &LoadOntInfo },
+    { "voip", QT_TRANSLATE_NOOP("BvInfoPages", "VoIP Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting VoIP information..."), &LoadVoipInfo },
+    { "iptv", QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting IPTV information..."), &LoadIptvInfo },
+    { "usb", QT_TRANSLATE_NOOP("BvInfoPages", "USB Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting USB information..."), &LoadUsbInfo },
 } };
 
 const BvInfoPage* FindInfoPage(std::string_view iName)

@@ -210,12 +210,17 @@ int LoadRepeaterInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLin
 {
     iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Repeater Information"));
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "DeviceInfo:get", .Shape = BvShape::Object,
-                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Repeater Infos"), .Lines = REPEATER_DEVICE_LINES })
+                          BvQueryBlock { .Path = "DeviceInfo:get",
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Repeater Infos"),
+                                         .Lines = REPEATER_DEVICE_LINES })
                 .Line;
     return RunQueryBlock(iContext, ioSink, iLine,
-                         BvQueryBlock { .Path = "Time:getTime", .Success = BvSuccess::StatusAndData,
-                                        .Shape = BvShape::Object, .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Time"), .Lines = TIME_LINES })
+                         BvQueryBlock { .Path = "Time:getTime",
+                                        .Success = BvSuccess::StatusAndData,
+                                        .Shape = BvShape::Object,
+                                        .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Time"),
+                                        .Lines = TIME_LINES })
         .Line;
 }
 
@@ -224,16 +229,20 @@ int LoadRepeaterWifiInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int 
     iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Wifi Information"));
     // On a repeater the Wi-Fi flags come in "data", not in "status".
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "NMC.Wifi:get", .DataPath = { "data" }, .Shape = BvShape::Object,
-                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Wifi"), .Lines = REPEATER_WIFI_LINES })
+                          BvQueryBlock { .Path = "NMC.Wifi:get",
+                                         .DataPath = { "data" },
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Wifi"),
+                                         .Lines = REPEATER_WIFI_LINES })
                 .Line;
 
     const Json aScheduler = InfoQuery(iContext, "Scheduler:getCompleteSchedules", { { "type", "WLAN" } });
     if (const Json* aSchedule = WifiScheduleData(aScheduler))
-        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Scheduler Enabled"), FmtBool(WifiSchedulerOn(*aSchedule)));
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Scheduler Enabled"),
+                                   FmtBool(WifiSchedulerOn(*aSchedule)));
     else
-        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Scheduler Enabled"), "Scheduler:getCompleteSchedules query error",
-                                   ValQual::Error);
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Scheduler Enabled"),
+                                   "Scheduler:getCompleteSchedules query error", ValQual::Error);
 
     // No guest access points on a repeater: the page ends with the bands.
     return AddWifiBandBlocks(iContext, ioSink, iLine).Line;
@@ -247,32 +256,41 @@ int LoadRepeaterLanInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int i
     const Json aWan = InfoQuery(iContext, "NMC:getWANStatus");
     const Json* aStatus = JsonMember(aWan, "status");
     if (!aStatus || !aStatus->is_boolean() || !aStatus->get<bool>())
-        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "LAN Infos"), "NMC:getWANStatus query error", ValQual::Error);
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "LAN Infos"), "NMC:getWANStatus query error",
+                                   ValQual::Error);
     const Json* aData = JsonMember(aWan, "data");
     if (!aData || !aData->is_object())
-        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "LAN Infos"), "NMC:getWANStatus data error", ValQual::Error);
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "LAN Infos"), "NMC:getWANStatus data error",
+                                   ValQual::Error);
     else
         iLine = AddInfoLines(iContext, ioSink, iLine, WAN_LINES, *aData);
 
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "NeMo.Intf.data:getFirstParameter", .Args = { { "name", "MTU" } },
-                                         .Success = BvSuccess::Answered, .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "MTU"),
+                          BvQueryBlock { .Path = "NeMo.Intf.data:getFirstParameter",
+                                         .Args = { { "name", "MTU" } },
+                                         .Success = BvSuccess::Answered,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "MTU"),
                                          .Lines = MTU_LINES })
                 .Line;
 
     iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Link to the Livebox"));
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "UplinkMonitor.DefaultGateway:get", .Shape = BvShape::Object,
-                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Livebox link Infos"), .Lines = GATEWAY_LINES })
+                          BvQueryBlock { .Path = "UplinkMonitor.DefaultGateway:get",
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Livebox link Infos"),
+                                         .Lines = GATEWAY_LINES })
                 .Line;
 
     return AddEthernetBlocks(iContext, ioSink, iLine).Line;
 }
 
 const std::array<BvRepeaterPage, 3> REPEATER_INFO_PAGES = { {
-    { "repeater", QT_TRANSLATE_NOOP("BvInfoPages", "Repeater Infos"), QT_TRANSLATE_NOOP("BvInfoPages", "Getting repeater information..."), &LoadRepeaterInfo },
-    { "wifi", QT_TRANSLATE_NOOP("BvInfoPages", "Wifi Infos"), QT_TRANSLATE_NOOP("BvInfoPages", "Getting Wifi information..."), &LoadRepeaterWifiInfo },
-    { "lan", QT_TRANSLATE_NOOP("BvInfoPages", "LAN Infos"), QT_TRANSLATE_NOOP("BvInfoPages", "Getting LAN information..."), &LoadRepeaterLanInfo },
+    { "repeater", QT_TRANSLATE_NOOP("BvInfoPages", "Repeater Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting repeater information..."), &LoadRepeaterInfo },
+    { "wifi", QT_TRANSLATE_NOOP("BvInfoPages", "Wifi Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting Wifi information..."), &LoadRepeaterWifiInfo },
+    { "lan", QT_TRANSLATE_NOOP("BvInfoPages", "LAN Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting LAN information..."), &LoadRepeaterLanInfo },
 } };
 
 std::vector<BvPageLoader> RepeaterPageLoaders(const BvInfoContext& iContext)
@@ -304,8 +322,8 @@ BvWifiRecord GetRepeaterWifiStatus(const BvInfoContext& iContext, const std::str
 }
 
 const std::array<BvRepeaterCommand, 4> REPEATER_COMMANDS = { {
-    { "wifi-on", "NMC.Wifi:set", R"({"Enable":true,"Status":true})", false, QT_TRANSLATE_NOOP("BvActionCommands", "Wifi activated (probably only 5GHz)."),
-      "NMC.Wifi:set service error" },
+    { "wifi-on", "NMC.Wifi:set", R"({"Enable":true,"Status":true})", false,
+      QT_TRANSLATE_NOOP("BvActionCommands", "Wifi activated (probably only 5GHz)."), "NMC.Wifi:set service error" },
     { "wifi-off", "NMC.Wifi:set", R"({"Enable":false,"Status":false})", false,
       QT_TRANSLATE_NOOP("BvActionCommands", "Wifi deactivated (probably only 5GHz)."), "NMC.Wifi:set service error" },
     { "scheduler-on", "Scheduler:enableSchedule", R"({"type":"WLAN","ID":"wl0","enable":true})", true,

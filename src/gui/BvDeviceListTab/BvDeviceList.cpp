@@ -470,7 +470,7 @@ QTableWidgetItem* BvDeviceList::formatDeviceTypeTableWidget(const std::string& i
 void BvDeviceList::formatNameWidget(QTableWidget* iList, int iRow, const std::string& iMacAddr, int iColumn)
 {
     const std::optional<std::string> aName = LocalDeviceName(BvConf::MacAddrTable, iMacAddr);
-    auto* aItem = new QTableWidgetItem(aName ? ToQ(*aName) : QString::fromLatin1(UNKNOWN_NAME));
+    auto* aItem = new QTableWidgetItem(aName ? ToQ(*aName) : tr(UNKNOWN_NAME));
     if (!aName)
         aItem->setBackground(QColor(Qt::red));
     iList->setItem(iRow, iColumn, aItem);
