@@ -37,15 +37,15 @@
     </message>
     <message>
         <source>%1 joined</source>
-        <translation>%1 est arrivé</translation>
+        <translation>%1 s&apos;est connecté</translation>
     </message>
     <message>
         <source>%1 joined (%2)</source>
-        <translation>%1 est arrivé (%2)</translation>
+        <translation>%1 s&apos;est connecté (%2)</translation>
     </message>
     <message>
         <source>%1 left</source>
-        <translation>%1 est parti</translation>
+        <translation>%1 s&apos;est déconnecté</translation>
     </message>
     <message>
         <source>%1 moved to %2</source>
@@ -1650,11 +1650,11 @@
     </message>
     <message>
         <source>joined</source>
-        <translation>arrivée</translation>
+        <translation>connexion</translation>
     </message>
     <message>
         <source>left</source>
-        <translation>départ</translation>
+        <translation>déconnexion</translation>
     </message>
     <message>
         <source>moved</source>
