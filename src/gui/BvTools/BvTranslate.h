@@ -9,9 +9,12 @@
 #include <string>
 #include <string_view>
 
-// iText translated in iContext (the context its QT_TRANSLATE_NOOP names).
+// iText translated in iContext (the context its QT_TRANSLATE_NOOP names). A text holding a NUL (a value
+// from the router) is no catalogue's: it is shown whole, as it is.
 inline QString TrCore(const char* iContext, std::string_view iText)
 {
+    if (iText.find('\0') != std::string_view::npos)
+        return QString::fromUtf8(iText.data(), static_cast<qsizetype>(iText.size()));
     const std::string aText(iText);
     return QCoreApplication::translate(iContext, aText.c_str());
 }
