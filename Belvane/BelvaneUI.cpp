@@ -134,7 +134,7 @@ bool BelvaneUI::signin()
 {
     for (;;)
     {
-        startTask(QStringLiteral("Signing in..."));
+        startTask(tr("Signing in..."));
         _session = std::make_shared<BvSession>();
         const int aResult = _session->signin(false);
         endTask();
@@ -148,7 +148,7 @@ bool BelvaneUI::signin()
 
         if (aResult < 0)
         {
-            DisplayError(QStringLiteral("Cannot connect to the Livebox."));
+            DisplayError(tr("Cannot connect to the Livebox."));
             return false;
         }
         // After too many failed attempts the router refuses every password for a while.
@@ -159,13 +159,13 @@ bool BelvaneUI::signin()
         }
 
         QInputDialog aDialog(this);
-        aDialog.setWindowTitle(QStringLiteral("Wrong password"));
-        aDialog.setLabelText(QStringLiteral("Please enter Livebox password:"));
+        aDialog.setWindowTitle(tr("Wrong password"));
+        aDialog.setLabelText(tr("Please enter Livebox password:"));
         aDialog.setTextEchoMode(QLineEdit::Password);
         aDialog.setTextValue(QString::fromStdString(BvConf::LiveboxPassword));
         if (aDialog.exec() != QDialog::Accepted)
         {
-            DisplayError(QStringLiteral("Livebox authentication failed."));
+            DisplayError(tr("Livebox authentication failed."));
             return false;
         }
         BvConf::setLiveboxPassword(aDialog.textValue().toStdString());
@@ -213,12 +213,39 @@ void BelvaneUI::initWatch()
     });
 }
 
+// The notification's sentence: the journal's own (JournalEntrySentence), in the window's language.
+QString BelvaneUI::entrySentence(const BvJournalEntry& iEntry, const QString& iWho)
+{
+    const auto Q = [](const std::string& iText) { return QString::fromStdString(iText); };
+    const QString aWho = !iWho.isEmpty() ? iWho : Q(iEntry.Name.empty() ? iEntry.Key : iEntry.Name);
+    const QString aPoint = Q(iEntry.AccessPoint.Name);
+    switch (iEntry.Kind)
+    {
+    case BvJournalKind::FirstSeen:
+    {
+        QString aText = iEntry.Address.empty() ? tr("A device never seen before: %1").arg(aWho)
+                                               : tr("A device never seen before: %1, %2").arg(aWho, Q(iEntry.Address));
+        return aPoint.isEmpty() ? aText : tr("%1 (%2)").arg(aText, aPoint);
+    }
+    case BvJournalKind::Joined:
+        return aPoint.isEmpty() ? tr("%1 joined").arg(aWho) : tr("%1 joined (%2)").arg(aWho, aPoint);
+    case BvJournalKind::Left:
+        return tr("%1 left").arg(aWho);
+    case BvJournalKind::Moved:
+        return tr("%1 moved to %2").arg(aWho, aPoint);
+    case BvJournalKind::Renamed:
+        return tr("%1 is now called %2").arg(Q(iEntry.Key), Q(iEntry.Name));
+    case BvJournalKind::Address:
+        return tr("%1 has a new address: %2").arg(aWho, Q(iEntry.Address));
+    }
+    return aWho;
+}
+
 void BelvaneUI::notifyEntry(const BvJournalEntry& iEntry)
 {
     if (!_tray)
         return;
-    const QString aWho = DeviceDisplayName(iEntry.Key, iEntry.Name);
-    _tray->notify(QStringLiteral("Belvane"), QString::fromStdString(JournalEntrySentence(iEntry, aWho.toStdString())));
+    _tray->notify(QStringLiteral("Belvane"), entrySentence(iEntry, DeviceDisplayName(iEntry.Key, iEntry.Name)));
 }
 
 void BelvaneUI::initEventLoop()
@@ -328,7 +355,7 @@ void BelvaneUI::closeEvent(QCloseEvent* iEvent)
         iEvent->ignore();
         return;
     }
-    startTask(QStringLiteral("Terminating threads..."));
+    startTask(tr("Terminating threads..."));
     stopEventLoop();
     stopStatsLoop();
     stopWifiStatsLoop();
@@ -339,7 +366,7 @@ void BelvaneUI::closeEvent(QCloseEvent* iEvent)
     _watch.reset();
     endTask();
     // A router that stopped answering makes the sign-out wait: the window shows what it waits for.
-    startTask(QStringLiteral("Signing out..."));
+    startTask(tr("Signing out..."));
     repeater().signoutRepeaters();
     signout();
     endTask();

@@ -94,6 +94,7 @@ public:
     BvTray* tray() const { return _tray.get(); }
     // A watch rule's notification, on the main thread: through the tray, unless paused.
     void notifyEntry(const BvJournalEntry& iEntry);
+    static QString entrySentence(const BvJournalEntry& iEntry, const QString& iWho);
 
 protected:
     void closeEvent(QCloseEvent* iEvent) override;

@@ -1,6 +1,7 @@
 // Belvane: watches and administers the home router and its Wi-Fi repeaters.
 
 #include "Belvane/BelvaneUI.h"
+#include "Belvane/BvLanguage.h"
 #include "core/BvConfig/BvConf.h"
 #include "core/BvVersion.h"
 #include "gui/BvConfig/BvStyle.h"
@@ -57,6 +58,8 @@ int main(int argc, char* argv[])
 {
     BvConf::load();
     QApplication aApp(argc, argv);
+    // The texts follow the system's language (LANG=C keeps English).
+    InstallTranslations();
     // The desktop finds the window's entry, and so its icon and name, by this id.
     QGuiApplication::setDesktopFileName(QString::fromLatin1(BELVANE_APP_ID));
     // The window's height depends on the style's metrics, so the style comes first.

@@ -92,3 +92,14 @@ TEST(BvAttributeList, InsertsAtTheIndexGiven)
     EXPECT_EQ(aSink.addInfoLine(1, "Unicode", "Caf\xc3\xa9"), 2);
     EXPECT_EQ(aList->item(1, VAL)->text(), QString::fromUtf8("Caf\xc3\xa9"));
 }
+
+// The router's texts reach the list whole, even one holding a NUL: only the core's own labels are looked up
+// in the window's catalogue.
+TEST(BvAttributeList, AValueHoldingANulIsShownWhole)
+{
+    std::unique_ptr<QTableWidget> aList(CreateAttributeList());
+    BvListSink aSink(aList.get());
+    const std::string aValue("before\0after", 12);
+    aSink.addInfoLine(0, "Name", aValue);
+    EXPECT_EQ(aList->item(0, VAL)->text(), QString::fromUtf8(aValue.data(), static_cast<qsizetype>(aValue.size())));
+}

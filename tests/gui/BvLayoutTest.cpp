@@ -5,6 +5,7 @@
 #include "ShellTestSupport.h"
 
 #include "Belvane/BelvaneUI.h"
+#include "Belvane/BvLanguage.h"
 #include "core/BvActionsTab/BvActionCommands.h"
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
 #include "core/BvEventsTab/BvEventDispatch.h"
@@ -151,15 +152,30 @@ void SavePicture(QWidget* iWidget, const QString& iName)
     if (aPictures.isEmpty())
         return;
     QDir().mkpath(aPictures);
-    EXPECT_TRUE(iWidget->grab().save(aPictures + QStringLiteral("/layout-") + iName + QStringLiteral(".png")));
+    // The French run (BELVANE_TEST_LANGUAGE=fr_FR) keeps its pictures beside the English ones.
+    const QString aLanguage = qEnvironmentVariable("BELVANE_TEST_LANGUAGE");
+    const QString aPrefix = aLanguage.isEmpty() ? QStringLiteral("/layout-") : QStringLiteral("/layout-%1-").arg(aLanguage);
+    EXPECT_TRUE(iWidget->grab().save(aPictures + aPrefix + iName + QStringLiteral(".png")));
 }
 
-QPushButton* ButtonOf(QWidget* iTab, const QString& iText)
+// The button of iTab that shows iText (English) in the window's language, as iContext translates it.
+QPushButton* ButtonOf(QWidget* iTab, const char* iContext, const char* iText)
 {
+    const QString aShown = QCoreApplication::translate(iContext, iText);
     for (QPushButton* aButton : iTab->findChildren<QPushButton*>())
-        if (aButton->text() == iText)
+        if (aButton->text() == aShown)
             return aButton;
     return nullptr;
+}
+
+// The texts of the visible buttons of iRoot narrower than their text needs (a button clips, it does not elide).
+std::vector<std::string> CutButtons(const QWidget* iRoot)
+{
+    std::vector<std::string> aCut;
+    for (const QPushButton* aButton : iRoot->findChildren<QPushButton*>())
+        if (aButton->isVisible() && aButton->width() < aButton->sizeHint().width())
+            aCut.push_back(aButton->text().toStdString());
+    return aCut;
 }
 
 // Counters as high as a router that has run for months shows them: a terabyte total, a rate near the
@@ -186,6 +202,9 @@ class LayoutTest : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The cases run once as they are (English) and once in French (BELVANE_TEST_LANGUAGE=fr_FR).
+        if (const QString aLanguage = qEnvironmentVariable("BELVANE_TEST_LANGUAGE"); !aLanguage.isEmpty())
+            ASSERT_TRUE(InstallTranslations(QLocale(aLanguage))) << aLanguage.toStdString();
         SetApplicationStyle();
         BvIcon::load();
     }
@@ -270,7 +289,7 @@ TEST_F(LayoutTest, EveryTabShowsItsWidestValuesWholeUnderBoldHeaders)
     for (const char* aPage : { "Livebox Infos", "Internet Infos", "Wifi Infos", "LAN Infos", "ONT Infos", "VoIP Infos",
                                "IPTV Infos", "USB Infos" })
     {
-        QPushButton* aButton = ButtonOf(aInfoTab, QString::fromLatin1(aPage));
+        QPushButton* aButton = ButtonOf(aInfoTab, "BvInfoPages", aPage);
         ASSERT_NE(aButton, nullptr) << aPage;
         aButton->click();
         ASSERT_GT(_window->info()._liveboxAList->rowCount(), 0) << aPage;
@@ -309,7 +328,7 @@ TEST_F(LayoutTest, EveryTabShowsItsWidestValuesWholeUnderBoldHeaders)
     expectWhole(_window->_eventList, "events");
     SavePicture(_window.get(), QStringLiteral("events"));
 
-    // Actions: buttons only, for the look.
+    // Actions: buttons only.
     show(MonitorTab::Actions);
     SavePicture(_window.get(), QStringLiteral("actions"));
 
@@ -320,7 +339,7 @@ TEST_F(LayoutTest, EveryTabShowsItsWidestValuesWholeUnderBoldHeaders)
         show(MonitorTab::Repeaters + static_cast<int>(aIndex));
         for (const char* aPage : { "Repeater Infos", "Wifi Infos", "LAN Infos" })
         {
-            QPushButton* aButton = ButtonOf(aHandler._tab, QString::fromLatin1(aPage));
+            QPushButton* aButton = ButtonOf(aHandler._tab, "BvRepeater", aPage);
             ASSERT_NE(aButton, nullptr) << aPage;
             // The page comes from the repeater's worker.
             aHandler._repeaterAList->setRowCount(0);
@@ -331,6 +350,14 @@ TEST_F(LayoutTest, EveryTabShowsItsWidestValuesWholeUnderBoldHeaders)
         ShowWidestStats(aHandler._statsList);
         expectWhole(aHandler._statsList, aHandler._name + " statistics");
         SavePicture(_window.get(), QStringLiteral("repeater-%1").arg(aIndex + 1));
+    }
+
+    // Every tab's buttons whole.
+    for (int aTab = 0; aTab < _window->_tabWidget->count(); ++aTab)
+    {
+        show(aTab);
+        EXPECT_EQ(CutButtons(_window->_tabWidget->widget(aTab)), std::vector<std::string> {})
+            << _window->_tabWidget->tabText(aTab).toStdString();
     }
 
     // Every list's header, as painted on the shown window.

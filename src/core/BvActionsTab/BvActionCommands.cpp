@@ -6,22 +6,28 @@
 namespace BvAction
 {
 const BvActionCommand WifiOn { "NMC.Wifi:set", R"({"Enable": true, "Status": true})", BvActionTest::StatusTrue,
-                               "Wifi activated.", "NMC.Wifi:set service error" };
+                               QT_TRANSLATE_NOOP("BvActionCommands", "Wifi activated."), "NMC.Wifi:set service error" };
 const BvActionCommand WifiOff { "NMC.Wifi:set", R"({"Enable": false, "Status": false})", BvActionTest::StatusTrue,
-                                "Wifi deactivated.", "NMC.Wifi:set service error" };
+                                QT_TRANSLATE_NOOP("BvActionCommands", "Wifi deactivated."),
+                                "NMC.Wifi:set service error" };
 const BvActionCommand GuestOn { "NMC.Guest:set", R"({"Enable": true})", BvActionTest::StatusNotFalse,
-                                "Guest Wifi activated. Reactivate Scheduler if required.",
+                                QT_TRANSLATE_NOOP("BvActionCommands",
+                                                  "Guest Wifi activated. Reactivate Scheduler if required."),
                                 "NMC.Guest:set service error" };
 const BvActionCommand GuestOff { "NMC.Guest:set", R"({"Enable": false})", BvActionTest::StatusNotFalse,
-                                 "Guest Wifi deactivated.", "NMC.Guest:set service error" };
+                                 QT_TRANSLATE_NOOP("BvActionCommands", "Guest Wifi deactivated."),
+                                 "NMC.Guest:set service error" };
 const BvActionCommand SchedulerOn { "Scheduler:enableSchedule", R"({"type": "WLAN", "ID": "wl0", "enable": true})",
-                                    BvActionTest::StatusTrue, "Scheduler activated.",
+                                    BvActionTest::StatusTrue,
+                                    QT_TRANSLATE_NOOP("BvActionCommands", "Scheduler activated."),
                                     "Scheduler:enableSchedule service error" };
-const BvActionCommand SchedulerOff { "Scheduler:enableSchedule",
-                                     R"({"type": "WLAN", "ID": "wl0", "enable": false})", BvActionTest::StatusTrue,
-                                     "Scheduler deactivated.", "Scheduler:enableSchedule service error" };
+const BvActionCommand SchedulerOff { "Scheduler:enableSchedule", R"({"type": "WLAN", "ID": "wl0", "enable": false})",
+                                     BvActionTest::StatusTrue,
+                                     QT_TRANSLATE_NOOP("BvActionCommands", "Scheduler deactivated."),
+                                     "Scheduler:enableSchedule service error" };
 const BvActionCommand PhoneRing { "VoiceService.VoiceApplication:ring", "{}", BvActionTest::StatusNotFalse,
-                                  "Phone should be ringing.", "VoiceService.VoiceApplication:ring service error" };
+                                  QT_TRANSLATE_NOOP("BvActionCommands", "Phone should be ringing."),
+                                  "VoiceService.VoiceApplication:ring service error" };
 }
 
 namespace
@@ -99,10 +105,10 @@ std::vector<BvRebootLine> RebootHistoryLines(const Json& iHistory)
 }
 
 const std::array<BvLed, 4> LIVEBOX_LEDS { {
-    { "Internet Led", "Internet = " },
-    { "Wifi Led", "Wifi = " },
-    { "Voip Led", "VoIP = " },
-    { "LAN Led", "LAN = " },
+    { "Internet Led", QT_TRANSLATE_NOOP("BvActionCommands", "Internet = ") },
+    { "Wifi Led", QT_TRANSLATE_NOOP("BvActionCommands", "Wifi = ") },
+    { "Voip Led", QT_TRANSLATE_NOOP("BvActionCommands", "VoIP = ") },
+    { "LAN Led", QT_TRANSLATE_NOOP("BvActionCommands", "LAN = ") },
 } };
 
 std::string LedText(const Json& iResult)
@@ -132,24 +138,24 @@ std::string LedStatusText(BvSession* iSession)
 std::vector<BvWifiStatusRow> WifiStatusRows(std::string_view iModel)
 {
     std::vector<BvWifiStatusRow> aRows {
-        { "Wifi Enabled", WifiKey::Enable },
-        { "Wifi Active", WifiKey::Status },
-        { "Wifi Scheduler", WifiKey::Scheduler },
-        { "Wifi 2.4GHz Enabled", WifiKey::Wifi2Enable },
-        { "Wifi 2.4GHz Active", WifiKey::Wifi2Status },
-        { "Wifi 2.4GHz VAP", WifiKey::Wifi2VAP },
-        { "Wifi 5GHz Enabled", WifiKey::Wifi5Enable },
-        { "Wifi 5GHz Active", WifiKey::Wifi5Status },
-        { "Wifi 5GHz VAP", WifiKey::Wifi5VAP },
+        { QT_TRANSLATE_NOOP("BvActionCommands", "Wifi Enabled"), WifiKey::Enable },
+        { QT_TRANSLATE_NOOP("BvActionCommands", "Wifi Active"), WifiKey::Status },
+        { QT_TRANSLATE_NOOP("BvActionCommands", "Wifi Scheduler"), WifiKey::Scheduler },
+        { QT_TRANSLATE_NOOP("BvActionCommands", "Wifi 2.4GHz Enabled"), WifiKey::Wifi2Enable },
+        { QT_TRANSLATE_NOOP("BvActionCommands", "Wifi 2.4GHz Active"), WifiKey::Wifi2Status },
+        { QT_TRANSLATE_NOOP("BvActionCommands", "Wifi 2.4GHz VAP"), WifiKey::Wifi2VAP },
+        { QT_TRANSLATE_NOOP("BvActionCommands", "Wifi 5GHz Enabled"), WifiKey::Wifi5Enable },
+        { QT_TRANSLATE_NOOP("BvActionCommands", "Wifi 5GHz Active"), WifiKey::Wifi5Status },
+        { QT_TRANSLATE_NOOP("BvActionCommands", "Wifi 5GHz VAP"), WifiKey::Wifi5VAP },
     };
     if (iModel == "LB6")
     {
-        aRows.push_back({ "Wifi 6GHz Enabled", WifiKey::Wifi6Enable });
-        aRows.push_back({ "Wifi 6GHz Active", WifiKey::Wifi6Status });
-        aRows.push_back({ "Wifi 6GHz VAP", WifiKey::Wifi6VAP });
+        aRows.push_back({ QT_TRANSLATE_NOOP("BvActionCommands", "Wifi 6GHz Enabled"), WifiKey::Wifi6Enable });
+        aRows.push_back({ QT_TRANSLATE_NOOP("BvActionCommands", "Wifi 6GHz Active"), WifiKey::Wifi6Status });
+        aRows.push_back({ QT_TRANSLATE_NOOP("BvActionCommands", "Wifi 6GHz VAP"), WifiKey::Wifi6VAP });
     }
-    aRows.push_back({ "Guest 2.4GHz VAP", WifiKey::Guest2VAP });
-    aRows.push_back({ "Guest 5GHz VAP", WifiKey::Guest5VAP });
+    aRows.push_back({ QT_TRANSLATE_NOOP("BvActionCommands", "Guest 2.4GHz VAP"), WifiKey::Guest2VAP });
+    aRows.push_back({ QT_TRANSLATE_NOOP("BvActionCommands", "Guest 5GHz VAP"), WifiKey::Guest5VAP });
     return aRows;
 }
 
@@ -177,11 +183,11 @@ std::string_view WifiStatusCellText(BvWifiCell iCell)
     switch (iCell)
     {
     case BvWifiCell::Error:
-        return "Error";
+        return QT_TRANSLATE_NOOP("BvActionCommands", "Error");
     case BvWifiCell::Inactive:
-        return "Inactive";
+        return QT_TRANSLATE_NOOP("BvActionCommands", "Inactive");
     case BvWifiCell::Unsigned:
-        return "Not signed";
+        return QT_TRANSLATE_NOOP("BvActionCommands", "Not signed");
     default:
         return {};
     }

@@ -6,6 +6,8 @@
 #include "core/BvActionsTab/BvWifiStatus.h"
 #include "core/BvTools/BvJson.h"
 
+#include <QtGlobal>
+
 #include <array>
 #include <span>
 #include <string>
@@ -60,9 +62,11 @@ struct BvActionOutcome
 BvActionOutcome RunAction(BvSession* iSession, const BvActionCommand& iCommand);
 
 // Reboot: the question, the request and its texts. Any result counts as success, even a false "status".
-inline constexpr std::string_view REBOOT_QUESTION = "Are you sure you want to reboot the Livebox?";
+inline constexpr std::string_view REBOOT_QUESTION = QT_TRANSLATE_NOOP("BvActionCommands",
+                                                                      "Are you sure you want to reboot the Livebox?");
 inline constexpr std::string_view REBOOT_PATH = "NMC:reboot";
-inline constexpr std::string_view REBOOT_SUCCESS_TEXT = "Application will now quit.";
+inline constexpr std::string_view REBOOT_SUCCESS_TEXT = QT_TRANSLATE_NOOP("BvActionCommands",
+                                                                          "Application will now quit.");
 inline constexpr std::string_view REBOOT_ERROR_TEXT = "NMC:reboot service error";
 BvActionOutcome RebootLivebox(BvSession* iSession);
 

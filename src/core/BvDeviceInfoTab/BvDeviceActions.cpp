@@ -3,6 +3,8 @@
 #include "core/BvConfig/BvConf.h"
 #include "core/BvTools/BvLog.h"
 
+#include <QtGlobal>
+
 namespace
 {
 struct Messages
@@ -57,21 +59,22 @@ bool ReplySucceeded(const Json& iResult)
 BvActionResult SetLiveboxName(const BvCallFn& iCall, const std::string& iKey, const std::string& iName)
 {
     return Act(iCall, "Devices.Device." + iKey + ":setName", Json { { "name", iName } },
-               { "Livebox name successfully assigned.", "Set Livebox name query failed.",
-                 "Set Livebox name query error." });
+               { QT_TRANSLATE_NOOP("BvDeviceActions", "Livebox name successfully assigned."),
+                 "Set Livebox name query failed.", "Set Livebox name query error." });
 }
 
 BvActionResult RemoveLiveboxName(const BvCallFn& iCall, const std::string& iKey)
 {
     return Act(iCall, "Devices.Device." + iKey + ":removeName", Json { { "source", "webui" } },
-               { "Livebox name successfully removed.", "Remove Livebox name query failed.",
-                 "Remove Livebox name query error." });
+               { QT_TRANSLATE_NOOP("BvDeviceActions", "Livebox name successfully removed."),
+                 "Remove Livebox name query failed.", "Remove Livebox name query error." });
 }
 
 BvActionResult SetDeviceType(const BvCallFn& iCall, const std::string& iKey, const std::string& iType)
 {
     return Act(iCall, "Devices.Device." + iKey + ":setType", Json { { "type", iType } },
-               { "Type successfully assigned.", "Set type query failed.", "Set type query error." });
+               { QT_TRANSLATE_NOOP("BvDeviceActions", "Type successfully assigned."), "Set type query failed.",
+                 "Set type query error." });
 }
 
 BvActionResult OverrideSchedule(const BvCallFn& iCall, const std::string& iKey, bool iBlock)

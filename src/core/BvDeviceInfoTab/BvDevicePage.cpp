@@ -43,9 +43,11 @@ int AddBlockedLine(const BvCallFn& iCall, BvInfoSink& ioSink, int iLine, const s
     if (!aReply.ok() && aReply._kind != BvFailure::RouterError)
     {
         Error("Error: " + aReply._reason);
-        return ioSink.addInfoLine(iLine, "Blocked", "Scheduler:getSchedule query error", ValQual::Error);
+        return ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Blocked"),
+                                  "Scheduler:getSchedule query error", ValQual::Error);
     }
-    return ioSink.addInfoLine(iLine, "Blocked", ScheduleBlocked(aReply._result) ? "True" : "False");
+    return ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Blocked"),
+                              ScheduleBlocked(aReply._result) ? "True" : "False");
 }
 }
 
@@ -134,22 +136,31 @@ BvDevicePage LoadDevicePage(const BvCallFn& iCall, BvInfoSink& ioSink, const std
     const Json& aRecord = *aRecordPtr;
     aPage.Loaded = true;
     int aLine = iLine;
-    aLine = ioSink.addInfoLine(aLine, "Active", BvFmt::Bool(JsonMember(aRecord, "Active")));
-    aLine = ioSink.addInfoLine(aLine, "Authenticated", BvFmt::Bool(JsonMember(aRecord, "AuthenticationState")));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Active"),
+                               BvFmt::Bool(JsonMember(aRecord, "Active")));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Authenticated"),
+                               BvFmt::Bool(JsonMember(aRecord, "AuthenticationState")));
     aLine = AddBlockedLine(iCall, ioSink, aLine, iKey);
-    aLine = ioSink.addInfoLine(aLine, "First connection", BvFmt::Timestamp(JsonMember(aRecord, "FirstSeen")));
-    aLine = ioSink.addInfoLine(aLine, "Last connection", BvFmt::Timestamp(JsonMember(aRecord, "LastConnection")));
-    aLine = ioSink.addInfoLine(aLine, "Last changed", BvFmt::Timestamp(JsonMember(aRecord, "LastChanged")));
-    aLine = ioSink.addInfoLine(aLine, "Source", Text(aRecord, "DiscoverySource"));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "First connection"),
+                               BvFmt::Timestamp(JsonMember(aRecord, "FirstSeen")));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Last connection"),
+                               BvFmt::Timestamp(JsonMember(aRecord, "LastConnection")));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Last changed"),
+                               BvFmt::Timestamp(JsonMember(aRecord, "LastChanged")));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Source"), Text(aRecord, "DiscoverySource"));
     const Json* aName = JsonMember(aRecord, "Name");
     aPage.Context.LiveboxName = aName && aName->is_string() ? std::optional(aName->get<std::string>()) : std::nullopt;
-    aLine = ioSink.addInfoLine(aLine, "Livebox Name", Text(aRecord, "Name"));
-    aLine = AddListLines(ioSink, aLine, aRecord, "Names", "Name", "Name", "Source");
-    aLine = AddListLines(ioSink, aLine, aRecord, "mDNSService", "DNS Name", "Name", "ServiceName");
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Name"), Text(aRecord, "Name"));
+    aLine = AddListLines(ioSink, aLine, aRecord, "Names", QT_TRANSLATE_NOOP("BvInfoPages", "Name"), "Name", "Source");
+    aLine = AddListLines(ioSink, aLine, aRecord, "mDNSService", QT_TRANSLATE_NOOP("BvInfoPages", "DNS Name"), "Name",
+                         "ServiceName");
     aPage.Context.Type = JsonString(aRecord, "DeviceType");
-    aLine = AddListLines(ioSink, aLine, aRecord, "DeviceTypes", "Type", "Type", "Source");
-    aLine = AddListLines(ioSink, aLine, aRecord, "IPv4Address", "IPv4 Address", "Address", "Status", true);
-    aLine = AddListLines(ioSink, aLine, aRecord, "IPv6Address", "IPv6 Address", "Address", "Status");
+    aLine = AddListLines(ioSink, aLine, aRecord, "DeviceTypes", QT_TRANSLATE_NOOP("BvInfoPages", "Type"), "Type",
+                         "Source");
+    aLine = AddListLines(ioSink, aLine, aRecord, "IPv4Address", QT_TRANSLATE_NOOP("BvInfoPages", "IPv4 Address"),
+                         "Address", "Status", true);
+    aLine = AddListLines(ioSink, aLine, aRecord, "IPv6Address", QT_TRANSLATE_NOOP("BvInfoPages", "IPv6 Address"),
+                         "Address", "Status");
     aPage.Context.MacAddr = JsonString(aRecord, "PhysAddress");
 
     if (!iApiKey.empty() && !aPage.Context.MacAddr.empty())
@@ -158,29 +169,36 @@ BvDevicePage LoadDevicePage(const BvCallFn& iCall, BvInfoSink& ioSink, const std
         if (aVendor.Failed)
         {
             Error("Error: " + aVendor.Reason);
-            aLine = ioSink.addInfoLine(aLine, "Manufacturer", VENDOR_ERROR_TEXT, ValQual::Error);
+            aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Manufacturer"), VENDOR_ERROR_TEXT,
+                                       ValQual::Error);
         }
         else
-            aLine = ioSink.addInfoLine(aLine, "Manufacturer", aVendor.Value);
+            aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Manufacturer"), aVendor.Value);
     }
 
-    aLine = ioSink.addInfoLine(aLine, "Vendor ID", Text(aRecord, "VendorClassID"));
-    aLine = ioSink.addInfoLine(aLine, "Serial Number", Text(aRecord, "SerialNumber"));
-    aLine = ioSink.addInfoLine(aLine, "Product Class", Text(aRecord, "ProductClass"));
-    aLine = ioSink.addInfoLine(aLine, "Model Name", Text(aRecord, "ModelName"));
-    aLine = ioSink.addInfoLine(aLine, "Software Version", Text(aRecord, "SoftwareVersion"));
-    aLine = ioSink.addInfoLine(aLine, "Hardware Version", Text(aRecord, "HardwareVersion"));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Vendor ID"), Text(aRecord, "VendorClassID"));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Serial Number"), Text(aRecord, "SerialNumber"));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Product Class"), Text(aRecord, "ProductClass"));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Model Name"), Text(aRecord, "ModelName"));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Software Version"),
+                               Text(aRecord, "SoftwareVersion"));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Hardware Version"),
+                               Text(aRecord, "HardwareVersion"));
     if (const Json* aSsw = JsonMember(aRecord, "SSW"); aSsw && aSsw->is_object())
     {
-        aLine = ioSink.addInfoLine(aLine, "Full Software Version", Text(*aSsw, "SoftwareVersion"));
-        aLine = ioSink.addInfoLine(aLine, "State", Text(*aSsw, "State"));
-        aLine = ioSink.addInfoLine(aLine, "Protocol", Text(*aSsw, "Protocol"));
-        aLine = ioSink.addInfoLine(aLine, "Current Mode", Text(*aSsw, "CurrentMode"));
-        aLine = ioSink.addInfoLine(aLine, "Pairing Time", BvFmt::Timestamp(JsonMember(*aSsw, "PairingTime")));
-        aLine = ioSink.addInfoLine(aLine, "Uplink Type", Text(*aSsw, "UplinkType"));
+        aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Full Software Version"),
+                                   Text(*aSsw, "SoftwareVersion"));
+        aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "State"), Text(*aSsw, "State"));
+        aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Protocol"), Text(*aSsw, "Protocol"));
+        aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Current Mode"), Text(*aSsw, "CurrentMode"));
+        aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Pairing Time"),
+                                   BvFmt::Timestamp(JsonMember(*aSsw, "PairingTime")));
+        aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Uplink Type"), Text(*aSsw, "UplinkType"));
     }
-    aLine = ioSink.addInfoLine(aLine, "Wifi Signal Strength", BvFmt::Int(JsonMember(aRecord, "SignalStrength")));
-    aLine = ioSink.addInfoLine(aLine, "Wifi Signal Noise Ratio", BvFmt::Int(JsonMember(aRecord, "SignalNoiseRatio")));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Wifi Signal Strength"),
+                               BvFmt::Int(JsonMember(aRecord, "SignalStrength")));
+    aLine = ioSink.addInfoLine(aLine, QT_TRANSLATE_NOOP("BvInfoPages", "Wifi Signal Noise Ratio"),
+                               BvFmt::Int(JsonMember(aRecord, "SignalNoiseRatio")));
     aPage.Line = aLine;
     return aPage;
 }

@@ -6,6 +6,8 @@
 #include "core/BvSession/BvProtocol.h"
 #include "core/BvTools/BvJson.h"
 
+#include <QtGlobal>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -59,7 +61,7 @@ std::string RemoveSecret(std::string iText, const std::string& iSecret);
 // The blocking state of a device: true only when the schedule's "override" and "value" are both "Disable".
 bool ScheduleBlocked(const Json& iResult);
 
-inline constexpr const char* DEVICE_INFO_ERROR = "Error getting device information.";
+inline constexpr const char* DEVICE_INFO_ERROR = QT_TRANSLATE_NOOP("BvDevicePage", "Error getting device information.");
 
 struct BvDevicePage
 {

@@ -2,6 +2,8 @@
 // Column layouts of the device list and of the device selection lists, and the discovery sources
 // that decide what the device list shows.
 
+#include <QtGlobal>
+
 #include <array>
 #include <string_view>
 
@@ -49,4 +51,4 @@ inline constexpr std::array<int, 4> ICON_COLUMNS { DevCol::Type, DevCol::Active,
 
 // Key and name of the events list's catch-all line, for events of no listed device.
 inline constexpr const char* NONE_DEVICE_KEY = "#NONE#";
-inline constexpr const char* NONE_DEVICE_NAME = "<None>";
+inline constexpr const char* NONE_DEVICE_NAME = QT_TRANSLATE_NOOP("BvDeviceList", "<None>");

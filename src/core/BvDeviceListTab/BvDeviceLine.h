@@ -6,6 +6,8 @@
 #include "core/BvDeviceListTab/BvTopology.h"
 #include "core/BvTools/BvJson.h"
 
+#include <QtGlobal>
+
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -34,7 +36,7 @@ struct BvDeviceLine
     int WifiLevel = 0;                    // 0..5, meaningful with SignalNoiseRatio
 };
 
-inline constexpr const char* UNKNOWN_NAME = "UNKNOWN";
+inline constexpr const char* UNKNOWN_NAME = QT_TRANSLATE_NOOP("BvDeviceList", "UNKNOWN");
 inline constexpr const char* UNKNOWN_LINK = "Unknown";
 
 // Whether the device list shows the record: its "DiscoverySource" is one of SOURCES_DEVICE.

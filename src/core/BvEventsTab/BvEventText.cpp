@@ -1,5 +1,7 @@
 #include "core/BvEventsTab/BvEventText.h"
 
+#include <QtGlobal>
+
 #include <charconv>
 #include <cstdio>
 #include <utility>
@@ -7,9 +9,9 @@
 namespace
 {
 // Error boxes of the detail view.
-constexpr const char* NO_DEVICE_SELECTED = "Please select a device.";
-constexpr const char* NO_EVENT_SELECTED = "No event selected.";
-constexpr const char* EVENT_NOT_FOUND = "Event entry not found.";
+constexpr const char* NO_DEVICE_SELECTED = QT_TRANSLATE_NOOP("BvEventText", "Please select a device.");
+constexpr const char* NO_EVENT_SELECTED = QT_TRANSLATE_NOOP("BvEventText", "No event selected.");
+constexpr const char* EVENT_NOT_FOUND = QT_TRANSLATE_NOOP("BvEventText", "Event entry not found.");
 
 std::string DumpScalar(const Json& iValue, bool iEnsureAscii)
 {
@@ -240,13 +242,13 @@ BvEventLine MakeEventLine(const BvEventEntry& iEntry)
 std::vector<BvTextRun> EventDetailRuns(const BvEventEntry& iEntry)
 {
     return {
-        { "Raised: ", true },
+        { QT_TRANSLATE_NOOP("BvEventText", "Raised: "), true },
         { FmtEventRaised(iEntry.Timestamp) + "\n", false },
-        { "Handler: ", true },
+        { QT_TRANSLATE_NOOP("BvEventText", "Handler: "), true },
         { iEntry.Handler + "\n", false },
-        { "Reason: ", true },
+        { QT_TRANSLATE_NOOP("BvEventText", "Reason: "), true },
         { iEntry.Reason + "\n\n", false },
-        { "Attributes:\n", true },
+        { QT_TRANSLATE_NOOP("BvEventText", "Attributes:\n"), true },
         { EventAttributesDetail(iEntry.Attributes), false },
     };
 }

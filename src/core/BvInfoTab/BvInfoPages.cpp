@@ -1,5 +1,7 @@
 #include "core/BvInfoTab/BvInfoPages.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <limits>
 #include <sstream>
@@ -11,45 +13,45 @@ constexpr double NO_LIMIT = std::numeric_limits<double>::infinity();
 // ---- Router page -------------------------------------------------------------------------------
 
 constexpr BvLine DEVICE_INFO_LINES[] = {
-    { "Model", "ProductClass" },
-    { "Status", "DeviceStatus", &BvFmt::Capitalize },
-    { "Livebox Up Time", "UpTime", &BvFmt::Time },
-    { "Manufacturer", "Manufacturer" },
-    { "Manufacturer Model Name", "ModelName" },
-    { "Description", "Description" },
-    { "Serial Number", "SerialNumber" },
-    { "Hardware Version", "HardwareVersion" },
-    { "Software Version", "SoftwareVersion" },
-    { "Rescue Version", "RescueVersion" },
-    { "Modem Firmware Version", "ModemFirmwareVersion" },
-    { "Orange Firmware Version", "AdditionalSoftwareVersion" },
-    { "Spec Version", "SpecVersion" },
-    { "Provisioning Code", "ProvisioningCode" },
-    { "Country", "Country", &BvFmt::Upper },
-    { "MAC Address", "BaseMAC", &BvFmt::Upper },
-    { "External IP Address", "ExternalIPAddress" },
-    { "Number Of Reboots", "NumberOfReboots", &BvFmt::Int },
-    { "Upgrade Occurred", "UpgradeOccurred", &BvFmt::Bool },
-    { "Reset Occurred", "ResetOccurred", &BvFmt::Bool },
-    { "Restore Occurred", "RestoreOccurred", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Model"), "ProductClass" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Status"), "DeviceStatus", &BvFmt::Capitalize },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Up Time"), "UpTime", &BvFmt::Time },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Manufacturer"), "Manufacturer" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Manufacturer Model Name"), "ModelName" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Description"), "Description" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Serial Number"), "SerialNumber" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Hardware Version"), "HardwareVersion" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Software Version"), "SoftwareVersion" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Rescue Version"), "RescueVersion" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Modem Firmware Version"), "ModemFirmwareVersion" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Orange Firmware Version"), "AdditionalSoftwareVersion" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Spec Version"), "SpecVersion" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Provisioning Code"), "ProvisioningCode" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Country"), "Country", &BvFmt::Upper },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "MAC Address"), "BaseMAC", &BvFmt::Upper },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "External IP Address"), "ExternalIPAddress" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Number Of Reboots"), "NumberOfReboots", &BvFmt::Int },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Upgrade Occurred"), "UpgradeOccurred", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Reset Occurred"), "ResetOccurred", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Restore Occurred"), "RestoreOccurred", &BvFmt::Bool },
 };
 
 constexpr BvLine ROUTER_DEVICE_LINES[] = {
-    { "Name", "Name" },
-    { "Active", "Active", &BvFmt::Bool },
-    { "Last Boot", "FirstSeen", &BvFmt::Timestamp },
-    { "Boot Loader Version", "BootLoaderVersion" },
-    { "Firewall Level", "FirewallLevel" },
-    { "Internet Active", "Internet", &BvFmt::Bool },
-    { "IPTV Active", "IPTV", &BvFmt::Bool },
-    { "Telephony Active", "Telephony", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Name"), "Name" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Active"), "Active", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Last Boot"), "FirstSeen", &BvFmt::Timestamp },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Boot Loader Version"), "BootLoaderVersion" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Firewall Level"), "FirewallLevel" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Internet Active"), "Internet", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Active"), "IPTV", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Telephony Active"), "Telephony", &BvFmt::Bool },
 };
 
-constexpr BvLine TIME_LINES[] = { { "Time", "time" } };
+constexpr BvLine TIME_LINES[] = { { QT_TRANSLATE_NOOP("BvInfoPages", "Time"), "time" } };
 
 constexpr BvLine MEMORY_LINES[] = {
-    { "Total Memory", "Total", &BvFmt::Int },
-    { "Free Memory", "Free", &BvFmt::Int },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Total Memory"), "Total", &BvFmt::Int },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Free Memory"), "Free", &BvFmt::Int },
 };
 
 // "DeviceInfo:get"; the router's MAC address is its "BaseMAC" in upper case.
@@ -75,52 +77,52 @@ BvQueryBlock RouterDeviceBlock(const std::string& iMac, std::string iErrorAttrib
 // ---- Internet page -----------------------------------------------------------------------------
 
 constexpr BvLine CONNECTION_LINES[] = {
-    { "Access Type", "WanMode", &BvFmt::AccessType },
-    { "Username", "Username" },
-    { "Factory Reset Scheduled", "FactoryResetScheduled", &BvFmt::Bool },
-    { "Connection Error", "ConnectionError", &BvFmt::Bool },
-    { "Offer Type", "OfferType" },
-    { "Offer Name", "OfferName" },
-    { "IPTV Mode", "IPTVMode" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Access Type"), "WanMode", &BvFmt::AccessType },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Username"), "Username" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Factory Reset Scheduled"), "FactoryResetScheduled", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Connection Error"), "ConnectionError", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Offer Type"), "OfferType" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Offer Name"), "OfferName" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Mode"), "IPTVMode" },
 };
 
 constexpr BvLine WAN_LINES[] = {
-    { "WAN Status", "WanState", &BvFmt::Capitalize },
-    { "Link Status", "LinkState", &BvFmt::Capitalize },
-    { "Link Type", "LinkType", &BvFmt::Upper },
-    { "Protocol", "Protocol", &BvFmt::Upper },
-    { "GPON State", "GponState" },
-    { "Connection Status", "ConnectionState" },
-    { "Last Connection Error", "LastConnectionError" },
-    { "IP Address", "IPAddress" },
-    { "Remote Gateway", "RemoteGateway" },
-    { "DNS Servers", "DNSServers" },
-    { "IPv6 Address", "IPv6Address" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "WAN Status"), "WanState", &BvFmt::Capitalize },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Link Status"), "LinkState", &BvFmt::Capitalize },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Link Type"), "LinkType", &BvFmt::Upper },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Protocol"), "Protocol", &BvFmt::Upper },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "GPON State"), "GponState" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Connection Status"), "ConnectionState" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Last Connection Error"), "LastConnectionError" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "IP Address"), "IPAddress" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Remote Gateway"), "RemoteGateway" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "DNS Servers"), "DNSServers" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "IPv6 Address"), "IPv6Address" },
 };
 
 constexpr BvLine INTERNET_DEVICE_LINES[] = {
-    { "Last Connection", "LastConnection", &BvFmt::Timestamp },
-    { "Firewall Level", "FirewallLevel" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Last Connection"), "LastConnection", &BvFmt::Timestamp },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Firewall Level"), "FirewallLevel" },
     // The router's own entry gives its line rates in Mbit/s.
-    { "Max Down Bit Rate", "DownstreamMaxBitRate", &BvFmt::MbitRate },
-    { "Max Up Bit Rate", "UpstreamMaxBitRate", &BvFmt::MbitRate },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Max Down Bit Rate"), "DownstreamMaxBitRate", &BvFmt::MbitRate },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Max Up Bit Rate"), "UpstreamMaxBitRate", &BvFmt::MbitRate },
 };
 
 constexpr BvLine DHCP_CLIENT_LINES[] = {
-    { "DHCP Status", "DHCPStatus" },
-    { "Subnet Mask", "SubnetMask" },
-    { "IP Routers", "IPRouters" },
-    { "DHCP Server", "DHCPServer" },
-    { "Renew", "Renew", &BvFmt::Bool },
-    { "Authentication", "CheckAuthentication", &BvFmt::Bool },
-    { "Authentication Information", "AuthenticationInformation" },
-    { "Connection Up Time", "Uptime", &BvFmt::Time },
-    { "Lease Time", "LeaseTime", &BvFmt::Time },
-    { "Lease Time Remaining", "LeaseTimeRemaining", &BvFmt::Time },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "DHCP Status"), "DHCPStatus" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Subnet Mask"), "SubnetMask" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "IP Routers"), "IPRouters" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "DHCP Server"), "DHCPServer" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Renew"), "Renew", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Authentication"), "CheckAuthentication", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Authentication Information"), "AuthenticationInformation" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Connection Up Time"), "Uptime", &BvFmt::Time },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Lease Time"), "LeaseTime", &BvFmt::Time },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Lease Time Remaining"), "LeaseTimeRemaining", &BvFmt::Time },
 };
 
-constexpr BvLine VLAN_LINES[] = { { "VLAN ID", "", &BvFmt::Int } };
-constexpr BvLine MTU_LINES[] = { { "MTU", "", &BvFmt::Int } };
+constexpr BvLine VLAN_LINES[] = { { QT_TRANSLATE_NOOP("BvInfoPages", "VLAN ID"), "", &BvFmt::Int } };
+constexpr BvLine MTU_LINES[] = { { QT_TRANSLATE_NOOP("BvInfoPages", "MTU"), "", &BvFmt::Int } };
 
 // "NeMo.Intf.data:getFirstParameter": only a missing result is a failure; a missing "status" leaves the line out.
 BvQueryBlock FirstParameterBlock(const char* iName, std::string iAttribute, std::span<const BvLine> iLines)
@@ -132,82 +134,89 @@ BvQueryBlock FirstParameterBlock(const char* iName, std::string iAttribute, std:
 // ---- LAN page ----------------------------------------------------------------------------------
 
 constexpr BvLine DHCPV4_LINES[] = {
-    { "DHCPv4 Enabled", "Enable", &BvFmt::Bool },
-    { "DHCPv4 Status", "Status" },
-    { "DHCPv4 Gateway", "Server" },
-    { "Subnet Mask", "SubnetMask" },
-    { "DHCPv4 Start", "MinAddress" },
-    { "DHCPv4 End", "MaxAddress" },
-    { "DHCPv4 Lease Time", "LeaseTime", &BvFmt::Time },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv4 Enabled"), "Enable", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv4 Status"), "Status" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv4 Gateway"), "Server" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Subnet Mask"), "SubnetMask" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv4 Start"), "MinAddress" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv4 End"), "MaxAddress" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv4 Lease Time"), "LeaseTime", &BvFmt::Time },
 };
 
-constexpr BvLine DHCPV6_LINES[] = { { "DHCPv6 Status", "" } };
+constexpr BvLine DHCPV6_LINES[] = { { QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv6 Status"), "" } };
 
 // Source 0: the interface's "base" entry; source 1: its "eth" entry. The router sends the power saving
 // flags in the "eth" entry, not in "base": they are read from "base" when there, else from "eth".
 constexpr BvLine ETH_LINES[] = {
-    { "Enabled", "Enable", &BvFmt::Bool },
-    { "Active", "Status", &BvFmt::Bool },
-    { "Current Bit Rate", "CurrentBitRate", &BvFmt::Int, nullptr, 1 },
-    { "Max Bit Rate Supported", "MaxBitRateSupported", &BvFmt::Int, nullptr, 1 },
-    { "Current Duplex Mode", "CurrentDuplexMode", &BvFmt::Raw, nullptr, 1 },
-    { "Power Saving Supported", "PowerSavingSupported", &BvFmt::Bool, nullptr, BV_EITHER_SOURCE },
-    { "Power Saving Enabled", "PowerSavingEnabled", &BvFmt::Bool, nullptr, BV_EITHER_SOURCE },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Enabled"), "Enable", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Active"), "Status", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Current Bit Rate"), "CurrentBitRate", &BvFmt::Int, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Max Bit Rate Supported"), "MaxBitRateSupported", &BvFmt::Int, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Current Duplex Mode"), "CurrentDuplexMode", &BvFmt::Raw, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Power Saving Supported"), "PowerSavingSupported", &BvFmt::Bool, nullptr,
+      BV_EITHER_SOURCE },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Power Saving Enabled"), "PowerSavingEnabled", &BvFmt::Bool, nullptr,
+      BV_EITHER_SOURCE },
 };
 
 // ---- Wi-Fi page --------------------------------------------------------------------------------
 
 constexpr BvLine WIFI_LINES[] = {
-    { "Enabled", "Enable", &BvFmt::Bool },
-    { "Active", "Status", &BvFmt::Bool },
-    { "BGN User Bandwidth", "BGNUserBandwidth" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Enabled"), "Enable", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Active"), "Status", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "BGN User Bandwidth"), "BGNUserBandwidth" },
 };
 
 constexpr BvLine WIFI_BASE_LINES[] = {
-    { "Enabled", "Enable", &BvFmt::Bool },
-    { "Active", "Status", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Enabled"), "Enable", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Active"), "Status", &BvFmt::Bool },
 };
 
 // Source 0: the access point (VAP) entry; source 1: the radio entry, which guest sections do not have.
 constexpr BvLine WIFI_INTF_LINES[] = {
-    { "Radio Status", "RadioStatus", &BvFmt::Raw, nullptr, 1 },
-    { "VAP Status", "VAPStatus" },
-    { "Vendor Name", "VendorName", &BvFmt::Upper, nullptr, 1 },
-    { "MAC Address", "MACAddress", &BvFmt::Upper },
-    { "SSID", "SSID" },
-    { "SSID Advertisement", "SSIDAdvertisementEnabled", &BvFmt::Bool },
-    { "Security Mode", "Security.ModeEnabled" },
-    { "WEP Key", "Security.WEPKey" },
-    { "PreShared Key", "Security.PreSharedKey" },
-    { "Key Pass Phrase", "Security.KeyPassPhrase" },
-    { "WPS Enabled", "WPS.Enable", &BvFmt::Bool },
-    { "WPS Methods", "WPS.ConfigMethodsEnabled" },
-    { "WPS Self PIN", "WPS.SelfPIN" },
-    { "WPS Pairing In Progress", "WPS.PairingInProgress", &BvFmt::Bool },
-    { "MAC Filtering", "MACFiltering.Mode" },
-    { "Max Bitrate", "MaxBitRate", &BvFmt::Int, nullptr, 1 },
-    { "AP Mode", "AP_Mode", &BvFmt::Bool, nullptr, 1 },
-    { "STA Mode", "STA_Mode", &BvFmt::Bool, nullptr, 1 },
-    { "WDS Mode", "WDS_Mode", &BvFmt::Bool, nullptr, 1 },
-    { "WET Mode", "WET_Mode", &BvFmt::Bool, nullptr, 1 },
-    { "Frequency Band", "OperatingFrequencyBand", &BvFmt::Raw, nullptr, 1 },
-    { "Channel Bandwidth", "CurrentOperatingChannelBandwidth", &BvFmt::Raw, nullptr, 1 },
-    { "Standard", "OperatingStandards", &BvFmt::Raw, nullptr, 1 },
-    { "Channel", "Channel", &BvFmt::Int, nullptr, 1 },
-    { "Auto Channel Supported", "AutoChannelSupported", &BvFmt::Bool, nullptr, 1 },
-    { "Auto Channel Enabled", "AutoChannelEnable", &BvFmt::Bool, nullptr, 1 },
-    { "Channel Change Reason", "ChannelChangeReason", &BvFmt::Raw, nullptr, 1 },
-    { "Max Associated Devices", "MaxAssociatedDevices", &BvFmt::Int, nullptr, 1 },
-    { "Active Associated Devices", "ActiveAssociatedDevices", &BvFmt::Int, nullptr, 1 },
-    { "Noise", "Noise", &BvFmt::Int, nullptr, 1 },
-    { "Antenna Defect", "AntennaDefect", &BvFmt::Bool, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Radio Status"), "RadioStatus", &BvFmt::Raw, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "VAP Status"), "VAPStatus" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Vendor Name"), "VendorName", &BvFmt::Upper, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "MAC Address"), "MACAddress", &BvFmt::Upper },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "SSID"), "SSID" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "SSID Advertisement"), "SSIDAdvertisementEnabled", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Security Mode"), "Security.ModeEnabled" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "WEP Key"), "Security.WEPKey" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "PreShared Key"), "Security.PreSharedKey" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Key Pass Phrase"), "Security.KeyPassPhrase" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "WPS Enabled"), "WPS.Enable", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "WPS Methods"), "WPS.ConfigMethodsEnabled" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "WPS Self PIN"), "WPS.SelfPIN" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "WPS Pairing In Progress"), "WPS.PairingInProgress", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "MAC Filtering"), "MACFiltering.Mode" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Max Bitrate"), "MaxBitRate", &BvFmt::Int, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "AP Mode"), "AP_Mode", &BvFmt::Bool, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "STA Mode"), "STA_Mode", &BvFmt::Bool, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "WDS Mode"), "WDS_Mode", &BvFmt::Bool, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "WET Mode"), "WET_Mode", &BvFmt::Bool, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Frequency Band"), "OperatingFrequencyBand", &BvFmt::Raw, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Channel Bandwidth"), "CurrentOperatingChannelBandwidth", &BvFmt::Raw, nullptr,
+      1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Standard"), "OperatingStandards", &BvFmt::Raw, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Channel"), "Channel", &BvFmt::Int, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Auto Channel Supported"), "AutoChannelSupported", &BvFmt::Bool, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Auto Channel Enabled"), "AutoChannelEnable", &BvFmt::Bool, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Channel Change Reason"), "ChannelChangeReason", &BvFmt::Raw, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Max Associated Devices"), "MaxAssociatedDevices", &BvFmt::Int, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Active Associated Devices"), "ActiveAssociatedDevices", &BvFmt::Int, nullptr,
+      1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Noise"), "Noise", &BvFmt::Int, nullptr, 1 },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Antenna Defect"), "AntennaDefect", &BvFmt::Bool, nullptr, 1 },
 };
 
 // Q1, with the member that holds the flags ("status" on the router, "data" on a repeater).
 BvQueryBlock WifiFlagsBlock(std::string_view iFlagsMember)
 {
-    return BvQueryBlock { .Path = "NMC.Wifi:get", .DataPath = { std::string(iFlagsMember) },
-                          .Shape = BvShape::Object, .ErrorAttribute = "Wifi", .Lines = WIFI_LINES };
+    return BvQueryBlock { .Path = "NMC.Wifi:get",
+                          .DataPath = { std::string(iFlagsMember) },
+                          .Shape = BvShape::Object,
+                          .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Wifi"),
+                          .Lines = WIFI_LINES };
 }
 
 Json SchedulerQuery(const BvInfoContext& iContext)
@@ -275,37 +284,37 @@ constexpr BvMeasure VOLTAGE { 1000.0, 1000.0, " V", &VOLTAGE_BAND };
 constexpr BvMeasure BIAS { 1.0, 1000.0, " mA", &BIAS_BAND, 1000.0 };
 
 constexpr BvLine ONT_LINES[] = {
-    { "VEIP PPTP UNI", "VeipPptpUni", &BvFmt::Bool },
-    { "OMCI Is Tm Owner", "OmciIsTmOwner", &BvFmt::Bool },
-    { "Max Bit Rate Supported", "MaxBitRateSupported", &BvFmt::Raw, &MAX_BIT_RATE },
-    { "Signal RxPower", "SignalRxPower", &BvFmt::Raw, &RX_POWER },
-    { "Signal TxPower", "SignalTxPower", &BvFmt::Raw, &TX_POWER },
-    { "Temperature", "Temperature", &BvFmt::Raw, &TEMPERATURE },
-    { "Voltage", "Voltage", &BvFmt::Raw, &VOLTAGE },
-    { "BIAS", "Bias", &BvFmt::Raw, &BIAS },
-    { "Serial Number", "SerialNumber" },
-    { "Hardware Version", "HardwareVersion" },
-    { "Equipment ID", "EquipmentId" },
-    { "Vendor ID", "VendorId" },
-    { "Vendor Product Code", "VendorProductCode", &BvFmt::Int },
-    { "Pon ID", "PonId" },
-    { "Registration ID", "RegistrationID" },
-    { "ONT Software Version 0", "ONTSoftwareVersion0" },
-    { "ONT Software Version 1", "ONTSoftwareVersion1" },
-    { "ONT Software Version Active", "ONTSoftwareVersionActive", &BvFmt::Int },
-    { "ONU State", "ONUState" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "VEIP PPTP UNI"), "VeipPptpUni", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "OMCI Is Tm Owner"), "OmciIsTmOwner", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Max Bit Rate Supported"), "MaxBitRateSupported", &BvFmt::Raw, &MAX_BIT_RATE },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Signal RxPower"), "SignalRxPower", &BvFmt::Raw, &RX_POWER },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Signal TxPower"), "SignalTxPower", &BvFmt::Raw, &TX_POWER },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Temperature"), "Temperature", &BvFmt::Raw, &TEMPERATURE },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Voltage"), "Voltage", &BvFmt::Raw, &VOLTAGE },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "BIAS"), "Bias", &BvFmt::Raw, &BIAS },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Serial Number"), "SerialNumber" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Hardware Version"), "HardwareVersion" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Equipment ID"), "EquipmentId" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Vendor ID"), "VendorId" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Vendor Product Code"), "VendorProductCode", &BvFmt::Int },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Pon ID"), "PonId" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Registration ID"), "RegistrationID" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "ONT Software Version 0"), "ONTSoftwareVersion0" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "ONT Software Version 1"), "ONTSoftwareVersion1" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "ONT Software Version Active"), "ONTSoftwareVersionActive", &BvFmt::Int },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "ONU State"), "ONUState" },
     // The fibre module gives its line rates in kbit/s (2488000 on a GPON line).
-    { "Max Down Bit Rate", "DownstreamMaxRate", &BvFmt::KbitRate },
-    { "Max Up Bit Rate", "UpstreamMaxRate", &BvFmt::KbitRate },
-    { "Current Down Bit Rate", "DownstreamCurrRate", &BvFmt::KbitRate },
-    { "Current Up Bit Rate", "UpstreamCurrRate", &BvFmt::KbitRate },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Max Down Bit Rate"), "DownstreamMaxRate", &BvFmt::KbitRate },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Max Up Bit Rate"), "UpstreamMaxRate", &BvFmt::KbitRate },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Current Down Bit Rate"), "DownstreamCurrRate", &BvFmt::KbitRate },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Current Up Bit Rate"), "UpstreamCurrRate", &BvFmt::KbitRate },
 };
 
 // ---- Telephony page ----------------------------------------------------------------------------
 
 constexpr BvLine TRUNK_LINES[] = {
-    { "VoIP Enabled", "enable" },
-    { "Protocol", "signalingProtocol" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "VoIP Enabled"), "enable" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Protocol"), "signalingProtocol" },
 };
 
 // One DECT query: its path, its attribute (value and error line) and what of "status" it shows.
@@ -316,20 +325,21 @@ struct DectQuery
 };
 
 constexpr DectQuery DECT_QUERIES[] = {
-    { "DECT:getName", { "Name", "" } },
-    { "DECT:getPIN", { "PIN", "" } },
-    { "DECT:getRFPI", { "RFPI", "" } },
-    { "DECT:getVersion", { "Software Version", "" } },
-    { "DECT:getStandardVersion", { "CAT-iq Version", "" } },
-    { "DECT:getPairingStatus", { "Pairing Status", "" } },
-    { "DECT:getRadioState", { "Radio State", "", &BvFmt::Bool } },
-    { "DECT.Repeater:get", { "Repeater Status", "Status" } },
+    { "DECT:getName", { QT_TRANSLATE_NOOP("BvInfoPages", "Name"), "" } },
+    { "DECT:getPIN", { QT_TRANSLATE_NOOP("BvInfoPages", "PIN"), "" } },
+    { "DECT:getRFPI", { QT_TRANSLATE_NOOP("BvInfoPages", "RFPI"), "" } },
+    { "DECT:getVersion", { QT_TRANSLATE_NOOP("BvInfoPages", "Software Version"), "" } },
+    { "DECT:getStandardVersion", { QT_TRANSLATE_NOOP("BvInfoPages", "CAT-iq Version"), "" } },
+    { "DECT:getPairingStatus", { QT_TRANSLATE_NOOP("BvInfoPages", "Pairing Status"), "" } },
+    { "DECT:getRadioState", { QT_TRANSLATE_NOOP("BvInfoPages", "Radio State"), "", &BvFmt::Bool } },
+    { "DECT.Repeater:get", { QT_TRANSLATE_NOOP("BvInfoPages", "Repeater Status"), "Status" } },
 };
 
 // ---- TV page -----------------------------------------------------------------------------------
 
-constexpr BvLine IPTV_STATUS_LINES[] = { { "IPTV Status", "" } };
-constexpr BvLine MULTI_SCREENS_LINES[] = { { "Multi Screens Status", "", &BvFmt::Available } };
+constexpr BvLine IPTV_STATUS_LINES[] = { { QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Status"), "" } };
+constexpr BvLine MULTI_SCREENS_LINES[] = { { QT_TRANSLATE_NOOP("BvInfoPages", "Multi Screens Status"), "",
+                                             &BvFmt::Available } };
 
 // "Multicast  Zapping" gives "Multicast, Zapping".
 std::string JoinWords(const std::string& iText, const char* iSeparator)
@@ -345,31 +355,31 @@ std::string JoinWords(const std::string& iText, const char* iSeparator)
 // ---- USB page ----------------------------------------------------------------------------------
 
 constexpr BvLine USB_STORAGE_LINES[] = {
-    { "Key", "Key" },
-    { "Device Type", "DeviceType" },
-    { "Active", "Active", &BvFmt::Bool },
-    { "First Seen", "FirstSeen", &BvFmt::Timestamp },
-    { "Last Connection", "LastConnection", &BvFmt::Timestamp },
-    { "File System", "FileSystem" },
-    { "Capacity", "Capacity", &BvFmt::MegaBytes },
-    { "Used Space", "UsedSpace", &BvFmt::MegaBytes },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Key"), "Key" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Device Type"), "DeviceType" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Active"), "Active", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "First Seen"), "FirstSeen", &BvFmt::Timestamp },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Last Connection"), "LastConnection", &BvFmt::Timestamp },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "File System"), "FileSystem" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Capacity"), "Capacity", &BvFmt::MegaBytes },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Used Space"), "UsedSpace", &BvFmt::MegaBytes },
 };
 
 constexpr BvLine USB_DEVICE_LINES[] = {
-    { "Name", "Name" },
-    { "Device Type", "DeviceType" },
-    { "Active", "Active", &BvFmt::Bool },
-    { "Last Connection", "LastConnection", &BvFmt::Timestamp },
-    { "Location", "Location" },
-    { "Owner", "Owner" },
-    { "USB Version", "USBVersion" },
-    { "Device Version", "DeviceVersion", &BvFmt::Int },
-    { "Product ID", "ProductID", &BvFmt::Int },
-    { "Vendor ID", "VendorID", &BvFmt::Int },
-    { "Manufacturer", "Manufacturer" },
-    { "SerialNumber", "SerialNumber" },
-    { "Port", "Port", &BvFmt::Int },
-    { "Rate", "Rate" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Name"), "Name" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Device Type"), "DeviceType" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Active"), "Active", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Last Connection"), "LastConnection", &BvFmt::Timestamp },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Location"), "Location" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Owner"), "Owner" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "USB Version"), "USBVersion" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Device Version"), "DeviceVersion", &BvFmt::Int },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Product ID"), "ProductID", &BvFmt::Int },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Vendor ID"), "VendorID", &BvFmt::Int },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Manufacturer"), "Manufacturer" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "SerialNumber"), "SerialNumber" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Port"), "Port", &BvFmt::Int },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Rate"), "Rate" },
 };
 
 // The non-empty "Name" fields of a storage device's "Names" array, joined with ", ".
@@ -388,52 +398,74 @@ std::string StorageNames(const Json& iDevice)
 
 int LoadLiveboxInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
-    iLine = ioSink.addTitleLine(iLine, "Livebox Information");
-    const BvBlockResult aInfo = RunQueryBlock(iContext, ioSink, iLine, DeviceInfoBlock("Livebox Infos", DEVICE_INFO_LINES));
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Information"));
+    const BvBlockResult aInfo = RunQueryBlock(
+        iContext, ioSink, iLine, DeviceInfoBlock(QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Infos"), DEVICE_INFO_LINES));
     iLine = aInfo.Line;
     if (const std::string aMac = RouterMac(aInfo); !aMac.empty())
-        iLine = RunQueryBlock(iContext, ioSink, iLine, RouterDeviceBlock(aMac, "Livebox Infos", ROUTER_DEVICE_LINES)).Line;
+        iLine = RunQueryBlock(
+                    iContext, ioSink, iLine,
+                    RouterDeviceBlock(aMac, QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Infos"), ROUTER_DEVICE_LINES))
+                    .Line;
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "Time:getTime", .Success = BvSuccess::StatusAndData,
-                                         .ErrorAttribute = "Time", .Lines = TIME_LINES })
+                          BvQueryBlock { .Path = "Time:getTime",
+                                         .Success = BvSuccess::StatusAndData,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Time"),
+                                         .Lines = TIME_LINES })
                 .Line;
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "DeviceInfo.MemoryStatus:get", .Shape = BvShape::Object,
-                                         .ErrorAttribute = "Memory", .Lines = MEMORY_LINES })
+                          BvQueryBlock { .Path = "DeviceInfo.MemoryStatus:get",
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Memory"),
+                                         .Lines = MEMORY_LINES })
                 .Line;
     return iLine;
 }
 
 int LoadInternetInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
-    iLine = ioSink.addTitleLine(iLine, "Internet Information");
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Internet Information"));
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "NMC:get", .Shape = BvShape::Object, .ErrorAttribute = "Connection",
+                          BvQueryBlock { .Path = "NMC:get",
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Connection"),
                                          .Lines = CONNECTION_LINES })
                 .Line;
 
     // The WAN status is judged twice: its "status" flag, then independently its "data".
     const Json aWan = InfoQuery(iContext, "NMC:getWANStatus");
     if (!JsonBool(aWan, "status"))
-        iLine = ioSink.addInfoLine(iLine, "Internet Infos", "NMC:getWANStatus query error", ValQual::Error);
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"),
+                                   "NMC:getWANStatus query error", ValQual::Error);
     if (const Json* aData = JsonMember(aWan, "data"))
         iLine = AddInfoLines(iContext, ioSink, iLine, WAN_LINES, *aData);
     else
-        iLine = ioSink.addInfoLine(iLine, "Internet Infos", "NMC:getWANStatus data error", ValQual::Error);
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"),
+                                   "NMC:getWANStatus data error", ValQual::Error);
 
-    const BvBlockResult aInfo = RunQueryBlock(iContext, ioSink, iLine, DeviceInfoBlock("Internet Infos", {}));
+    const BvBlockResult aInfo = RunQueryBlock(iContext, ioSink, iLine,
+                                              DeviceInfoBlock(QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"), {}));
     iLine = aInfo.Line;
     if (const std::string aMac = RouterMac(aInfo); !aMac.empty())
-        iLine =
-            RunQueryBlock(iContext, ioSink, iLine, RouterDeviceBlock(aMac, "Internet Infos", INTERNET_DEVICE_LINES)).Line;
+        iLine = RunQueryBlock(
+                    iContext, ioSink, iLine,
+                    RouterDeviceBlock(aMac, QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"), INTERNET_DEVICE_LINES))
+                    .Line;
 
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "NeMo.Intf.data:getMIBs", .Args = { { "mibs", "dhcp" } },
-                                         .DataPath = { "status", "dhcp", "dhcp_data" }, .Shape = BvShape::Object,
-                                         .ErrorAttribute = "Connection", .Lines = DHCP_CLIENT_LINES })
+                          BvQueryBlock { .Path = "NeMo.Intf.data:getMIBs",
+                                         .Args = { { "mibs", "dhcp" } },
+                                         .DataPath = { "status", "dhcp", "dhcp_data" },
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Connection"),
+                                         .Lines = DHCP_CLIENT_LINES })
                 .Line;
-    iLine = RunQueryBlock(iContext, ioSink, iLine, FirstParameterBlock("VLANID", "VLAN ID", VLAN_LINES)).Line;
-    iLine = RunQueryBlock(iContext, ioSink, iLine, FirstParameterBlock("MTU", "MTU", MTU_LINES)).Line;
+    iLine = RunQueryBlock(iContext, ioSink, iLine,
+                          FirstParameterBlock("VLANID", QT_TRANSLATE_NOOP("BvInfoPages", "VLAN ID"), VLAN_LINES))
+                .Line;
+    iLine = RunQueryBlock(iContext, ioSink, iLine,
+                          FirstParameterBlock("MTU", QT_TRANSLATE_NOOP("BvInfoPages", "MTU"), MTU_LINES))
+                .Line;
     return iLine;
 }
 
@@ -441,7 +473,10 @@ BvBlockResult AddWifiBandBlocks(const BvInfoContext& iContext, BvInfoSink& ioSin
 {
     const LanWifiMibs aMibs = LanWifiQuery(iContext);
     if (!aMibs.complete())
-        return { ioSink.addInfoLine(iLine, "Wifi", "NeMo.Intf.lan:getMIBs query error", ValQual::Error), false, {} };
+        return { ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Wifi"),
+                                    "NeMo.Intf.lan:getMIBs query error", ValQual::Error),
+                 false,
+                 {} };
     for (const NetIntf& aIntf : iContext.Interfaces)
     {
         if (aIntf.Type != "wif")
@@ -463,7 +498,10 @@ BvBlockResult AddEthernetBlocks(const BvInfoContext& iContext, BvInfoSink& ioSin
     const Json aBase = StatusMap(aMibs, "base");
     const Json aEth = StatusMap(aMibs, "eth");
     if (aBase.is_null() || aEth.is_null())
-        return { ioSink.addInfoLine(iLine, "LAN", "NeMo.Intf.lan:getMIBs query error", ValQual::Error), false, {} };
+        return { ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "LAN"), "NeMo.Intf.lan:getMIBs query error",
+                                    ValQual::Error),
+                 false,
+                 {} };
     for (const NetIntf& aIntf : iContext.Interfaces)
     {
         if (aIntf.Type != "eth")
@@ -479,15 +517,16 @@ BvBlockResult AddEthernetBlocks(const BvInfoContext& iContext, BvInfoSink& ioSin
 
 int LoadWifiInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
-    iLine = ioSink.addTitleLine(iLine, "Wifi Information");
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Wifi Information"));
     iLine = RunQueryBlock(iContext, ioSink, iLine, WifiFlagsBlock("status")).Line;
 
     const Json aScheduler = SchedulerQuery(iContext);
     if (const Json* aSchedule = WifiScheduleData(aScheduler))
-        iLine = ioSink.addInfoLine(iLine, "Scheduler Enabled", FmtBool(WifiSchedulerOn(*aSchedule)));
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Scheduler Enabled"),
+                                   FmtBool(WifiSchedulerOn(*aSchedule)));
     else
-        iLine = ioSink.addInfoLine(iLine, "Scheduler Enabled", "Scheduler:getCompleteSchedules query error",
-                                   ValQual::Error);
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Scheduler Enabled"),
+                                   "Scheduler:getCompleteSchedules query error", ValQual::Error);
 
     const BvBlockResult aBands = AddWifiBandBlocks(iContext, ioSink, iLine);
     if (!aBands.Ok)
@@ -496,7 +535,8 @@ int LoadWifiInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 
     const Json aGuests = GuestVapQuery(iContext);
     if (aGuests.is_null())
-        return ioSink.addInfoLine(iLine, "Wifi", "NeMo.Intf.guest:getMIBs query error", ValQual::Error);
+        return ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Wifi"),
+                                  "NeMo.Intf.guest:getMIBs query error", ValQual::Error);
     for (const NetIntf& aIntf : iContext.Interfaces)
     {
         if (aIntf.Type != "wig")
@@ -510,14 +550,18 @@ int LoadWifiInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 
 int LoadLanInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
-    iLine = ioSink.addTitleLine(iLine, "LAN Information");
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "LAN Information"));
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "DHCPv4.Server:getDHCPServerPool", .Args = { { "id", "default" } },
-                                         .DataPath = { "status", "default" }, .Shape = BvShape::Object,
-                                         .ErrorAttribute = "DHCPv4", .Lines = DHCPV4_LINES })
+                          BvQueryBlock { .Path = "DHCPv4.Server:getDHCPServerPool",
+                                         .Args = { { "id", "default" } },
+                                         .DataPath = { "status", "default" },
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv4"),
+                                         .Lines = DHCPV4_LINES })
                 .Line;
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "DHCPv6.Server:getDHCPv6ServerStatus", .ErrorAttribute = "DHCPv6",
+                          BvQueryBlock { .Path = "DHCPv6.Server:getDHCPv6ServerStatus",
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "DHCPv6"),
                                          .Lines = DHCPV6_LINES })
                 .Line;
 
@@ -526,26 +570,30 @@ int LoadLanInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 
 int LoadOntInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
-    iLine = ioSink.addTitleLine(iLine, "ONT Information");
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "ONT Information"));
     const auto aOnt = std::find_if(iContext.Interfaces.begin(), iContext.Interfaces.end(),
                                    [](const NetIntf& iIntf) { return iIntf.Type == "ont"; });
     if (aOnt == iContext.Interfaces.end())
         return iLine;
     const std::string aKey(aOnt->Key);
     return RunQueryBlock(iContext, ioSink, iLine,
-                         BvQueryBlock { .Path = "NeMo.Intf." + aKey + ":getMIBs", .Args = { { "mibs", "gpon" } },
-                                        .DataPath = { "status", "gpon", aKey }, .Shape = BvShape::Object,
-                                        .ErrorAttribute = "ONT", .Lines = ONT_LINES })
+                         BvQueryBlock { .Path = "NeMo.Intf." + aKey + ":getMIBs",
+                                        .Args = { { "mibs", "gpon" } },
+                                        .DataPath = { "status", "gpon", aKey },
+                                        .Shape = BvShape::Object,
+                                        .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "ONT"),
+                                        .Lines = ONT_LINES })
         .Line;
 }
 
 int LoadVoipInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
-    iLine = ioSink.addTitleLine(iLine, "VoIP Information");
-    const BvBlockResult aTrunks =
-        RunQueryBlock(iContext, ioSink, iLine,
-                      BvQueryBlock { .Path = "VoiceService.VoiceApplication:listTrunks", .Shape = BvShape::Array,
-                                     .ErrorAttribute = "VoIP" });
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "VoIP Information"));
+    const BvBlockResult aTrunks = RunQueryBlock(
+        iContext, ioSink, iLine,
+        BvQueryBlock { .Path = "VoiceService.VoiceApplication:listTrunks",
+                       .Shape = BvShape::Array,
+                       .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "VoIP") });
     iLine = aTrunks.Line;
     if (aTrunks.Ok)
     {
@@ -568,7 +616,7 @@ int LoadVoipInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
     // The LB6 has no DECT base.
     if (iContext.Model == "LB6")
         return iLine;
-    iLine = ioSink.addTitleLine(iLine, "DECT Information");
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "DECT Information"));
     for (const DectQuery& aQuery : DECT_QUERIES)
         iLine = RunQueryBlock(iContext, ioSink, iLine,
                               BvQueryBlock { .Path = aQuery.Path, .ErrorAttribute = std::string(aQuery.Line.Attribute),
@@ -579,21 +627,26 @@ int LoadVoipInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 
 int LoadIptvInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
-    iLine = ioSink.addTitleLine(iLine, "IPTV Information");
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Information"));
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "NMC.OrangeTV:getIPTVStatus", .DataPath = { "data", "IPTVStatus" },
-                                         .ErrorAttribute = "IPTV Status", .Lines = IPTV_STATUS_LINES })
+                          BvQueryBlock { .Path = "NMC.OrangeTV:getIPTVStatus",
+                                         .DataPath = { "data", "IPTVStatus" },
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Status"),
+                                         .Lines = IPTV_STATUS_LINES })
                 .Line;
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "NMC.OrangeTV:getIPTVMultiScreens", .DataPath = { "data", "Enable" },
-                                         .ErrorAttribute = "Multi Screens Status", .Lines = MULTI_SCREENS_LINES })
+                          BvQueryBlock { .Path = "NMC.OrangeTV:getIPTVMultiScreens",
+                                         .DataPath = { "data", "Enable" },
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Multi Screens Status"),
+                                         .Lines = MULTI_SCREENS_LINES })
                 .Line;
 
-    const BvBlockResult aConfig =
-        RunQueryBlock(iContext, ioSink, iLine,
-                      BvQueryBlock { .Path = "NMC.OrangeTV:getIPTVConfig", .Shape = BvShape::Array,
-                                     .ErrorAttribute = "IPTV Config",
-                                     .ErrorText = "NMC.OrangeTV:IPTVConfig query error" });
+    const BvBlockResult aConfig = RunQueryBlock(
+        iContext, ioSink, iLine,
+        BvQueryBlock { .Path = "NMC.OrangeTV:getIPTVConfig",
+                       .Shape = BvShape::Array,
+                       .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Config"),
+                       .ErrorText = "NMC.OrangeTV:IPTVConfig query error" });
     iLine = aConfig.Line;
     if (!aConfig.Ok)
         return iLine;
@@ -602,7 +655,8 @@ int LoadIptvInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
         const Json* aFlags = JsonMember(aChannel, "ChannelFlags");
         if (!aFlags || !aFlags->is_string())
             continue;
-        std::string aValue = JsonBool(aChannel, "ChannelStatus") ? "Available" : "Disabled";
+        std::string aValue = JsonBool(aChannel, "ChannelStatus") ? QT_TRANSLATE_NOOP("BvFormat", "Available")
+                                                                 : QT_TRANSLATE_NOOP("BvFormat", "Disabled");
         if (const Json* aType = JsonMember(aChannel, "ChannelType"))
         {
             aValue += " - " + BvFmt::Raw(aType);
@@ -616,11 +670,13 @@ int LoadIptvInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 
 int LoadUsbInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
-    iLine = ioSink.addTitleLine(iLine, "USB Information");
-    const BvBlockResult aDevices =
-        RunQueryBlock(iContext, ioSink, iLine,
-                      BvQueryBlock { .Path = "Devices:get", .Args = { { "expression", "usb" } },
-                                     .Shape = BvShape::Array, .ErrorAttribute = "USB" });
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "USB Information"));
+    const BvBlockResult aDevices = RunQueryBlock(
+        iContext, ioSink, iLine,
+        BvQueryBlock { .Path = "Devices:get",
+                       .Args = { { "expression", "usb" } },
+                       .Shape = BvShape::Array,
+                       .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "USB") });
     iLine = aDevices.Line;
     if (!aDevices.Ok)
         return iLine;
@@ -632,13 +688,13 @@ int LoadUsbInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
                                        JsonBool(aDevice, "Active") ? "Active" : "Inactive");
         else if (aSource == "usb_storage")
         {
-            iLine = ioSink.addTitleLine(iLine, "USB Device Storage");
+            iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "USB Device Storage"));
             iLine = AddInfoLines(iContext, ioSink, iLine, USB_STORAGE_LINES, aDevice);
-            iLine = ioSink.addInfoLine(iLine, "Names", StorageNames(aDevice));
+            iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Names"), StorageNames(aDevice));
         }
         else if (aSource == "usb_dev")
         {
-            iLine = ioSink.addTitleLine(iLine, "USB Device");
+            iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "USB Device"));
             iLine = AddInfoLines(iContext, ioSink, iLine, USB_DEVICE_LINES, aDevice);
         }
     }
@@ -646,14 +702,22 @@ int LoadUsbInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 }
 
 const std::array<BvInfoPage, 8> LIVEBOX_INFO_PAGES = { {
-    { "livebox", "Livebox Infos", "Getting Livebox information...", &LoadLiveboxInfo },
-    { "internet", "Internet Infos", "Getting Internet information...", &LoadInternetInfo },
-    { "wifi", "Wifi Infos", "Getting Wifi information...", &LoadWifiInfo },
-    { "lan", "LAN Infos", "Getting LAN information...", &LoadLanInfo },
-    { "ont", "ONT Infos", "Getting ONT information...", &LoadOntInfo },
-    { "voip", "VoIP Infos", "Getting VoIP information...", &LoadVoipInfo },
-    { "iptv", "IPTV Infos", "Getting IPTV information...", &LoadIptvInfo },
-    { "usb", "USB Infos", "Getting USB information...", &LoadUsbInfo },
+    { "livebox", QT_TRANSLATE_NOOP("BvInfoPages", "Livebox Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting Livebox information..."), &LoadLiveboxInfo },
+    { "internet", QT_TRANSLATE_NOOP("BvInfoPages", "Internet Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting Internet information..."), &LoadInternetInfo },
+    { "wifi", QT_TRANSLATE_NOOP("BvInfoPages", "Wifi Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting Wifi information..."), &LoadWifiInfo },
+    { "lan", QT_TRANSLATE_NOOP("BvInfoPages", "LAN Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting LAN information..."), &LoadLanInfo },
+    { "ont", QT_TRANSLATE_NOOP("BvInfoPages", "ONT Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting ONT information..."), &LoadOntInfo },
+    { "voip", QT_TRANSLATE_NOOP("BvInfoPages", "VoIP Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting VoIP information..."), &LoadVoipInfo },
+    { "iptv", QT_TRANSLATE_NOOP("BvInfoPages", "IPTV Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting IPTV information..."), &LoadIptvInfo },
+    { "usb", QT_TRANSLATE_NOOP("BvInfoPages", "USB Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting USB information..."), &LoadUsbInfo },
 } };
 
 const BvInfoPage* FindInfoPage(std::string_view iName)

@@ -3,6 +3,7 @@
 #include "core/BvTools/BvEscape.h"
 
 #include <QDateTime>
+#include <QtGlobal>
 
 #include <array>
 
@@ -14,13 +15,14 @@ struct KindName
     std::string_view Text;
 };
 
+// The kinds as the journal, its CSV and the rules' commands write them; the window shows them translated.
 constexpr std::array<KindName, 6> KIND_NAMES { {
-    { BvJournalKind::FirstSeen, "first-seen" },
-    { BvJournalKind::Joined, "joined" },
-    { BvJournalKind::Left, "left" },
-    { BvJournalKind::Moved, "moved" },
-    { BvJournalKind::Renamed, "renamed" },
-    { BvJournalKind::Address, "address" },
+    { BvJournalKind::FirstSeen, QT_TRANSLATE_NOOP("BvJournalEntry", "first-seen") },
+    { BvJournalKind::Joined, QT_TRANSLATE_NOOP("BvJournalEntry", "joined") },
+    { BvJournalKind::Left, QT_TRANSLATE_NOOP("BvJournalEntry", "left") },
+    { BvJournalKind::Moved, QT_TRANSLATE_NOOP("BvJournalEntry", "moved") },
+    { BvJournalKind::Renamed, QT_TRANSLATE_NOOP("BvJournalEntry", "renamed") },
+    { BvJournalKind::Address, QT_TRANSLATE_NOOP("BvJournalEntry", "address") },
 } };
 
 // One CSV field: quoted when it holds a separator, a quote or a line end (there are none left after

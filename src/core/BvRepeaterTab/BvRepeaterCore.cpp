@@ -4,26 +4,28 @@
 #include "core/BvTools/BvFormat.h"
 #include "core/BvTools/BvLog.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <exception>
 
 namespace BvRep
 {
 const std::array<NetIntf, 5> NET_INTF_LB5 = { {
-    { "bridge", "LAN", "lan", true },
-    { "eth0", "Ethernet 1", "eth", true },
-    { "eth1", "Ethernet 2", "eth", true },
-    { "vap2g0priv", "Wifi 2.4GHz", "wif", true },
-    { "vap5g0priv", "Wifi 5GHz", "wif", true },
+    { "bridge", QT_TRANSLATE_NOOP("BvInfoPages", "LAN"), "lan", true },
+    { "eth0", QT_TRANSLATE_NOOP("BvInfoPages", "Ethernet 1"), "eth", true },
+    { "eth1", QT_TRANSLATE_NOOP("BvInfoPages", "Ethernet 2"), "eth", true },
+    { "vap2g0priv", QT_TRANSLATE_NOOP("BvInfoPages", "Wifi 2.4GHz"), "wif", true },
+    { "vap5g0priv", QT_TRANSLATE_NOOP("BvInfoPages", "Wifi 5GHz"), "wif", true },
 } };
 
 const std::array<NetIntf, 6> NET_INTF_LB6 = { {
-    { "bridge", "LAN", "lan", true },
-    { "eth0", "Ethernet 1", "eth", true },
-    { "eth1", "Ethernet 2", "eth", true },
-    { "vap2g0priv", "Wifi 2.4GHz", "wif", true },
-    { "vap5g0priv", "Wifi 5GHz", "wif", true },
-    { "vap6g0priv", "Wifi 6GHz", "wif", true },
+    { "bridge", QT_TRANSLATE_NOOP("BvInfoPages", "LAN"), "lan", true },
+    { "eth0", QT_TRANSLATE_NOOP("BvInfoPages", "Ethernet 1"), "eth", true },
+    { "eth1", QT_TRANSLATE_NOOP("BvInfoPages", "Ethernet 2"), "eth", true },
+    { "vap2g0priv", QT_TRANSLATE_NOOP("BvInfoPages", "Wifi 2.4GHz"), "wif", true },
+    { "vap5g0priv", QT_TRANSLATE_NOOP("BvInfoPages", "Wifi 5GHz"), "wif", true },
+    { "vap6g0priv", QT_TRANSLATE_NOOP("BvInfoPages", "Wifi 6GHz"), "wif", true },
 } };
 
 std::span<const NetIntf> NET_INTF;
@@ -149,44 +151,44 @@ BvInfoContext RepeaterInfoContext(BvRequestFn iRequest, std::string iModel)
 namespace
 {
 constexpr BvLine REPEATER_DEVICE_LINES[] = {
-    { "Model Name", "ModelName" },
-    { "Repeater Up Time", "UpTime", &BvFmt::Time },
-    { "Serial Number", "SerialNumber" },
-    { "Hardware Version", "HardwareVersion" },
-    { "Software Version", "SoftwareVersion" },
-    { "Orange Firmware Version", "AdditionalSoftwareVersion" },
-    { "Country", "Country", &BvFmt::Upper },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Model Name"), "ModelName" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Repeater Up Time"), "UpTime", &BvFmt::Time },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Serial Number"), "SerialNumber" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Hardware Version"), "HardwareVersion" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Software Version"), "SoftwareVersion" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Orange Firmware Version"), "AdditionalSoftwareVersion" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Country"), "Country", &BvFmt::Upper },
 };
 
-constexpr BvLine TIME_LINES[] = { { "Time", "time" } };
+constexpr BvLine TIME_LINES[] = { { QT_TRANSLATE_NOOP("BvInfoPages", "Time"), "time" } };
 
 constexpr BvLine REPEATER_WIFI_LINES[] = {
-    { "Enabled", "Enable", &BvFmt::Bool },
-    { "Active", "Status", &BvFmt::Bool },
-    { "Read Only", "ReadOnlyStatus", &BvFmt::Bool },
-    { "Pairing Status", "PairingStatus" },
-    { "PIN Code", "PINCode" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Enabled"), "Enable", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Active"), "Status", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Read Only"), "ReadOnlyStatus", &BvFmt::Bool },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Pairing Status"), "PairingStatus" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "PIN Code"), "PINCode" },
 };
 
 constexpr BvLine WAN_LINES[] = {
-    { "MAC Address", "MACAddress", &BvFmt::Upper },
-    { "Link Status", "LinkState", &BvFmt::Capitalize },
-    { "Link Type", "LinkType", &BvFmt::Upper },
-    { "Protocol", "Protocol", &BvFmt::Upper },
-    { "Connection Status", "ConnectionState" },
-    { "Last Connection Error", "LastConnectionError" },
-    { "IP Address", "IPAddress" },
-    { "Remote Gateway", "RemoteGateway" },
-    { "DNS Servers", "DNSServers" },
-    { "IPv6 Address", "IPv6Address" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "MAC Address"), "MACAddress", &BvFmt::Upper },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Link Status"), "LinkState", &BvFmt::Capitalize },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Link Type"), "LinkType", &BvFmt::Upper },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Protocol"), "Protocol", &BvFmt::Upper },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Connection Status"), "ConnectionState" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Last Connection Error"), "LastConnectionError" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "IP Address"), "IPAddress" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Remote Gateway"), "RemoteGateway" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "DNS Servers"), "DNSServers" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "IPv6 Address"), "IPv6Address" },
 };
 
-constexpr BvLine MTU_LINES[] = { { "MTU", "", &BvFmt::Int } };
+constexpr BvLine MTU_LINES[] = { { QT_TRANSLATE_NOOP("BvInfoPages", "MTU"), "", &BvFmt::Int } };
 
 constexpr BvLine GATEWAY_LINES[] = {
-    { "IP Address", "IPv4Address" },
-    { "MAC Address", "MACAddress", &BvFmt::Upper },
-    { "Interface", "NeMoIntfName", &BvFmt::Capitalize },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "IP Address"), "IPv4Address" },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "MAC Address"), "MACAddress", &BvFmt::Upper },
+    { QT_TRANSLATE_NOOP("BvInfoPages", "Interface"), "NeMoIntfName", &BvFmt::Capitalize },
 };
 
 // A request that throws is logged and reads as null.
@@ -206,32 +208,41 @@ Json SafeRequest(const BvRequestFn& iRequest, const std::string& iPath, const Js
 
 int LoadRepeaterInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
-    iLine = ioSink.addTitleLine(iLine, "Repeater Information");
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Repeater Information"));
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "DeviceInfo:get", .Shape = BvShape::Object,
-                                         .ErrorAttribute = "Repeater Infos", .Lines = REPEATER_DEVICE_LINES })
+                          BvQueryBlock { .Path = "DeviceInfo:get",
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Repeater Infos"),
+                                         .Lines = REPEATER_DEVICE_LINES })
                 .Line;
     return RunQueryBlock(iContext, ioSink, iLine,
-                         BvQueryBlock { .Path = "Time:getTime", .Success = BvSuccess::StatusAndData,
-                                        .Shape = BvShape::Object, .ErrorAttribute = "Time", .Lines = TIME_LINES })
+                         BvQueryBlock { .Path = "Time:getTime",
+                                        .Success = BvSuccess::StatusAndData,
+                                        .Shape = BvShape::Object,
+                                        .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Time"),
+                                        .Lines = TIME_LINES })
         .Line;
 }
 
 int LoadRepeaterWifiInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
-    iLine = ioSink.addTitleLine(iLine, "Wifi Information");
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Wifi Information"));
     // On a repeater the Wi-Fi flags come in "data", not in "status".
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "NMC.Wifi:get", .DataPath = { "data" }, .Shape = BvShape::Object,
-                                         .ErrorAttribute = "Wifi", .Lines = REPEATER_WIFI_LINES })
+                          BvQueryBlock { .Path = "NMC.Wifi:get",
+                                         .DataPath = { "data" },
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Wifi"),
+                                         .Lines = REPEATER_WIFI_LINES })
                 .Line;
 
     const Json aScheduler = InfoQuery(iContext, "Scheduler:getCompleteSchedules", { { "type", "WLAN" } });
     if (const Json* aSchedule = WifiScheduleData(aScheduler))
-        iLine = ioSink.addInfoLine(iLine, "Scheduler Enabled", FmtBool(WifiSchedulerOn(*aSchedule)));
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Scheduler Enabled"),
+                                   FmtBool(WifiSchedulerOn(*aSchedule)));
     else
-        iLine = ioSink.addInfoLine(iLine, "Scheduler Enabled", "Scheduler:getCompleteSchedules query error",
-                                   ValQual::Error);
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Scheduler Enabled"),
+                                   "Scheduler:getCompleteSchedules query error", ValQual::Error);
 
     // No guest access points on a repeater: the page ends with the bands.
     return AddWifiBandBlocks(iContext, ioSink, iLine).Line;
@@ -239,38 +250,47 @@ int LoadRepeaterWifiInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int 
 
 int LoadRepeaterLanInfo(const BvInfoContext& iContext, BvInfoSink& ioSink, int iLine)
 {
-    iLine = ioSink.addTitleLine(iLine, "LAN Information");
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "LAN Information"));
 
     // The status and the data of the uplink are judged apart: a null reply gives both error lines.
     const Json aWan = InfoQuery(iContext, "NMC:getWANStatus");
     const Json* aStatus = JsonMember(aWan, "status");
     if (!aStatus || !aStatus->is_boolean() || !aStatus->get<bool>())
-        iLine = ioSink.addInfoLine(iLine, "LAN Infos", "NMC:getWANStatus query error", ValQual::Error);
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "LAN Infos"), "NMC:getWANStatus query error",
+                                   ValQual::Error);
     const Json* aData = JsonMember(aWan, "data");
     if (!aData || !aData->is_object())
-        iLine = ioSink.addInfoLine(iLine, "LAN Infos", "NMC:getWANStatus data error", ValQual::Error);
+        iLine = ioSink.addInfoLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "LAN Infos"), "NMC:getWANStatus data error",
+                                   ValQual::Error);
     else
         iLine = AddInfoLines(iContext, ioSink, iLine, WAN_LINES, *aData);
 
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "NeMo.Intf.data:getFirstParameter", .Args = { { "name", "MTU" } },
-                                         .Success = BvSuccess::Answered, .ErrorAttribute = "MTU",
+                          BvQueryBlock { .Path = "NeMo.Intf.data:getFirstParameter",
+                                         .Args = { { "name", "MTU" } },
+                                         .Success = BvSuccess::Answered,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "MTU"),
                                          .Lines = MTU_LINES })
                 .Line;
 
-    iLine = ioSink.addTitleLine(iLine, "Link to the Livebox");
+    iLine = ioSink.addTitleLine(iLine, QT_TRANSLATE_NOOP("BvInfoPages", "Link to the Livebox"));
     iLine = RunQueryBlock(iContext, ioSink, iLine,
-                          BvQueryBlock { .Path = "UplinkMonitor.DefaultGateway:get", .Shape = BvShape::Object,
-                                         .ErrorAttribute = "Livebox link Infos", .Lines = GATEWAY_LINES })
+                          BvQueryBlock { .Path = "UplinkMonitor.DefaultGateway:get",
+                                         .Shape = BvShape::Object,
+                                         .ErrorAttribute = QT_TRANSLATE_NOOP("BvInfoPages", "Livebox link Infos"),
+                                         .Lines = GATEWAY_LINES })
                 .Line;
 
     return AddEthernetBlocks(iContext, ioSink, iLine).Line;
 }
 
 const std::array<BvRepeaterPage, 3> REPEATER_INFO_PAGES = { {
-    { "repeater", "Repeater Infos", "Getting repeater information...", &LoadRepeaterInfo },
-    { "wifi", "Wifi Infos", "Getting Wifi information...", &LoadRepeaterWifiInfo },
-    { "lan", "LAN Infos", "Getting LAN information...", &LoadRepeaterLanInfo },
+    { "repeater", QT_TRANSLATE_NOOP("BvInfoPages", "Repeater Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting repeater information..."), &LoadRepeaterInfo },
+    { "wifi", QT_TRANSLATE_NOOP("BvInfoPages", "Wifi Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting Wifi information..."), &LoadRepeaterWifiInfo },
+    { "lan", QT_TRANSLATE_NOOP("BvInfoPages", "LAN Infos"),
+      QT_TRANSLATE_NOOP("BvInfoPages", "Getting LAN information..."), &LoadRepeaterLanInfo },
 } };
 
 std::vector<BvPageLoader> RepeaterPageLoaders(const BvInfoContext& iContext)
@@ -302,14 +322,14 @@ BvWifiRecord GetRepeaterWifiStatus(const BvInfoContext& iContext, const std::str
 }
 
 const std::array<BvRepeaterCommand, 4> REPEATER_COMMANDS = { {
-    { "wifi-on", "NMC.Wifi:set", R"({"Enable":true,"Status":true})", false, "Wifi activated (probably only 5GHz).",
-      "NMC.Wifi:set service error" },
+    { "wifi-on", "NMC.Wifi:set", R"({"Enable":true,"Status":true})", false,
+      QT_TRANSLATE_NOOP("BvActionCommands", "Wifi activated (probably only 5GHz)."), "NMC.Wifi:set service error" },
     { "wifi-off", "NMC.Wifi:set", R"({"Enable":false,"Status":false})", false,
-      "Wifi deactivated (probably only 5GHz).", "NMC.Wifi:set service error" },
+      QT_TRANSLATE_NOOP("BvActionCommands", "Wifi deactivated (probably only 5GHz)."), "NMC.Wifi:set service error" },
     { "scheduler-on", "Scheduler:enableSchedule", R"({"type":"WLAN","ID":"wl0","enable":true})", true,
-      "Scheduler activated.", "Scheduler:enableSchedule service error" },
+      QT_TRANSLATE_NOOP("BvActionCommands", "Scheduler activated."), "Scheduler:enableSchedule service error" },
     { "scheduler-off", "Scheduler:enableSchedule", R"({"type":"WLAN","ID":"wl0","enable":false})", true,
-      "Scheduler deactivated.", "Scheduler:enableSchedule service error" },
+      QT_TRANSLATE_NOOP("BvActionCommands", "Scheduler deactivated."), "Scheduler:enableSchedule service error" },
 } };
 
 const BvRepeaterCommand* FindRepeaterCommand(std::string_view iName)
@@ -342,7 +362,7 @@ BvCommandOutcome RebootRepeater(const BvRequestFn& iRequest)
     {
         const Json aResult = iRequest("NMC:reboot", { { "reason", "WebUI reboot" } });
         if (StatusTrue(aResult))
-            return { true, "Repeater is now restarting." };
+            return { true, QT_TRANSLATE_NOOP("BvActionCommands", "Repeater is now restarting.") };
         return { false, "NMC:reboot service failed" };
     }
     catch (const std::exception& aError)

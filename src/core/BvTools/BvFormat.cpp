@@ -74,7 +74,7 @@ std::string FmtBool(std::optional<bool> iBool)
 {
     if (!iBool)
         return {};
-    return *iBool ? "True" : "False";
+    return *iBool ? QT_TRANSLATE_NOOP("BvFormat", "True") : QT_TRANSLATE_NOOP("BvFormat", "False");
 }
 
 std::string FmtInt(std::optional<std::int64_t> iInt)

@@ -7,6 +7,7 @@
 #include "gui/BvRepeaterTab/BvRepeater.h"
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
+#include "gui/BvTools/BvTranslate.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace
 {
@@ -50,15 +53,15 @@ void BvActions::createActionsTab()
     };
 
     // Wi-Fi: three rows of two buttons, a line, the global status.
-    auto* aWifiGroup = new QGroupBox(QStringLiteral("Wifi"), _actionsTab);
-    aWifiGroup->setMaximumWidth(2 * BUTTON_WIDTH + 100);
+    auto* aWifiGroup = new QGroupBox(tr("Wifi"), _actionsTab);
     QVBoxLayout* aWifiLayout = GroupLayout(aWifiGroup);
     const std::pair<const char*, void (BvActions::*)()> ROWS[3][2] = {
-        { { "Wifi ON", &BvActions::wifiOnButtonClick }, { "Wifi OFF", &BvActions::wifiOffButtonClick } },
-        { { "Guest Wifi ON", &BvActions::guestWifiOnButtonClick },
-          { "Guest Wifi OFF", &BvActions::guestWifiOffButtonClick } },
-        { { "Wifi Scheduler ON", &BvActions::schedulerOnButtonClick },
-          { "Wifi Scheduler OFF", &BvActions::schedulerOffButtonClick } },
+        { { QT_TR_NOOP("Wifi ON"), &BvActions::wifiOnButtonClick },
+          { QT_TR_NOOP("Wifi OFF"), &BvActions::wifiOffButtonClick } },
+        { { QT_TR_NOOP("Guest Wifi ON"), &BvActions::guestWifiOnButtonClick },
+          { QT_TR_NOOP("Guest Wifi OFF"), &BvActions::guestWifiOffButtonClick } },
+        { { QT_TR_NOOP("Wifi Scheduler ON"), &BvActions::schedulerOnButtonClick },
+          { QT_TR_NOOP("Wifi Scheduler OFF"), &BvActions::schedulerOffButtonClick } },
     };
     for (const auto& aRow : ROWS)
     {
@@ -66,7 +69,7 @@ void BvActions::createActionsTab()
         aRowLayout->setSpacing(20);
         for (const auto& [aTitle, aClick] : aRow)
         {
-            QPushButton* aRowButton = aButton(QString::fromLatin1(aTitle), aClick, aWifiGroup);
+            QPushButton* aRowButton = aButton(tr(aTitle), aClick, aWifiGroup);
             aRowButton->setMinimumWidth(BUTTON_WIDTH);
             aRowLayout->addWidget(aRowButton);
         }
@@ -77,31 +80,32 @@ void BvActions::createActionsTab()
     aLine->setFrameShadow(QFrame::Sunken);
     aWifiLayout->addWidget(aLine);
     aWifiLayout->addWidget(
-        aButton(QStringLiteral("Show global status..."), &BvActions::wifiGlobalStatusButtonClick, aWifiGroup));
+        aButton(tr("Show global status..."), &BvActions::wifiGlobalStatusButtonClick, aWifiGroup));
+    aWifiGroup->setMaximumWidth(std::max(2 * BUTTON_WIDTH + 100, aWifiGroup->sizeHint().width()));
 
     // Reboots and Misc: two centred buttons each.
     auto aSmallGroup = [&](const QString& iTitle, const QString& iFirst, void (BvActions::*iFirstClick)(),
                            const QString& iSecond, void (BvActions::*iSecondClick)()) {
         auto* aGroup = new QGroupBox(iTitle, _actionsTab);
-        aGroup->setMaximumWidth(BUTTON_WIDTH + 50);
         QVBoxLayout* aLayout = GroupLayout(aGroup);
         for (QPushButton* aGroupButton : { aButton(iFirst, iFirstClick, aGroup), aButton(iSecond, iSecondClick, aGroup) })
         {
             aGroupButton->setMinimumWidth(BUTTON_WIDTH);
             aLayout->addWidget(aGroupButton, 0, Qt::AlignHCenter);
         }
+        // Never narrower than its buttons' texts, which are longer in some languages.
+        aGroup->setMaximumWidth(std::max(BUTTON_WIDTH + 50, aGroup->sizeHint().width()));
         return aGroup;
     };
     QGroupBox* aRebootGroup =
-        aSmallGroup(QStringLiteral("Reboots"), QStringLiteral("Reboot Livebox..."), &BvActions::rebootLiveboxButtonClick,
-                    QStringLiteral("Reboot History..."), &BvActions::rebootHistoryButtonClick);
-    QGroupBox* aMiscGroup = aSmallGroup(QStringLiteral("Misc"), QStringLiteral("Phone Ring"),
-                                        &BvActions::phoneRingButtonClick, QStringLiteral("Show LED Status..."),
-                                        &BvActions::ledButtonClick);
+        aSmallGroup(tr("Reboots"), tr("Reboot Livebox..."), &BvActions::rebootLiveboxButtonClick,
+                    tr("Reboot History..."), &BvActions::rebootHistoryButtonClick);
+    QGroupBox* aMiscGroup = aSmallGroup(tr("Misc"), tr("Phone Ring"), &BvActions::phoneRingButtonClick,
+                                        tr("Show LED Status..."), &BvActions::ledButtonClick);
 
     for (QGroupBox* aGroup : { aWifiGroup, aRebootGroup, aMiscGroup })
         aTabLayout->addWidget(aGroup, 1, Qt::AlignTop);
-    _app._tabWidget->addTab(_actionsTab, QStringLiteral("Actions"));
+    _app._tabWidget->addTab(_actionsTab, tr("Actions"));
 }
 
 void BvActions::runCommand(const BvActionCommand& iCommand)
@@ -110,7 +114,7 @@ void BvActions::runCommand(const BvActionCommand& iCommand)
     const BvActionOutcome aOutcome = RunAction(_app._session.get(), iCommand);
     MouseCursor_Normal();
     if (aOutcome.Ok)
-        DisplayStatus(QString::fromStdString(aOutcome.Text));
+        DisplayStatus(TrCore("BvActionCommands", aOutcome.Text));
     else
         DisplayError(QString::fromStdString(aOutcome.Text));
 }
@@ -125,7 +129,7 @@ void BvActions::phoneRingButtonClick() { runCommand(BvAction::PhoneRing); }
 
 void BvActions::wifiGlobalStatusButtonClick()
 {
-    _app.startTask(QStringLiteral("Getting Wifi Global Status..."));
+    _app.startTask(tr("Getting Wifi Global Status..."));
     BvSession* aSession = _app._session.get();
     const BvWifiRecord aLivebox = GetLiveboxWifiStatus(LiveboxInfoContext(
         [aSession](const std::string& iPath, const Json& iArgs) { return RequestReply(aSession, iPath, iArgs); },
@@ -141,7 +145,7 @@ void BvActions::wifiGlobalStatusButtonClick()
 
 void BvActions::rebootLiveboxButtonClick()
 {
-    if (!AskQuestion(Text(REBOOT_QUESTION)))
+    if (!AskQuestion(TrCore("BvActionCommands", REBOOT_QUESTION)))
         return;
     MouseCursor_Busy();
     const BvActionOutcome aOutcome = RebootLivebox(_app._session.get());
@@ -151,7 +155,7 @@ void BvActions::rebootLiveboxButtonClick()
         DisplayError(QString::fromStdString(aOutcome.Text));
         return;
     }
-    DisplayStatus(QString::fromStdString(aOutcome.Text));
+    DisplayStatus(TrCore("BvActionCommands", aOutcome.Text));
     // The window's close handling stops the workers and signs out; the application ends with its last window.
     if (auto* aWindow = qobject_cast<QWidget*>(_app.context()))
         aWindow->close();
@@ -159,7 +163,7 @@ void BvActions::rebootLiveboxButtonClick()
 
 void BvActions::rebootHistoryButtonClick()
 {
-    _app.startTask(QStringLiteral("Getting Reboot History..."));
+    _app.startTask(tr("Getting Reboot History..."));
     const Json aHistory = GetRebootHistory(_app._session.get());
     _app.endTask();
     if (aHistory.is_null())
@@ -167,7 +171,7 @@ void BvActions::rebootHistoryButtonClick()
         DisplayError(Text(REBOOT_HISTORY_ERROR_TEXT));
         return;
     }
-    RebootHistoryDialog aDialog(QStringLiteral("Livebox"), qobject_cast<QWidget*>(_app.context()));
+    RebootHistoryDialog aDialog(tr("Livebox"), qobject_cast<QWidget*>(_app.context()));
     aDialog.loadHistory(aHistory);
     aDialog.exec();
 }
@@ -179,10 +183,10 @@ QString BvActions::getLedStatus(const QString& iName)
 
 void BvActions::ledButtonClick()
 {
-    _app.startTask(QStringLiteral("Getting LED Status..."));
+    _app.startTask(tr("Getting LED Status..."));
     QString aText;
     for (const BvLed& aLed : LIVEBOX_LEDS)
-        aText += Text(aLed.Label) + getLedStatus(Text(aLed.Name)) + QLatin1Char('\n');
+        aText += TrCore("BvActionCommands", aLed.Label) + getLedStatus(Text(aLed.Name)) + QLatin1Char('\n');
     _app.endTask();
     DisplayStatus(aText);
 }

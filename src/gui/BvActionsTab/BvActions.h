@@ -4,6 +4,7 @@
 
 #include "core/BvActionsTab/BvActionCommands.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 class BvShell;
@@ -11,6 +12,8 @@ class QWidget;
 
 class BvActions
 {
+    Q_DECLARE_TR_FUNCTIONS(BvActions)
+
 public:
     // The minimum width of the command buttons and the base of the group widths.
     static constexpr int BUTTON_WIDTH = 150;

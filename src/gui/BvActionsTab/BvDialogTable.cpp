@@ -2,6 +2,7 @@
 
 #include "gui/BvConfig/BvStyle.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,7 +20,7 @@ QTableWidget* CreateDialogTable(QDialog* iDialog, int iColumns)
     ApplyListLook(aTable);
     aTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto* aOk = new QPushButton(QStringLiteral("OK"), iDialog);
+    auto* aOk = new QPushButton(QCoreApplication::translate("BvDialogTable", "OK"), iDialog);
     aOk->setDefault(true);
     QObject::connect(aOk, &QPushButton::clicked, iDialog, &QDialog::accept);
     auto* aButtonBox = new QHBoxLayout();

@@ -38,8 +38,8 @@ RebootHistoryDialog::RebootHistoryDialog(const QString& iName, QWidget* iParent)
     : QDialog(iParent)
 {
     _historyTable = CreateDialogTable(this, 4);
-    _historyTable->setHorizontalHeaderLabels({ QStringLiteral("Boot Date"), QStringLiteral("Boot Reason"),
-                                               QStringLiteral("Shutdown Date"), QStringLiteral("Shutdown Reason") });
+    _historyTable->setHorizontalHeaderLabels({ tr("Boot Date"), tr("Boot Reason"), tr("Shutdown Date"),
+                                               tr("Shutdown Reason") });
     QHeaderView* aHeader = _historyTable->horizontalHeader();
     const QHeaderView::ResizeMode MODES[4] = { QHeaderView::Fixed, QHeaderView::Stretch, QHeaderView::Fixed,
                                                QHeaderView::Stretch };
@@ -56,7 +56,7 @@ RebootHistoryDialog::RebootHistoryDialog(const QString& iName, QWidget* iParent)
     _historyTable->setSortingEnabled(false);
     // Ten lines high whatever the number of reboots; more scroll.
     resize(std::max(DIALOG_WIDTH, minimumSizeHint().width()), 56 + LIST_HEADER_HEIGHT + 10 * LIST_LINE_HEIGHT + DIAG_HEIGHT_ADJUST);
-    setWindowTitle(iName + QStringLiteral(" Reboot History"));
+    setWindowTitle(tr("%1 Reboot History").arg(iName));
     show();
 }
 

@@ -3,12 +3,15 @@
 
 #include "core/BvTools/BvJson.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 class QTableWidget;
 
 class RebootHistoryDialog : public QDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(RebootHistoryDialog)
+
 public:
     // Builds and shows the dialog titled iName + " Reboot History"; the caller loads it and runs it.
     RebootHistoryDialog(const QString& iName, QWidget* iParent);

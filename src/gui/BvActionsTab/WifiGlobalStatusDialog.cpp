@@ -4,6 +4,7 @@
 #include "gui/BvActionsTab/BvDialogTable.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvIcons/BvIcon.h"
+#include "gui/BvTools/BvTranslate.h"
 
 #include <QBrush>
 #include <QColor>
@@ -32,7 +33,7 @@ WifiGlobalStatusDialog::WifiGlobalStatusDialog(QWidget* iParent, std::vector<BvW
 {
     const int aColumns = 1 + static_cast<int>(_status.size());
     _statusTable = CreateDialogTable(this, aColumns);
-    QStringList aHeaders { QStringLiteral("Interfaces") };
+    QStringList aHeaders { tr("Interfaces") };
     for (const BvWifiRecord& aRecord : _status)
     {
         const auto aName = aRecord.find(WifiKey::AccessPoint);
@@ -52,7 +53,7 @@ WifiGlobalStatusDialog::WifiGlobalStatusDialog(QWidget* iParent, std::vector<BvW
     for (const BvWifiCell aCell : { BvWifiCell::Error, BvWifiCell::Inactive, BvWifiCell::Unsigned })
     {
         const std::string_view aText = WifiStatusCellText(aCell);
-        aCellTexts << QString::fromLatin1(aText.data(), static_cast<qsizetype>(aText.size()));
+        aCellTexts << TrCore("BvActionCommands", aText);
     }
     aHeader->setSectionResizeMode(QHeaderView::Fixed);
     FitColumns(aHeader, { { 0, TITLE_WIDTH, aTitles } });
@@ -82,7 +83,7 @@ WifiGlobalStatusDialog::WifiGlobalStatusDialog(QWidget* iParent, std::vector<BvW
     else
         aHeight += aScrollBar;
     resize(aWidth, aHeight);
-    setWindowTitle(QStringLiteral("Wifi Global Status"));
+    setWindowTitle(tr("Wifi Global Status"));
     show();
 }
 
@@ -90,8 +91,7 @@ int WifiGlobalStatusDialog::loadStatus(std::string_view iModel)
 {
     int aLine = 0;
     for (const BvWifiStatusRow& aRow : WifiStatusRows(iModel))
-        aLine = addStatusLine(QString::fromUtf8(aRow.Title.data(), static_cast<qsizetype>(aRow.Title.size())),
-                              aRow.Key, aLine);
+        aLine = addStatusLine(TrCore("BvActionCommands", aRow.Title), aRow.Key, aLine);
     return aLine;
 }
 
@@ -112,7 +112,7 @@ int WifiGlobalStatusDialog::addStatusLine(const QString& iTitle, std::string_vie
         }
         else if (const std::string_view aText = WifiStatusCellText(aCell); !aText.empty())
         {
-            auto* aItem = new QTableWidgetItem(QString::fromLatin1(aText.data(), static_cast<qsizetype>(aText.size())));
+            auto* aItem = new QTableWidgetItem(TrCore("BvActionCommands", aText));
             aItem->setForeground(QBrush(QColor(255, 0, 0)));
             aItem->setTextAlignment(Qt::AlignCenter);
             _statusTable->setItem(iLine, aColumn, aItem);

@@ -4,6 +4,7 @@
 
 #include "core/BvActionsTab/BvWifiStatus.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 #include <string>
@@ -14,6 +15,8 @@ class QTableWidget;
 
 class WifiGlobalStatusDialog : public QDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(WifiGlobalStatusDialog)
+
 public:
     // Builds, fills and shows the dialog for router model iModel; the caller runs it.
     WifiGlobalStatusDialog(QWidget* iParent, std::vector<BvWifiRecord> iStatus, const std::string& iModel);

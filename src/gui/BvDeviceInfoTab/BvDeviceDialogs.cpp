@@ -2,6 +2,7 @@
 
 #include "core/BvConfig/BvModels.h"
 #include "gui/BvConfig/BvDeviceIcons.h"
+#include "gui/BvTools/BvTranslate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,10 +17,10 @@ namespace
 {
 QHBoxLayout* OkCancelRow(QDialog* iDialog)
 {
-    auto* aOk = new QPushButton(QStringLiteral("OK"), iDialog);
+    auto* aOk = new QPushButton(QCoreApplication::translate("BvDeviceDialogs", "OK"), iDialog);
     aOk->setDefault(true);
     QObject::connect(aOk, &QPushButton::clicked, iDialog, &QDialog::accept);
-    auto* aCancel = new QPushButton(QStringLiteral("Cancel"), iDialog);
+    auto* aCancel = new QPushButton(QCoreApplication::translate("BvDeviceDialogs", "Cancel"), iDialog);
     QObject::connect(aCancel, &QPushButton::clicked, iDialog, &QDialog::reject);
     auto* aRow = new QHBoxLayout();
     aRow->setSpacing(10);
@@ -53,10 +54,10 @@ SetDeviceNameDialog::SetDeviceNameDialog(const std::string& iKey, const std::opt
     : QDialog(iParent)
 {
     resize(350, 150);
-    auto* aLabel = new QLabel(QStringLiteral("Names for ") + ToQ(iKey) + QStringLiteral(" device:"), this);
-    _nameCheckBox = new QCheckBox(QStringLiteral("Monitor Name"), this);
+    auto* aLabel = new QLabel(tr("Names for %1 device:").arg(ToQ(iKey)), this);
+    _nameCheckBox = new QCheckBox(tr("Monitor Name"), this);
     _nameEdit = new QLineEdit(this);
-    _liveboxNameCheckBox = new QCheckBox(QStringLiteral("Livebox Name"), this);
+    _liveboxNameCheckBox = new QCheckBox(tr("Livebox Name"), this);
     _liveboxNameEdit = new QLineEdit(this);
     auto* aGrid = new QGridLayout();
     aGrid->setSpacing(10);
@@ -71,7 +72,7 @@ SetDeviceNameDialog::SetDeviceNameDialog(const std::string& iKey, const std::opt
     aLayout->addWidget(aLabel, 0);
     aLayout->addLayout(aGrid, 0);
     aLayout->addLayout(OkCancelRow(this), 1);
-    setWindowTitle(QStringLiteral("Assign device names"));
+    setWindowTitle(tr("Assign device names"));
     setModal(true);
 }
 
@@ -89,13 +90,12 @@ SetDeviceTypeDialog::SetDeviceTypeDialog(const std::string& iKey, const std::str
     : QDialog(iParent)
 {
     resize(320, 170);
-    auto* aLabel = new QLabel(QStringLiteral("Type for ") + ToQ(iKey) + QStringLiteral(" device:"), this);
+    auto* aLabel = new QLabel(tr("Type for %1 device:").arg(ToQ(iKey)), this);
     _typeNameCombo = new QComboBox(this);
     _typeNameCombo->setIconSize(QSize(45, 45));
     for (std::size_t aIndex = 0; aIndex < DEVICE_TYPES.size(); ++aIndex)
     {
-        const QString aName = QString::fromUtf8(DEVICE_TYPES[aIndex].Name.data(),
-                                                static_cast<qsizetype>(DEVICE_TYPES[aIndex].Name.size()));
+        const QString aName = DeviceTypeDisplayName(DEVICE_TYPES[aIndex].Name);
         if (const QPixmap* aIcon = BvDeviceIcons::cachedDeviceIcon(aIndex))
             _typeNameCombo->addItem(QIcon(*aIcon), aName);
         else
@@ -141,7 +141,7 @@ SetDeviceTypeDialog::SetDeviceTypeDialog(const std::string& iKey, const std::str
     aLayout->addWidget(_typeNameCombo, 0);
     aLayout->addWidget(_typeKeyEdit, 0);
     aLayout->addLayout(OkCancelRow(this), 1);
-    setWindowTitle(QStringLiteral("Assign a device type"));
+    setWindowTitle(tr("Assign a device type"));
     setModal(true);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The two dialogs of the device information tab: the device's names and its type.
 
+#include <QCoreApplication>
 #include <QDialog>
 
 #include <optional>
@@ -12,6 +13,8 @@ class QLineEdit;
 
 class SetDeviceNameDialog : public QDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(SetDeviceNameDialog)
+
 public:
     SetDeviceNameDialog(const std::string& iKey, const std::optional<std::string>& iName,
                         const std::optional<std::string>& iLiveboxName, QWidget* iParent = nullptr);
@@ -30,6 +33,8 @@ public:
 
 class SetDeviceTypeDialog : public QDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(SetDeviceTypeDialog)
+
 public:
     SetDeviceTypeDialog(const std::string& iKey, const std::string& iTypeKey, QWidget* iParent = nullptr);
 

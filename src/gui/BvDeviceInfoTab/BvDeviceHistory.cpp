@@ -25,13 +25,13 @@ void BvDeviceInfo::historyButtonClick()
             aTitle = aName;
     const std::string aPath = _app._watch ? _app._watch->journalPath()
                                           : (std::filesystem::path(BvConf::getConfigDirectory()) / JOURNAL_FILE).string();
-    _app.startTask(QStringLiteral("Reading the journal..."));
+    _app.startTask(tr("Reading the journal..."));
     std::string aReason;
     BvHistoryDialog aDialog(aPath, *aKey, aTitle, QDateTime::currentMSecsSinceEpoch(), aReason, qobject_cast<QWidget*>(_app.context()));
     _app.endTask();
     if (!aReason.empty())
     {
-        DisplayError(QStringLiteral("The journal cannot be read: ") + QString::fromStdString(aReason));
+        DisplayError(tr("The journal cannot be read: %1").arg(QString::fromStdString(aReason)));
         return;
     }
     aDialog.exec();

@@ -11,6 +11,7 @@
 #include "gui/BvInfoTab/BvAttributeList.h"
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
+#include "gui/BvTools/BvTranslate.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -21,12 +22,13 @@
 namespace
 {
 // The names and type dialogs start from what the page shows; without a page there is nothing to start from.
-constexpr const char* DEVICE_NOT_LOADED = "The device information is not loaded. Press Refresh to load it.";
+constexpr const char* DEVICE_NOT_LOADED =
+    QT_TRANSLATE_NOOP("BvDeviceInfo", "The device information is not loaded. Press Refresh to load it.");
 
 void ShowOutcome(const BvActionResult& iResult)
 {
     if (iResult.ok())
-        DisplayStatus(QString::fromStdString(iResult.Message));
+        DisplayStatus(TrCore("BvDeviceActions", iResult.Message));
     else
         DisplayError(QString::fromStdString(iResult.Message));
 }
@@ -63,24 +65,24 @@ void BvDeviceInfo::createDeviceInfoTab()
     auto* aButtonBox = new QHBoxLayout();
     aButtonBox->setSpacing(30);
     const auto AddButton = [&](const char* iText, void (BvDeviceInfo::*iSlot)()) {
-        auto* aButton = new QPushButton(QString::fromLatin1(iText), _deviceInfoTab);
+        auto* aButton = new QPushButton(tr(iText), _deviceInfoTab);
         aButton->setObjectName(QString::fromLatin1(iText));
         QObject::connect(aButton, &QPushButton::clicked, _app.context(), [this, iSlot] { (this->*iSlot)(); });
         aButtonBox->addWidget(aButton);
     };
-    AddButton("Refresh", &BvDeviceInfo::refreshDeviceInfoButtonClick);
-    AddButton("Assign Name...", &BvDeviceInfo::assignNameButtonClick);
-    AddButton("Assign Type...", &BvDeviceInfo::assignTypeButtonClick);
-    AddButton("Block", &BvDeviceInfo::blockDeviceButtonClick);
-    AddButton("Unblock", &BvDeviceInfo::unblockDeviceButtonClick);
-    AddButton("History", &BvDeviceInfo::historyButtonClick);
+    AddButton(QT_TR_NOOP("Refresh"), &BvDeviceInfo::refreshDeviceInfoButtonClick);
+    AddButton(QT_TR_NOOP("Assign Name..."), &BvDeviceInfo::assignNameButtonClick);
+    AddButton(QT_TR_NOOP("Assign Type..."), &BvDeviceInfo::assignTypeButtonClick);
+    AddButton(QT_TR_NOOP("Block"), &BvDeviceInfo::blockDeviceButtonClick);
+    AddButton(QT_TR_NOOP("Unblock"), &BvDeviceInfo::unblockDeviceButtonClick);
+    AddButton(QT_TR_NOOP("History"), &BvDeviceInfo::historyButtonClick);
 
     auto* aLayout = new QVBoxLayout(_deviceInfoTab);
     aLayout->setSpacing(10);
     aLayout->addLayout(aListBox, 0);
     aLayout->addLayout(aButtonBox, 1);
 
-    _app._tabWidget->addTab(_deviceInfoTab, QStringLiteral("Device Infos"));
+    _app._tabWidget->addTab(_deviceInfoTab, tr("Device Infos"));
     initDeviceContext();
 }
 
@@ -127,7 +129,7 @@ void BvDeviceInfo::refreshDeviceInfoButtonClick()
 
 void BvDeviceInfo::updateDeviceInfo(const std::string& iKey)
 {
-    _app.startTask(QStringLiteral("Getting device information..."));
+    _app.startTask(tr("Getting device information..."));
     BvListSink aSink(_app._infoAList);
     const BvCallFn aCall = _app._session ? SessionCall(*_app._session) : BvCallFn(&NoSession);
     const BvDevicePage aPage = LoadDevicePage(aCall, aSink, iKey, BvConf::MacAddrApiKey);
@@ -140,7 +142,7 @@ void BvDeviceInfo::updateDeviceInfo(const std::string& iKey)
         initDeviceContext();
         _shownDeviceKey = aAsked;
         _app.endTask();
-        DisplayError(QString::fromLatin1(DEVICE_INFO_ERROR));
+        DisplayError(TrCore("BvDevicePage", DEVICE_INFO_ERROR));
         return;
     }
     _currentDeviceKey = iKey;
@@ -156,7 +158,7 @@ std::optional<std::string> BvDeviceInfo::selectedDevice() const
     const QTableWidgetItem* aItem = aRow >= 0 ? _app._infoDList->item(aRow, 0) : nullptr;
     if (!aItem)
     {
-        DisplayError(QStringLiteral("Please select a device."));
+        DisplayError(tr("Please select a device."));
         return std::nullopt;
     }
     return aItem->text().toStdString();
@@ -167,7 +169,7 @@ std::optional<std::string> BvDeviceInfo::shownDevice() const
     std::optional<std::string> aKey = selectedDevice();
     if (aKey && *aKey != _currentDeviceKey)
     {
-        DisplayError(QString::fromLatin1(DEVICE_NOT_LOADED));
+        DisplayError(tr(DEVICE_NOT_LOADED));
         return std::nullopt;
     }
     return aKey;
@@ -227,7 +229,7 @@ void BvDeviceInfo::assignTypeButtonClick()
     const auto aKey = shownDevice();
     if (!aKey)
         return;
-    _app.startTask(QStringLiteral("Loading device icons..."));
+    _app.startTask(tr("Loading device icons..."));
     BvDeviceIcons::loadDeviceIcons();
     _app.endTask();
     SetDeviceTypeDialog aDialog(*aKey, _currentDeviceType, _app._tabWidget);
@@ -256,5 +258,10 @@ void BvDeviceInfo::blockDevice(bool iBlock)
     if (!aKey)
         return;
     const BvCallFn aCall = _app._session ? SessionCall(*_app._session) : BvCallFn(&NoSession);
-    ShowOutcome(OverrideSchedule(aCall, *aKey, iBlock));
+    const BvActionResult aResult = OverrideSchedule(aCall, *aKey, iBlock);
+    if (!aResult.ok())
+        ShowOutcome(aResult);
+    else
+        DisplayStatus((iBlock ? tr("Device %1 successfully blocked.") : tr("Device %1 successfully unblocked."))
+                          .arg(QString::fromStdString(*aKey)));
 }

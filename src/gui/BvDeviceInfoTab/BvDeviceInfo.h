@@ -2,6 +2,8 @@
 // The device information tab: everything the router knows about one device, and the buttons that
 // name, type, block and unblock it.
 
+#include <QCoreApplication>
+
 #include <optional>
 #include <string>
 
@@ -10,6 +12,8 @@ class QWidget;
 
 class BvDeviceInfo
 {
+    Q_DECLARE_TR_FUNCTIONS(BvDeviceInfo)
+
 public:
     explicit BvDeviceInfo(BvShell& iApp);
 

@@ -48,20 +48,20 @@ struct DevColumn
 
 // Indexed by DevCol. The stretched columns get a width too; the header's stretching decides what shows.
 const std::array<DevColumn, DevCol::Count> DEV_COLUMNS { {
-    { "Key", QHeaderView::Interactive, 0 },
-    { "T", QHeaderView::Fixed, 48 },
-    { "Name", QHeaderView::Stretch, 400 },
-    { "Livebox Name", QHeaderView::Stretch, 400 },
-    { "MAC", QHeaderView::Fixed, 120 },
-    { "IP", QHeaderView::Fixed, 105 },
-    { "Link", QHeaderView::Stretch, 150 },
-    { "A", QHeaderView::Fixed, 10 },
-    { "Wifi", QHeaderView::Fixed, 70 },
-    { "E", QHeaderView::Fixed, 10 },
-    { "Down", QHeaderView::Fixed, 75 },
-    { "Up", QHeaderView::Fixed, 75 },
-    { "DRate", QHeaderView::Fixed, 75 },
-    { "URate", QHeaderView::Fixed, 75 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "Key"), QHeaderView::Interactive, 0 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "T"), QHeaderView::Fixed, 48 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "Name"), QHeaderView::Stretch, 400 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "Livebox Name"), QHeaderView::Stretch, 400 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "MAC"), QHeaderView::Fixed, 120 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "IP"), QHeaderView::Fixed, 105 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "Link"), QHeaderView::Stretch, 150 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "A"), QHeaderView::Fixed, 10 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "Wifi"), QHeaderView::Fixed, 70 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "E"), QHeaderView::Fixed, 10 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "Down"), QHeaderView::Fixed, 75 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "Up"), QHeaderView::Fixed, 75 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "DRate"), QHeaderView::Fixed, 75 },
+    { QT_TRANSLATE_NOOP("BvDeviceList", "URate"), QHeaderView::Fixed, 75 },
 } };
 
 // Suspends sorting of some lists while several cells of a line are written, so that row indexes
@@ -153,7 +153,7 @@ void BvDeviceList::createDeviceListTab()
     _deviceList->setColumnCount(DevCol::Count);
     QStringList aHeaders;
     for (const DevColumn& aColumn : DEV_COLUMNS)
-        aHeaders << QString::fromLatin1(aColumn.Header);
+        aHeaders << tr(aColumn.Header);
     _deviceList->setHorizontalHeaderLabels(aHeaders);
     _deviceList->setColumnHidden(DevCol::Key, true);
     QHeaderView* aHeader = _deviceList->horizontalHeader();
@@ -187,17 +187,17 @@ void BvDeviceList::createDeviceListTab()
         void (BvDeviceList::*Slot)();
     };
     static constexpr Button BUTTONS[] = {
-        { "Refresh", &BvDeviceList::refreshDeviceListButtonClick },
-        { "Device Infos", &BvDeviceList::deviceInfoButtonClick },
-        { "Device Events", &BvDeviceList::deviceEventsButtonClick },
-        { "Raw Device List", &BvDeviceList::showRawDeviceListButtonClick },
-        { "Raw Topology", &BvDeviceList::showRawTopologyButtonClick },
+        { QT_TRANSLATE_NOOP("BvDeviceList", "Refresh"), &BvDeviceList::refreshDeviceListButtonClick },
+        { QT_TRANSLATE_NOOP("BvDeviceList", "Device Infos"), &BvDeviceList::deviceInfoButtonClick },
+        { QT_TRANSLATE_NOOP("BvDeviceList", "Device Events"), &BvDeviceList::deviceEventsButtonClick },
+        { QT_TRANSLATE_NOOP("BvDeviceList", "Raw Device List"), &BvDeviceList::showRawDeviceListButtonClick },
+        { QT_TRANSLATE_NOOP("BvDeviceList", "Raw Topology"), &BvDeviceList::showRawTopologyButtonClick },
     };
     auto* aButtonBox = new QHBoxLayout();
     aButtonBox->setSpacing(30);
     for (const Button& aButton : BUTTONS)
     {
-        auto* aPush = new QPushButton(QString::fromLatin1(aButton.Text), _deviceListTab);
+        auto* aPush = new QPushButton(tr(aButton.Text), _deviceListTab);
         QObject::connect(aPush, &QPushButton::clicked, _app.context(), [this, aSlot = aButton.Slot] { (this->*aSlot)(); });
         aButtonBox->addWidget(aPush);
     }
@@ -207,7 +207,7 @@ void BvDeviceList::createDeviceListTab()
     aLayout->addWidget(_deviceList, 0);
     aLayout->addLayout(aButtonBox, 1);
 
-    _app._tabWidget->addTab(_deviceListTab, QStringLiteral("Device List"));
+    _app._tabWidget->addTab(_deviceListTab, tr("Device List"));
     // Type icons come from the router in the background; each fills its cells when it arrives.
     QObject::connect(&BvDeviceIcons::instance(), &BvDeviceIcons::iconArrived, _app.context(),
                      [this](int iTypeIndex) { showTypeIcon(iTypeIndex); });
@@ -232,18 +232,18 @@ void BvDeviceList::showTypeIcon(int iTypeIndex)
 
 void BvDeviceList::loadDeviceList()
 {
-    _app.startTask(QStringLiteral("Loading device list..."));
+    _app.startTask(tr("Loading device list..."));
 
     BvSession* aSession = _app._session.get();
     _liveboxDevices = RequestDevices(aSession);
     if (_liveboxDevices.is_null())
-        DisplayTaskError(QStringLiteral("Error getting device list."));
+        DisplayTaskError(tr("Error getting device list."));
 
     _liveboxTopology = RequestTopology(aSession);
 
     _linkMaps.clear();
     if (_liveboxTopology.is_null())
-        DisplayTaskError(QStringLiteral("Error getting device topology."));
+        DisplayTaskError(tr("Error getting device topology."));
     else
         _linkMaps.buildLinkMaps(_liveboxTopology, INTF_NAME_MAP);
 
@@ -271,7 +271,7 @@ void BvDeviceList::loadDeviceList()
         if (_app._eventDList)
         {
             addDeviceLineKey(_app._eventDList, aRow, QString::fromLatin1(NONE_DEVICE_KEY));
-            _app._eventDList->setItem(aRow, DSelCol::Name, new QTableWidgetItem(QString::fromLatin1(NONE_DEVICE_NAME)));
+            _app._eventDList->setItem(aRow, DSelCol::Name, new QTableWidgetItem(tr(NONE_DEVICE_NAME)));
         }
 
         for (QTableWidget* aList : { _deviceList, _app._infoDList, _app._eventDList })
@@ -337,12 +337,12 @@ QString BvDeviceList::rawTopologyText() const
 
 void BvDeviceList::showRawDeviceListButtonClick()
 {
-    DisplayInfos(QStringLiteral("Raw Device List"), rawDeviceListText());
+    DisplayInfos(tr("Raw Device List"), rawDeviceListText());
 }
 
 void BvDeviceList::showRawTopologyButtonClick()
 {
-    DisplayInfos(QStringLiteral("Raw Topology"), rawTopologyText());
+    DisplayInfos(tr("Raw Topology"), rawTopologyText());
 }
 
 void BvDeviceList::addDeviceLine(int iRow, const Json& iRecord)
@@ -470,7 +470,7 @@ QTableWidgetItem* BvDeviceList::formatDeviceTypeTableWidget(const std::string& i
 void BvDeviceList::formatNameWidget(QTableWidget* iList, int iRow, const std::string& iMacAddr, int iColumn)
 {
     const std::optional<std::string> aName = LocalDeviceName(BvConf::MacAddrTable, iMacAddr);
-    auto* aItem = new QTableWidgetItem(aName ? ToQ(*aName) : QString::fromLatin1(UNKNOWN_NAME));
+    auto* aItem = new QTableWidgetItem(aName ? ToQ(*aName) : tr(UNKNOWN_NAME));
     if (!aName)
         aItem->setBackground(QColor(Qt::red));
     iList->setItem(iRow, iColumn, aItem);

@@ -8,6 +8,7 @@
 #include "core/BvTools/BvJson.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 
 #include <cstdint>
@@ -23,6 +24,8 @@ class QWidget;
 
 class BvDeviceList
 {
+    Q_DECLARE_TR_FUNCTIONS(BvDeviceList)
+
 public:
     explicit BvDeviceList(BvShell& iApp);
 

@@ -4,13 +4,16 @@
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QTableWidget>
 
 void SetupDeviceSelectionList(QTableWidget* iList)
 {
     iList->setColumnCount(DSelCol::Count);
-    iList->setHorizontalHeaderLabels({ QStringLiteral("Key"), QStringLiteral("Name"), QStringLiteral("MAC") });
+    iList->setHorizontalHeaderLabels({ QCoreApplication::translate("BvDeviceSelection", "Key"),
+                                     QCoreApplication::translate("BvDeviceSelection", "Name"),
+                                     QCoreApplication::translate("BvDeviceSelection", "MAC") });
     iList->setColumnHidden(DSelCol::Key, true);
 
     QHeaderView* aHeader = iList->horizontalHeader();

@@ -10,6 +10,7 @@
 #include "gui/BvDeviceListTab/BvListItems.h"
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
+#include "gui/BvTools/BvTranslate.h"
 #include "gui/BvTools/TextDialog.h"
 
 #include <QAbstractItemView>
@@ -49,10 +50,10 @@ struct EventColumn
     int Width; // 0: the default
 };
 const EventColumn EVENT_COLUMNS[EventCol::Count] = {
-    { "Key", QHeaderView::Interactive, 0 },
-    { "Time", QHeaderView::Fixed, 80 },
-    { "Reason", QHeaderView::Fixed, 150 },
-    { "Attributes", QHeaderView::Stretch, 600 },
+    { QT_TRANSLATE_NOOP("BvEvents", "Key"), QHeaderView::Interactive, 0 },
+    { QT_TRANSLATE_NOOP("BvEvents", "Time"), QHeaderView::Fixed, 80 },
+    { QT_TRANSLATE_NOOP("BvEvents", "Reason"), QHeaderView::Fixed, 150 },
+    { QT_TRANSLATE_NOOP("BvEvents", "Attributes"), QHeaderView::Stretch, 600 },
 };
 
 QString ToQ(const std::string& iText)
@@ -157,7 +158,7 @@ void BvEvents::createEventsTab()
     aList->setColumnCount(EventCol::Count);
     QStringList aHeaders;
     for (const EventColumn& aColumn : EVENT_COLUMNS)
-        aHeaders << QString::fromLatin1(aColumn.Header);
+        aHeaders << tr(aColumn.Header);
     aList->setHorizontalHeaderLabels(aHeaders);
     for (int aIndex = 0; aIndex < EventCol::Count; ++aIndex)
     {
@@ -190,13 +191,13 @@ void BvEvents::createEventsTab()
 
     auto* aButtonBox = new QHBoxLayout();
     aButtonBox->setSpacing(30);
-    auto* aDisplay = new QPushButton(QStringLiteral("Display Event"), _eventsTab);
+    auto* aDisplay = new QPushButton(tr("Display Event"), _eventsTab);
     QObject::connect(aDisplay, &QPushButton::clicked, _app.context(), [this] { displayEventButtonClick(); });
     aButtonBox->addWidget(aDisplay);
-    for (const auto& [aText, aSlot] : { std::pair { "Journal...", &BvEvents::journalButtonClick },
-                                        std::pair { "Watch Rules...", &BvEvents::watchRulesButtonClick } })
+    for (const auto& [aText, aSlot] : { std::pair { QT_TR_NOOP("Journal..."), &BvEvents::journalButtonClick },
+                                        std::pair { QT_TR_NOOP("Watch Rules..."), &BvEvents::watchRulesButtonClick } })
     {
-        auto* aButton = new QPushButton(QString::fromLatin1(aText), _eventsTab);
+        auto* aButton = new QPushButton(tr(aText), _eventsTab);
         aButton->setObjectName(QString::fromLatin1(aText));
         QObject::connect(aButton, &QPushButton::clicked, _app.context(), [this, aSlot = aSlot] { (this->*aSlot)(); });
         aButtonBox->addWidget(aButton);
@@ -207,7 +208,7 @@ void BvEvents::createEventsTab()
     aLayout->addLayout(aListBox, 0);
     aLayout->addLayout(aButtonBox, 1);
 
-    _app._tabWidget->addTab(_eventsTab, QStringLiteral("Events"));
+    _app._tabWidget->addTab(_eventsTab, tr("Events"));
 }
 
 void BvEvents::eventDeviceListClick()
@@ -267,7 +268,7 @@ std::unique_ptr<QTextDocument> BvEvents::eventDetailDocument(const BvEventEntry&
     aCursor.beginEditBlock();
     // insertText takes its text as it is: a router's text is never read as markup.
     for (const BvTextRun& aRun : EventDetailRuns(iEntry))
-        aCursor.insertText(ToQ(aRun.Text), aRun.Bold ? aBold : aStandard);
+        aCursor.insertText(aRun.Bold ? TrCore("BvEventText", aRun.Text) : ToQ(aRun.Text), aRun.Bold ? aBold : aStandard);
     aCursor.endEditBlock();
     return aDoc;
 }
@@ -284,11 +285,11 @@ void BvEvents::displayEventButtonClick()
     const BvEventLookup aLookup = FindEventForDetail(_eventBuffer, aDevice, aKeyCell);
     if (!aLookup.Entry)
     {
-        DisplayError(ToQ(aLookup.Error));
+        DisplayError(TrCore("BvEventText", aLookup.Error));
         return;
     }
     const std::unique_ptr<QTextDocument> aDoc = eventDetailDocument(*aLookup.Entry);
-    DisplayInfos(QStringLiteral("Event Entry"), QString(), aDoc.get());
+    DisplayInfos(tr("Event Entry"), QString(), aDoc.get());
 }
 
 void BvEvents::processLiveboxEvent(Json iEvent)

@@ -5,6 +5,8 @@
 #include "core/BvEventsTab/BvEventBuffer.h"
 #include "core/BvTools/BvJson.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,8 @@ class QWidget;
 
 class BvEvents
 {
+    Q_DECLARE_TR_FUNCTIONS(BvEvents)
+
 public:
     explicit BvEvents(BvShell& iApp);
 

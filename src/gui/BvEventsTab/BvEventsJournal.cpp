@@ -29,13 +29,13 @@ std::string InConfigFolder(const char* iName)
 void BvEvents::journalButtonClick()
 {
     const std::string aPath = _app._watch ? _app._watch->journalPath() : InConfigFolder(JOURNAL_FILE);
-    _app.startTask(QStringLiteral("Reading the journal..."));
+    _app.startTask(tr("Reading the journal..."));
     std::string aReason;
     BvJournalView aView(aPath, QDateTime::currentMSecsSinceEpoch(), aReason, qobject_cast<QWidget*>(_app.context()));
     _app.endTask();
     if (!aReason.empty())
     {
-        DisplayError(QStringLiteral("The journal cannot be read: ") + QString::fromStdString(aReason));
+        DisplayError(tr("The journal cannot be read: %1").arg(QString::fromStdString(aReason)));
         return;
     }
     aView.exec();

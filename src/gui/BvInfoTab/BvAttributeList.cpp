@@ -2,8 +2,10 @@
 
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvTools/BvMessages.h"
+#include "gui/BvTools/BvTranslate.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -11,11 +13,6 @@ namespace
 {
 constexpr int ATTRIBUTE_WIDTH = 200;
 constexpr int VALUE_WIDTH = 600;
-
-QString ToQString(std::string_view iText)
-{
-    return QString::fromUtf8(iText.data(), static_cast<qsizetype>(iText.size()));
-}
 } // namespace
 
 QColor ValueColor(ValQual iQualifier)
@@ -37,7 +34,8 @@ QColor ValueColor(ValQual iQualifier)
 void SetupAttributeList(QTableWidget* ioList)
 {
     ioList->setColumnCount(static_cast<int>(InfoCol::Count));
-    ioList->setHorizontalHeaderLabels({QStringLiteral("Attribute"), QStringLiteral("Value")});
+    ioList->setHorizontalHeaderLabels({ QCoreApplication::translate("BvAttributeList", "Attribute"),
+                                      QCoreApplication::translate("BvAttributeList", "Value") });
     QHeaderView* aHeader = ioList->horizontalHeader();
     aHeader->setSectionResizeMode(static_cast<int>(InfoCol::Attribute), QHeaderView::Fixed);
     ioList->setColumnWidth(static_cast<int>(InfoCol::Attribute), ATTRIBUTE_WIDTH);
@@ -70,7 +68,8 @@ void BvListSink::insertTitle(int iRow, const std::string& iTitle)
     auto* aBlank = new QTableWidgetItem(QString());
     aBlank->setBackground(TITLE_BACKGROUND);
     _list->setItem(iRow, static_cast<int>(InfoCol::Attribute), aBlank);
-    auto* aTitle = new QTableWidgetItem(QString::fromStdString(iTitle));
+    // Titles, attributes and the formatters' words are the core's English texts, shown in the window's language.
+    auto* aTitle = new QTableWidgetItem(TrCore("BvInfoPages", iTitle));
     aTitle->setFont(BOLD_FONT());
     aTitle->setBackground(TITLE_BACKGROUND);
     _list->setItem(iRow, static_cast<int>(InfoCol::Value), aTitle);
@@ -79,14 +78,14 @@ void BvListSink::insertTitle(int iRow, const std::string& iTitle)
 void BvListSink::insertInfo(int iRow, std::string_view iAttribute, std::string_view iValue, ValQual iQualifier)
 {
     _list->insertRow(iRow);
-    auto* aAttribute = new QTableWidgetItem(ToQString(iAttribute));
+    auto* aAttribute = new QTableWidgetItem(TrCore("BvInfoPages", iAttribute));
     aAttribute->setFont(BOLD_FONT());
     // The attribute column widens, never narrows, to the widest attribute a page has shown in it.
     QHeaderView* aHeader = _list->horizontalHeader();
     const int aColumn = static_cast<int>(InfoCol::Attribute);
     FitColumns(aHeader, { { aColumn, aHeader->sectionSize(aColumn), { aAttribute->text() }, true } });
     _list->setItem(iRow, static_cast<int>(InfoCol::Attribute), aAttribute);
-    auto* aValue = new QTableWidgetItem(ToQString(iValue));
+    auto* aValue = new QTableWidgetItem(TrCore("BvFormat", iValue));
     if (QColor aColor = ValueColor(iQualifier); aColor.isValid())
         aValue->setForeground(aColor);
     _list->setItem(iRow, static_cast<int>(InfoCol::Value), aValue);

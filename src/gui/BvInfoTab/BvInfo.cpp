@@ -7,6 +7,7 @@
 #include "gui/BvInfoTab/BvAttributeList.h"
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
+#include "gui/BvTools/BvTranslate.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -63,7 +64,8 @@ QTableWidget* CreateStatsList(QWidget* iParent, std::span<const NetIntf> iInterf
 {
     auto* aList = new QTableWidget(iParent);
     aList->setColumnCount(StatsCol::Count);
-    aList->setHorizontalHeaderLabels({ "Key", "Name", "Down", "Up", "DRate", "URate" });
+    aList->setHorizontalHeaderLabels({ BvInfo::tr("Key"), BvInfo::tr("Name"), BvInfo::tr("Down"), BvInfo::tr("Up"),
+                                       BvInfo::tr("DRate"), BvInfo::tr("URate") });
     aList->setColumnHidden(StatsCol::Key, true);
     QHeaderView* aHeader = aList->horizontalHeader();
     aHeader->setSectionResizeMode(StatsCol::Name, QHeaderView::Fixed);
@@ -85,7 +87,7 @@ QTableWidget* CreateStatsList(QWidget* iParent, std::span<const NetIntf> iInterf
     for (int aRow = 0; aRow < static_cast<int>(iInterfaces.size()); ++aRow)
     {
         const NetIntf& aIntf = iInterfaces[aRow];
-        aNames << QString::fromUtf8(aIntf.Name.data(), aIntf.Name.size());
+        aNames << TrCore("BvInfoPages", aIntf.Name);
         aList->setItem(aRow, StatsCol::Key, new QTableWidgetItem(QString::fromUtf8(aIntf.Key.data(), aIntf.Key.size())));
         aList->setItem(aRow, StatsCol::Name, new QTableWidgetItem(aNames.back()));
     }
@@ -124,14 +126,14 @@ bool ExportPagesAsTask(BvShell& iApp, const QString& iFileName, const std::vecto
     bool aStarted = false;
     const BvExportResult aResult = ExportInfoPages(iFileName, iLoaders, [&] {
         aStarted = true;
-        iApp.startTask(QStringLiteral("Exporting all information..."));
+        iApp.startTask(BvInfo::tr("Exporting all information..."));
     });
     if (aStarted)
         iApp.endTask();
     if (!aResult.Created)
     {
         Error("Error:", aResult.Reason);
-        DisplayError(QString::fromUtf8(EXPORT_CREATE_ERROR));
+        DisplayError(TrCore("BvInfoSink", EXPORT_CREATE_ERROR));
         return false;
     }
     return true;
@@ -176,7 +178,7 @@ void BvInfo::createLiveboxInfoTab()
     for (std::size_t aPage = 0; aPage < LIVEBOX_INFO_PAGES.size(); ++aPage)
     {
         const std::string_view aText = LIVEBOX_INFO_PAGES[aPage].Button;
-        auto* aButton = new QPushButton(QString::fromUtf8(aText.data(), aText.size()), _liveboxInfoTab);
+        auto* aButton = new QPushButton(TrCore("BvInfoPages", aText), _liveboxInfoTab);
         aButton->setObjectName(QString::fromUtf8(aText.data(), aText.size()));
         QObject::connect(aButton, &QPushButton::clicked, _app.context(),
                          [this, aSlot = PAGE_SLOTS[aPage]] { (this->*aSlot)(); });
@@ -186,7 +188,7 @@ void BvInfo::createLiveboxInfoTab()
     aSeparator->setFrameShape(QFrame::VLine);
     aSeparator->setFrameShadow(QFrame::Sunken);
     aLower->addWidget(aSeparator);
-    auto* aExport = new QPushButton(QStringLiteral("Export..."), _liveboxInfoTab);
+    auto* aExport = new QPushButton(tr("Export..."), _liveboxInfoTab);
     aExport->setObjectName(QStringLiteral("Export..."));
     QObject::connect(aExport, &QPushButton::clicked, _app.context(), [this] { exportInfoButtonClick(); });
     aLower->addWidget(aExport);
@@ -195,7 +197,7 @@ void BvInfo::createLiveboxInfoTab()
     aLayout->setSpacing(10);
     aLayout->addLayout(aUpper, 0);
     aLayout->addLayout(aLower, 1);
-    _app._tabWidget->addTab(_liveboxInfoTab, QStringLiteral("Livebox Stats/Infos"));
+    _app._tabWidget->addTab(_liveboxInfoTab, tr("Livebox Stats/Infos"));
 }
 
 int BvInfo::findStatsLine(const std::string& iKey) const
@@ -220,7 +222,7 @@ void BvInfo::processLiveboxStats(const Json& iStats)
 
 void BvInfo::loadPage(const BvInfoPage& iPage)
 {
-    _app.startTask(QString::fromUtf8(iPage.Task.data(), iPage.Task.size()));
+    _app.startTask(TrCore("BvInfoPages", iPage.Task));
     _liveboxAList->clearContents();
     _liveboxAList->setRowCount(0);
     BvListSink aSink(_liveboxAList);
@@ -240,8 +242,8 @@ void BvInfo::usbInfoButtonClick() { loadPage(LIVEBOX_INFO_PAGES[7]); }
 void BvInfo::exportInfoButtonClick()
 {
     const QString aFileName = QFileDialog::getSaveFileName(_liveboxInfoTab ? _liveboxInfoTab->window() : nullptr,
-                                                           QStringLiteral("Save File"),
-                                                           QStringLiteral("Livebox Infos.txt"), QStringLiteral("*.txt"));
+                                                           tr("Save File"), tr("Livebox Infos.txt"),
+                                                           QStringLiteral("*.txt"));
     if (!aFileName.isEmpty())
         exportInfo(aFileName);
 }

@@ -6,6 +6,7 @@
 #include "core/BvInfoTab/BvInfoStats.h"
 #include "core/BvTools/BvJson.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <string>
@@ -44,6 +45,8 @@ bool ExportPagesAsTask(BvShell& iApp, const QString& iFileName, const std::vecto
 
 class BvInfo
 {
+    Q_DECLARE_TR_FUNCTIONS(BvInfo)
+
 public:
     explicit BvInfo(BvShell& iApp);
 

@@ -4,6 +4,7 @@
 #include "core/BvDeviceListTab/BvDeviceLine.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvTools/BvMessages.h"
+#include "gui/BvTools/BvTranslate.h"
 
 #include <QAbstractItemView>
 #include <QAreaSeries>
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QLineSeries>
 #include <QPainter>
 #include <QTableWidget>
@@ -74,7 +76,8 @@ QChartView* TrafficChart(const std::vector<BvTrafficBar>& iBars, bool iDays, QWi
     aValues->setMin(0);
     aValues->setMax(std::max(1.0, static_cast<double>(aMax) / aUnit.Size * 1.1));
     aValues->setLabelFormat(QStringLiteral("%.3g"));
-    aValues->setTitleText(QString::fromLatin1(aUnit.Name) + (iDays ? QStringLiteral(" per day") : QStringLiteral(" per 10 min")));
+    aValues->setTitleText((iDays ? BvHistoryDialog::tr("%1 per day") : BvHistoryDialog::tr("%1 per 10 min"))
+                              .arg(QString::fromLatin1(aUnit.Name)));
     aChart->addAxis(aValues, Qt::AlignLeft);
 
     auto* aTime = new QDateTimeAxis();
@@ -85,7 +88,8 @@ QChartView* TrafficChart(const std::vector<BvTrafficBar>& iBars, bool iDays, QWi
         aTime->setRange(QDateTime::fromMSecsSinceEpoch(iBars.front().Start),
                         QDateTime::fromMSecsSinceEpoch(iBars.back().Start + aStep));
     aChart->addAxis(aTime, Qt::AlignBottom);
-    for (const auto& [aName, aColour, aDown] : { std::tuple { "Down", DOWN_COLOUR, true }, std::tuple { "Up", UP_COLOUR, false } })
+    for (const auto& [aName, aColour, aDown] : { std::tuple { QT_TRANSLATE_NOOP("BvHistoryDialog", "Down"), DOWN_COLOUR, true },
+                                                  std::tuple { QT_TRANSLATE_NOOP("BvHistoryDialog", "Up"), UP_COLOUR, false } })
     {
         auto* aLine = new QLineSeries();
         const auto aValue = [&](const BvTrafficBar& iBar) {
@@ -117,7 +121,7 @@ QChartView* TrafficChart(const std::vector<BvTrafficBar>& iBars, bool iDays, QWi
                 aLine->append(static_cast<qreal>(aBar.Start + aStep / 2), aValue(aBar));
             aLine->setColor(aColour);
         }
-        aSeries->setName(QString::fromLatin1(aName));
+        aSeries->setName(BvHistoryDialog::tr(aName));
         aChart->addSeries(aSeries);
         aSeries->attachAxis(aTime);
         aSeries->attachAxis(aValues);
@@ -204,7 +208,7 @@ void BvPresenceTimeline::paintEvent(QPaintEvent*)
         const QRect aBar(aLeft, aTop, aWidth, ROW_HEIGHT);
         aPainter.setPen(aText);
         aPainter.drawText(QRect(0, aTop, LABEL_WIDTH - 8, ROW_HEIGHT), Qt::AlignVCenter | Qt::AlignRight,
-                          aDay.Date.toString(QStringLiteral("ddd d MMM")));
+                          QLocale().toString(aDay.Date, QStringLiteral("ddd d MMM")));
         aPainter.fillRect(aBar, QColor(0xee, 0xee, 0xee));
         // Later today has not happened yet.
         if (aDay.Date == aToday)
@@ -235,7 +239,7 @@ void BvPresenceTimeline::paintEvent(QPaintEvent*)
     if (_week.Points.empty())
     {
         aPainter.drawText(QRect(aLeft, aTop, aWidth, LEGEND_ROW), Qt::AlignVCenter | Qt::AlignLeft,
-                          QStringLiteral("Not online in these days"));
+                          tr("Not online in these days"));
         return;
     }
     const int aPerRow = std::max(1, (width() - LABEL_WIDTH) / LEGEND_ITEM);
@@ -246,7 +250,7 @@ void BvPresenceTimeline::paintEvent(QPaintEvent*)
         const QRect aItem(aLeft + aColumn * LEGEND_ITEM, aTop + aRow * LEGEND_ROW, LEGEND_ITEM - 10, LEGEND_ROW);
         const bool aUnknown = _week.Points[aIndex].empty();
         aPainter.fillRect(QRect(aItem.left(), aItem.top() + 5, 12, 12), aUnknown ? QColor(Qt::gray) : pointColour(static_cast<int>(aIndex)));
-        const QString aName = aUnknown ? QStringLiteral("Unknown access point") : ToQ(_week.Points[aIndex].Name);
+        const QString aName = aUnknown ? tr("Unknown access point") : ToQ(_week.Points[aIndex].Name);
         aPainter.drawText(aItem.adjusted(18, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                           aPainter.fontMetrics().elidedText(aName, Qt::ElideRight, aItem.width() - 18));
     }
@@ -275,10 +279,10 @@ std::vector<std::pair<std::string, QString>> KnownDevices(const Json& iDevices)
 QTableWidget* MakeJournalTable(QWidget* iParent, bool iWithDevice)
 {
     auto* aTable = new QTableWidget(iParent);
-    QStringList aHeaders { QStringLiteral("Time"), QStringLiteral("Kind") };
+    QStringList aHeaders { BvHistoryDialog::tr("Time"), BvHistoryDialog::tr("Kind") };
     if (iWithDevice)
-        aHeaders << QStringLiteral("Device") << QStringLiteral("MAC");
-    aHeaders << QStringLiteral("Livebox Name") << QStringLiteral("Address") << QStringLiteral("Access Point");
+        aHeaders << BvHistoryDialog::tr("Device") << BvHistoryDialog::tr("MAC");
+    aHeaders << BvHistoryDialog::tr("Livebox Name") << BvHistoryDialog::tr("Address") << BvHistoryDialog::tr("Access Point");
     aTable->setColumnCount(static_cast<int>(aHeaders.size()));
     aTable->setHorizontalHeaderLabels(aHeaders);
     aTable->verticalHeader()->hide();
@@ -292,7 +296,10 @@ QTableWidget* MakeJournalTable(QWidget* iParent, bool iWithDevice)
     const int aLast = aTable->columnCount() - 1;
     const QFontMetrics aMetrics(BOLD_FONT());
     aTable->setColumnWidth(0, aMetrics.horizontalAdvance(QStringLiteral("2026-12-15 20:00:00")) + 16);
-    aTable->setColumnWidth(1, aMetrics.horizontalAdvance(QStringLiteral("first-seen")) + 16);
+    int aKindWidth = 0;
+    for (const BvJournalKind aKind : JOURNAL_KINDS)
+        aKindWidth = std::max(aKindWidth, aMetrics.horizontalAdvance(TrCore("BvJournalEntry", JournalKindText(aKind))));
+    aTable->setColumnWidth(1, aKindWidth + 16);
     int aColumn = 2;
     if (iWithDevice)
     {
@@ -318,7 +325,7 @@ void FillJournalTable(QTableWidget* iTable, const BvJournalEntries& iEntries, bo
         int aColumn = 0;
         const auto aCell = [&](const QString& iText) { iTable->setItem(aRow, aColumn++, new QTableWidgetItem(iText)); };
         aCell(LocalTime(aEntry.Time));
-        aCell(ToQ(std::string(JournalKindText(aEntry.Kind))));
+        aCell(TrCore("BvJournalEntry", JournalKindText(aEntry.Kind)));
         if (iWithDevice)
         {
             aCell(DeviceDisplayName(aEntry.Key, aEntry.Name));
@@ -334,7 +341,7 @@ BvHistoryDialog::BvHistoryDialog(const std::string& iJournalPath, const std::str
                                  std::int64_t iNow, std::string& oReason, QWidget* iParent)
     : QDialog(iParent)
 {
-    setWindowTitle(QStringLiteral("History - ") + iTitle);
+    setWindowTitle(tr("History - %1").arg(iTitle));
     const std::unique_ptr<BvJournalReader> aReader = BvJournalReader::open(iJournalPath, oReason);
     std::optional<BvJournalEntries> aEntries;
     std::vector<BvPresenceSpan> aSpans;
@@ -370,8 +377,8 @@ BvHistoryDialog::BvHistoryDialog(const std::string& iJournalPath, const std::str
 
     auto* aCharts = new QHBoxLayout();
     aCharts->setSpacing(10);
-    aCharts->addWidget(Group(QStringLiteral("Traffic, last 24 hours"), _dayChart, this), 1);
-    aCharts->addWidget(Group(QStringLiteral("Traffic, last 30 days"), _monthChart, this), 1);
+    aCharts->addWidget(Group(tr("Traffic, last 24 hours"), _dayChart, this), 1);
+    aCharts->addWidget(Group(tr("Traffic, last 30 days"), _monthChart, this), 1);
 
     auto* aButtons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     connect(aButtons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -379,9 +386,9 @@ BvHistoryDialog::BvHistoryDialog(const std::string& iJournalPath, const std::str
     auto* aLayout = new QVBoxLayout(this);
     aLayout->setSpacing(10);
     aLayout->addWidget(aHeading);
-    aLayout->addWidget(Group(QStringLiteral("Presence, last 7 days"), _timeline, this));
+    aLayout->addWidget(Group(tr("Presence, last 7 days"), _timeline, this));
     aLayout->addLayout(aCharts, 3);
-    aLayout->addWidget(Group(QStringLiteral("Journal entries"), _entries, this), 2);
+    aLayout->addWidget(Group(tr("Journal entries"), _entries, this), 2);
     aLayout->addWidget(aButtons);
     resize(1100, 900);
 }

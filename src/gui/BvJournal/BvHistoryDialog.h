@@ -5,6 +5,7 @@
 
 #include "core/BvJournal/BvHistory.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QWidget>
 
@@ -20,6 +21,8 @@ class QTableWidget;
 // the end of each bar, and a legend of the colours below.
 class BvPresenceTimeline : public QWidget
 {
+    Q_DECLARE_TR_FUNCTIONS(BvPresenceTimeline)
+
 public:
     explicit BvPresenceTimeline(QWidget* iParent = nullptr);
 
@@ -42,6 +45,8 @@ private:
 
 class BvHistoryDialog : public QDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(BvHistoryDialog)
+
 public:
     // Reads the journal at iJournalPath for the device iKey, shown as iTitle; iNow is the end of the
     // spans shown (ms since 1970). oReason says why when the journal cannot be read (the dialog is

@@ -2,6 +2,7 @@
 
 #include "gui/BvJournal/BvHistoryDialog.h"
 #include "gui/BvTools/BvMessages.h"
+#include "gui/BvTools/BvTranslate.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -32,13 +33,13 @@ QLabel* Caption(const QString& iText, QWidget* iParent)
 BvJournalView::BvJournalView(const std::string& iJournalPath, std::int64_t iNow, std::string& oReason, QWidget* iParent)
     : QDialog(iParent)
 {
-    setWindowTitle(QStringLiteral("Journal"));
+    setWindowTitle(tr("Journal"));
     _reader = BvJournalReader::open(iJournalPath, oReason);
     if (!_reader)
         return;
 
     _device = new QComboBox(this);
-    _device->addItem(QStringLiteral("All devices"), QString());
+    _device->addItem(tr("All devices"), QString());
     for (const BvJournalDevice& aDevice : _reader->devices(oReason))
         _device->addItem(DeviceDisplayName(aDevice.Key, aDevice.Name) + QStringLiteral("  (") + QString::fromStdString(aDevice.Key)
                              + QStringLiteral(")"),
@@ -47,9 +48,9 @@ BvJournalView::BvJournalView(const std::string& iJournalPath, std::int64_t iNow,
     _device->setMaximumWidth(360);
 
     _kind = new QComboBox(this);
-    _kind->addItem(QStringLiteral("All kinds"), 0);
+    _kind->addItem(tr("All kinds"), 0);
     for (BvJournalKind aKind : JOURNAL_KINDS)
-        _kind->addItem(QString::fromStdString(std::string(JournalKindText(aKind))), static_cast<int>(aKind));
+        _kind->addItem(TrCore("BvJournalEntry", JournalKindText(aKind)), static_cast<int>(aKind));
 
     const QString aFormat = QStringLiteral("yyyy-MM-dd HH:mm");
     _from = new QDateTimeEdit(QDateTime::fromMSecsSinceEpoch(iNow - WEEK_MS), this);
@@ -60,8 +61,8 @@ BvJournalView::BvJournalView(const std::string& iJournalPath, std::int64_t iNow,
         aEdit->setCalendarPopup(true);
     }
 
-    auto* aShow = new QPushButton(QStringLiteral("Show"), this);
-    auto* aExport = new QPushButton(QStringLiteral("Export CSV..."), this);
+    auto* aShow = new QPushButton(tr("Show"), this);
+    auto* aExport = new QPushButton(tr("Export CSV..."), this);
     connect(aShow, &QPushButton::clicked, this, [this] { refresh(); });
     connect(aExport, &QPushButton::clicked, this, [this] { exportButtonClick(); });
     for (QComboBox* aCombo : { _device, _kind })
@@ -69,15 +70,15 @@ BvJournalView::BvJournalView(const std::string& iJournalPath, std::int64_t iNow,
 
     auto* aFilters = new QHBoxLayout();
     aFilters->setSpacing(8);
-    aFilters->addWidget(Caption(QStringLiteral("Device"), this));
+    aFilters->addWidget(Caption(tr("Device"), this));
     aFilters->addWidget(_device);
     aFilters->addSpacing(12);
-    aFilters->addWidget(Caption(QStringLiteral("Kind"), this));
+    aFilters->addWidget(Caption(tr("Kind"), this));
     aFilters->addWidget(_kind);
     aFilters->addSpacing(12);
-    aFilters->addWidget(Caption(QStringLiteral("From"), this));
+    aFilters->addWidget(Caption(tr("From"), this));
     aFilters->addWidget(_from);
-    aFilters->addWidget(Caption(QStringLiteral("To"), this));
+    aFilters->addWidget(Caption(tr("To"), this));
     aFilters->addWidget(_to);
     aFilters->addSpacing(12);
     aFilters->addWidget(aShow);
@@ -122,15 +123,16 @@ void BvJournalView::refresh()
     if (!aEntries)
     {
         _table->setRowCount(0);
-        _status->setText(QStringLiteral("The journal cannot be read: ") + QString::fromStdString(aReason));
+        _status->setText(tr("The journal cannot be read: %1").arg(QString::fromStdString(aReason)));
         return;
     }
     const bool aMore = aEntries->size() > VIEW_ENTRIES;
     if (aMore)
         aEntries->erase(aEntries->begin());
     FillJournalTable(_table, *aEntries, true);
-    _status->setText(aMore ? QStringLiteral("The newest %1 entries of the span (the export has them all)").arg(VIEW_ENTRIES)
-                           : QStringLiteral("%1 entries").arg(aEntries->size()));
+    _status->setText(aMore ? tr("The newest %n entries of the span (the export has them all)", nullptr,
+                                static_cast<int>(VIEW_ENTRIES))
+                           : tr("%n entries", nullptr, static_cast<int>(aEntries->size())));
 }
 
 std::string BvJournalView::exportTo(const QString& iPath) const
@@ -149,13 +151,13 @@ std::string BvJournalView::exportTo(const QString& iPath) const
 
 void BvJournalView::exportButtonClick()
 {
-    const QString aPath = QFileDialog::getSaveFileName(this, QStringLiteral("Export Journal"), QStringLiteral("Journal.csv"),
-                                                       QStringLiteral("CSV files (*.csv)"));
+    const QString aPath = QFileDialog::getSaveFileName(this, tr("Export Journal"), QStringLiteral("Journal.csv"),
+                                                       tr("CSV files (*.csv)"));
     if (aPath.isEmpty())
         return;
     MouseCursor_Busy();
     const std::string aError = exportTo(aPath);
     MouseCursor_Normal();
     if (!aError.empty())
-        DisplayError(QStringLiteral("Cannot export the journal to ") + aPath + QStringLiteral(": ") + QString::fromStdString(aError));
+        DisplayError(tr("Cannot export the journal to %1: %2").arg(aPath, QString::fromStdString(aError)));
 }

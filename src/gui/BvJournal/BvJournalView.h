@@ -4,6 +4,7 @@
 
 #include "core/BvJournal/BvJournalQuery.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 #include <cstdint>
@@ -16,6 +17,8 @@ class QTableWidget;
 
 class BvJournalView : public QDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(BvJournalView)
+
 public:
     // The journal at iJournalPath; the span shown first is the week before iNow. oReason says why
     // when the journal cannot be read.

@@ -30,11 +30,11 @@ struct TriggerChoice
 };
 
 const TriggerChoice TRIGGER_CHOICES[] = {
-    { "A device never seen before joins", BvRuleTrigger::NewDevice },
-    { "A device joins", BvRuleTrigger::Joins },
-    { "A device leaves", BvRuleTrigger::Leaves },
-    { "A device moves to another access point", BvRuleTrigger::Moves },
-    { "Any device moves to a repeater", BvRuleTrigger::MovesTo },
+    { QT_TRANSLATE_NOOP("BvRuleEditor", "A device never seen before joins"), BvRuleTrigger::NewDevice },
+    { QT_TRANSLATE_NOOP("BvRuleEditor", "A device joins"), BvRuleTrigger::Joins },
+    { QT_TRANSLATE_NOOP("BvRuleEditor", "A device leaves"), BvRuleTrigger::Leaves },
+    { QT_TRANSLATE_NOOP("BvRuleEditor", "A device moves to another access point"), BvRuleTrigger::Moves },
+    { QT_TRANSLATE_NOOP("BvRuleEditor", "Any device moves to a repeater"), BvRuleTrigger::MovesTo },
 };
 
 QString ChoiceText(const BvDeviceChoice& iChoice)
@@ -77,15 +77,15 @@ BvRuleEditor::BvRuleEditor(const BvWatchRule& iRule, const std::vector<BvDeviceC
     : QDialog(iParent)
     , _id(iRule.Id)
 {
-    setWindowTitle(iRule.Id == 0 ? QStringLiteral("New Watch Rule") : QStringLiteral("Watch Rule %1").arg(iRule.Id));
+    setWindowTitle(iRule.Id == 0 ? tr("New Watch Rule") : tr("Watch Rule %1").arg(iRule.Id));
 
     _when = new QComboBox(this);
     for (const TriggerChoice& aChoice : TRIGGER_CHOICES)
-        _when->addItem(QString::fromLatin1(aChoice.Text), static_cast<int>(aChoice.When));
+        _when->addItem(tr(aChoice.Text), static_cast<int>(aChoice.When));
     _when->setCurrentIndex(_when->findData(static_cast<int>(iRule.When)));
 
     _device = new QComboBox(this);
-    _device->addItem(QStringLiteral("Any device"), QString());
+    _device->addItem(tr("Any device"), QString());
     for (const BvDeviceChoice& aChoice : iDevices)
         _device->addItem(ChoiceText(aChoice), QString::fromStdString(aChoice.first));
     if (!iRule.Device.empty())
@@ -97,13 +97,13 @@ BvRuleEditor::BvRuleEditor(const BvWatchRule& iRule, const std::vector<BvDeviceC
     if (!iRule.Repeater.empty())
         SelectKey(_repeater, iRule.Repeater);
     if (_repeater->count() == 0)
-        _repeater->setPlaceholderText(QStringLiteral("No repeater known"));
+        _repeater->setPlaceholderText(tr("No repeater known"));
 
-    _notify = new QCheckBox(QStringLiteral("Show a desktop notification"), this);
-    _runCommand = new QCheckBox(QStringLiteral("Run a command:"), this);
+    _notify = new QCheckBox(tr("Show a desktop notification"), this);
+    _runCommand = new QCheckBox(tr("Run a command:"), this);
     _command = new QLineEdit(this);
-    _command->setPlaceholderText(QStringLiteral("program and arguments, e.g. /usr/bin/logger -t belvane"));
-    _post = new QCheckBox(QStringLiteral("Post the entry as JSON to:"), this);
+    _command->setPlaceholderText(tr("program and arguments, e.g. /usr/bin/logger -t belvane"));
+    _post = new QCheckBox(tr("Post the entry as JSON to:"), this);
     _url = new QLineEdit(this);
     _url->setPlaceholderText(QStringLiteral("https://..."));
     for (const BvRuleAction& aAction : iRule.Actions)
@@ -123,17 +123,17 @@ BvRuleEditor::BvRuleEditor(const BvWatchRule& iRule, const std::vector<BvDeviceC
         }
 
     auto* aForm = new QFormLayout();
-    aForm->addRow(QStringLiteral("When"), _when);
-    aForm->addRow(QStringLiteral("Device"), _device);
-    aForm->addRow(QStringLiteral("Repeater"), _repeater);
+    aForm->addRow(tr("When"), _when);
+    aForm->addRow(tr("Device"), _device);
+    aForm->addRow(tr("Repeater"), _repeater);
 
-    auto* aActions = new QGroupBox(QStringLiteral("Then"), this);
+    auto* aActions = new QGroupBox(tr("Then"), this);
     auto* aGrid = new QFormLayout(aActions);
     aGrid->addRow(_notify);
     aGrid->addRow(_runCommand, _command);
     aGrid->addRow(_post, _url);
-    auto* aHint = new QLabel(QStringLiteral("A command runs without a shell: it gets the entry as JSON on its standard input "
-                                            "and in BELVANE_* environment variables, never in its command line."),
+    auto* aHint = new QLabel(tr("A command runs without a shell: it gets the entry as JSON on its standard input "
+                                 "and in BELVANE_* environment variables, never in its command line."),
                              aActions);
     aHint->setWordWrap(true);
     aHint->setEnabled(false);
@@ -191,7 +191,7 @@ void BvRuleEditor::accept()
 {
     if (const std::string aWhy = CheckRule(rule()); !aWhy.empty())
     {
-        DisplayError(QStringLiteral("This rule cannot be kept: ") + QString::fromStdString(aWhy) + QLatin1Char('.'));
+        DisplayError(tr("This rule cannot be kept: %1.").arg(QString::fromStdString(aWhy)));
         return;
     }
     QDialog::accept();
@@ -206,14 +206,14 @@ BvRulesDialog::BvRulesDialog(std::string iPath, std::vector<BvDeviceChoice> iDev
     , _repeaters(std::move(iRepeaters))
     , _changed(std::move(iChanged))
 {
-    setWindowTitle(QStringLiteral("Watch Rules"));
+    setWindowTitle(tr("Watch Rules"));
     std::string aProblem;
     _settings = LoadWatchSettings(_path, &aProblem);
     _readable = aProblem.empty();
 
     _table = new QTableWidget(this);
     _table->setColumnCount(2);
-    _table->setHorizontalHeaderLabels({ QStringLiteral("Id"), QStringLiteral("Rule") });
+    _table->setHorizontalHeaderLabels({ tr("Id"), tr("Rule") });
     _table->verticalHeader()->hide();
     _table->setSelectionBehavior(QAbstractItemView::SelectRows);
     _table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -227,16 +227,16 @@ BvRulesDialog::BvRulesDialog(std::string iPath, std::vector<BvDeviceChoice> iDev
     auto* aRow = new QHBoxLayout();
     aRow->setSpacing(30);
     const auto aButton = [&](const char* iText, void (BvRulesDialog::*iSlot)()) {
-        auto* aPush = new QPushButton(QString::fromLatin1(iText), this);
+        auto* aPush = new QPushButton(tr(iText), this);
         connect(aPush, &QPushButton::clicked, this, [this, iSlot] { (this->*iSlot)(); });
         aRow->addWidget(aPush);
     };
-    aButton("Add...", &BvRulesDialog::addButtonClick);
-    aButton("Edit...", &BvRulesDialog::editButtonClick);
-    aButton("Remove", &BvRulesDialog::removeButtonClick);
+    aButton(QT_TR_NOOP("Add..."), &BvRulesDialog::addButtonClick);
+    aButton(QT_TR_NOOP("Edit..."), &BvRulesDialog::editButtonClick);
+    aButton(QT_TR_NOOP("Remove"), &BvRulesDialog::removeButtonClick);
     aRow->addStretch(1);
 
-    _closeToTray = new QCheckBox(QStringLiteral("Closing the window hides it in the tray (Quit from the tray's menu)"), this);
+    _closeToTray = new QCheckBox(tr("Closing the window hides it in the tray (Quit from the tray's menu)"), this);
     _closeToTray->setChecked(_settings.CloseToTray);
     connect(_closeToTray, &QCheckBox::toggled, this, [this](bool iOn) {
         _settings.CloseToTray = iOn;
@@ -250,9 +250,8 @@ BvRulesDialog::BvRulesDialog(std::string iPath, std::vector<BvDeviceChoice> iDev
     aLayout->setSpacing(10);
     if (!_readable)
     {
-        auto* aWarning = new QLabel(QStringLiteral("The rules file could not be read (") + QString::fromStdString(aProblem)
-                                        + QStringLiteral("); a change keeps it aside as ") + QString::fromLatin1(WATCH_RULES_FILE)
-                                        + QStringLiteral(".bad."),
+        auto* aWarning = new QLabel(tr("The rules file could not be read (%1); a change keeps it aside as %2.bad.")
+                                        .arg(QString::fromStdString(aProblem), QString::fromLatin1(WATCH_RULES_FILE)),
                                     this);
         aWarning->setWordWrap(true);
         aWarning->setStyleSheet(QStringLiteral("color: red"));
@@ -301,7 +300,7 @@ bool BvRulesDialog::save()
     }
     if (const std::string aError = SaveWatchSettings(_path, _settings); !aError.empty())
     {
-        DisplayError(QStringLiteral("Cannot save the watch rules: ") + QString::fromStdString(aError));
+        DisplayError(tr("Cannot save the watch rules: %1").arg(QString::fromStdString(aError)));
         return false;
     }
     if (_changed)
@@ -339,7 +338,7 @@ void BvRulesDialog::editButtonClick()
     const int aRow = _table->currentRow();
     if (aRow < 0 || aRow >= static_cast<int>(_settings.Rules.size()))
     {
-        DisplayError(QStringLiteral("Please select a rule."));
+        DisplayError(tr("Please select a rule."));
         return;
     }
     BvRuleEditor aEditor(_settings.Rules[static_cast<std::size_t>(aRow)], _devices, _repeaters, this);
@@ -352,10 +351,10 @@ void BvRulesDialog::removeButtonClick()
     const int aRow = _table->currentRow();
     if (aRow < 0 || aRow >= static_cast<int>(_settings.Rules.size()))
     {
-        DisplayError(QStringLiteral("Please select a rule."));
+        DisplayError(tr("Please select a rule."));
         return;
     }
-    if (!AskQuestion(QStringLiteral("Remove rule %1?").arg(_settings.Rules[static_cast<std::size_t>(aRow)].Id)))
+    if (!AskQuestion(tr("Remove rule %1?").arg(_settings.Rules[static_cast<std::size_t>(aRow)].Id)))
         return;
     _settings.Rules.erase(_settings.Rules.begin() + aRow);
     fill();

@@ -5,6 +5,7 @@
 
 #include "core/BvJournal/BvWatchRules.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 #include <functional>
@@ -23,6 +24,8 @@ using BvDeviceChoice = std::pair<std::string, QString>;
 // One rule's editor.
 class BvRuleEditor : public QDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(BvRuleEditor)
+
 public:
     BvRuleEditor(const BvWatchRule& iRule, const std::vector<BvDeviceChoice>& iDevices,
                  const std::vector<BvDeviceChoice>& iRepeaters, QWidget* iParent = nullptr);
@@ -57,6 +60,8 @@ private:
 
 class BvRulesDialog : public QDialog
 {
+    Q_DECLARE_TR_FUNCTIONS(BvRulesDialog)
+
 public:
     // The rules of iPath; iChanged runs after each save (the window reads the rules again).
     BvRulesDialog(std::string iPath, std::vector<BvDeviceChoice> iDevices, std::vector<BvDeviceChoice> iRepeaters,

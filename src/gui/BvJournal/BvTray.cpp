@@ -13,11 +13,11 @@ BvTray::BvTray(QWidget* iWindow, std::function<void()> iQuit)
     , _menu(std::make_unique<QMenu>())
     , _icon(std::make_unique<QSystemTrayIcon>(QIcon(BvIcon::AppIconPixmap())))
 {
-    _show = _menu->addAction(QStringLiteral("Show Window"));
-    _pause = _menu->addAction(QStringLiteral("Pause Notifications"));
+    _show = _menu->addAction(tr("Show Window"));
+    _pause = _menu->addAction(tr("Pause Notifications"));
     _pause->setCheckable(true);
     _menu->addSeparator();
-    _quit = _menu->addAction(QStringLiteral("Quit"));
+    _quit = _menu->addAction(tr("Quit"));
     connect(_show, &QAction::triggered, this, [this] { showWindow(); });
     connect(_quit, &QAction::triggered, this, [iQuit] { iQuit(); });
     connect(_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason iReason) {

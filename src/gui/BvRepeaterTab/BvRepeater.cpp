@@ -11,6 +11,7 @@
 #include "gui/BvInfoTab/BvInfo.h"
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
+#include "gui/BvTools/BvTranslate.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -74,7 +75,7 @@ QPushButton* AddButton(QBoxLayout* iLayout, const QString& iText, QWidget* iPare
 
 namespace
 {
-const QString SIGNIN_TASK = QStringLiteral("Signing in to repeaters...");
+const char* const SIGNIN_TASK = QT_TRANSLATE_NOOP("BvRepeater", "Signing in to repeaters...");
 const QString COMMAND_TASK;  // commands show the busy cursor only
 }
 
@@ -222,7 +223,7 @@ void BvRepHandler::startSignin(std::shared_ptr<BvSession> iOld)
                                                               BvRepeater::RequestTimeout);
     _signinSession = aSession;
     setTabIcon();
-    post(SIGNIN_TASK, [this, iOld = std::move(iOld), aSession, aGeneration]() -> BvRepeaterFinish {
+    post(BvRepeater::tr(SIGNIN_TASK), [this, iOld = std::move(iOld), aSession, aGeneration]() -> BvRepeaterFinish {
         // A session still open is closed (its context released) before the new sign-in.
         if (iOld)
             iOld->close();
@@ -259,12 +260,12 @@ void BvRepHandler::finishSignin(int iGeneration, const std::shared_ptr<BvSession
     else if (iOutcome.value() < 0)
     {
         _unreachable = true;
-        notify(QStringLiteral("Cannot connect to repeater ") + Q(_name) + QStringLiteral("."));
+        notify(BvRepeater::tr("Cannot connect to repeater %1.").arg(Q(_name)));
     }
     else
     {
         _refused = true;
-        notify(QStringLiteral("Repeater ") + Q(_name) + QStringLiteral(" authentication failed."));
+        notify(BvRepeater::tr("Repeater %1 authentication failed.").arg(Q(_name)));
     }
     setTabIcon();
 }
@@ -275,7 +276,7 @@ void BvRepHandler::markSilent(const std::shared_ptr<BvSession>& iSession)
         return;
     dropSession();
     _unreachable = true;
-    notify(QStringLiteral("Cannot connect to repeater ") + Q(_name) + QStringLiteral("."));
+    notify(BvRepeater::tr("Cannot connect to repeater %1.").arg(Q(_name)));
     setTabIcon();
 }
 
@@ -287,7 +288,7 @@ void BvRepHandler::notify(const QString& iText)
         _notice->setText(iText);
         return;
     }
-    auto* aBox = new QMessageBox(QMessageBox::Critical, QStringLiteral("Error"), iText, QMessageBox::Ok);
+    auto* aBox = new QMessageBox(QMessageBox::Critical, QCoreApplication::translate("BvMessages", "Error"), iText, QMessageBox::Ok);
     aBox->setTextFormat(Qt::PlainText);
     aBox->setAttribute(Qt::WA_DeleteOnClose);
     aBox->setWindowModality(Qt::NonModal);
@@ -299,10 +300,10 @@ void BvRepHandler::askTrust()
 {
     if (_question)
         return;
-    const QString aText = QStringLiteral("The device \"") + Q(_name) + QStringLiteral("\" at ")
-                          + Q(_ipAddr.value_or(std::string())) + QStringLiteral(" (MAC ") + Q(_key)
-                          + QStringLiteral(") says it is a Wi-Fi repeater.\n\nSign in with the Livebox account?");
-    auto* aBox = new QMessageBox(QMessageBox::Question, QStringLiteral("Please confirm"), aText,
+    const QString aText = BvRepeater::tr("The device \"%1\" at %2 (MAC %3) says it is a Wi-Fi repeater.\n\n"
+                                         "Sign in with the Livebox account?")
+                              .arg(Q(_name), Q(_ipAddr.value_or(std::string())), Q(_key));
+    auto* aBox = new QMessageBox(QMessageBox::Question, QCoreApplication::translate("BvMessages", "Please confirm"), aText,
                                  QMessageBox::Ok | QMessageBox::Cancel);
     aBox->setTextFormat(Qt::PlainText);
     aBox->setAttribute(Qt::WA_DeleteOnClose);
@@ -338,19 +339,19 @@ void BvRepHandler::signout()
 QString BvRepHandler::stateText() const
 {
     if (_signed)
-        return QStringLiteral("Signed in.");
+        return BvRepeater::tr("Signed in.");
     if (!isActive())
-        return QStringLiteral("Inactive: not signed in.");
+        return BvRepeater::tr("Inactive: not signed in.");
     if (_signinBusy)
-        return QStringLiteral("Signing in...");
+        return BvRepeater::tr("Signing in...");
     if (!BvConf::isRepeaterTrusted(_key))
-        return _declined ? QStringLiteral("Not signed in: not accepted for the Livebox account.")
-                         : QStringLiteral("Not signed in: waiting for your answer.");
+        return _declined ? BvRepeater::tr("Not signed in: not accepted for the Livebox account.")
+                         : BvRepeater::tr("Not signed in: waiting for your answer.");
     if (_unreachable)
-        return QStringLiteral("Not signed in: the repeater does not answer.");
+        return BvRepeater::tr("Not signed in: the repeater does not answer.");
     if (_refused)
-        return QStringLiteral("Not signed in: the repeater refused the Livebox account.");
-    return QStringLiteral("Not signed in.");
+        return BvRepeater::tr("Not signed in: the repeater refused the Livebox account.");
+    return BvRepeater::tr("Not signed in.");
 }
 
 void BvRepHandler::setTabIcon()
@@ -426,10 +427,10 @@ void BvRepHandler::resignButtonClick()
 {
     if (!isActive())
     {
-        DisplayError(QStringLiteral("Repeater is inactive."));
+        DisplayError(BvRepeater::tr("Repeater is inactive."));
         return;
     }
-    if (!AskQuestion(QStringLiteral("Are you sure you want to resign to the Repeater?")))
+    if (!AskQuestion(BvRepeater::tr("Are you sure you want to resign to the Repeater?")))
         return;
     // The user asks: a repeater that did not answer, or that was declined, is tried (or asked about) again.
     _unreachable = false;
@@ -441,7 +442,7 @@ bool BvRepHandler::guard()
 {
     if (_signed && _session)
         return true;
-    DisplayError(QStringLiteral("Not signed to repeater."));
+    DisplayError(BvRepeater::tr("Not signed to repeater."));
     return false;
 }
 
@@ -458,7 +459,7 @@ void BvRepHandler::runCommand(std::string_view iName)
         return [this, aOutcome, aTimedOut, aSession] {
             if (aTimedOut->load())
                 markSilent(aSession);
-            ShowBox(aOutcome.Ok, Q(aOutcome.Text));
+            ShowBox(aOutcome.Ok, TrCore("BvActionCommands", aOutcome.Text));
         };
     });
 }
@@ -472,7 +473,7 @@ void BvRepHandler::rebootRepeaterButtonClick()
 {
     if (!guard())
         return;
-    if (!AskQuestion(QStringLiteral("Are you sure you want to reboot the Repeater?")))
+    if (!AskQuestion(BvRepeater::tr("Are you sure you want to reboot the Repeater?")))
         return;
     auto aTimedOut = std::make_shared<std::atomic<bool>>(false);
     const BvRequestFn aRequest = workContext(aTimedOut).Request;
@@ -482,7 +483,7 @@ void BvRepHandler::rebootRepeaterButtonClick()
         return [this, aOutcome, aTimedOut, aSession] {
             if (aTimedOut->load())
                 markSilent(aSession);
-            ShowBox(aOutcome.Ok, Q(aOutcome.Text));
+            ShowBox(aOutcome.Ok, TrCore("BvActionCommands", aOutcome.Text));
         };
     });
 }
@@ -494,7 +495,7 @@ void BvRepHandler::rebootHistoryButtonClick()
     auto aTimedOut = std::make_shared<std::atomic<bool>>(false);
     const BvRequestFn aRequest = workContext(aTimedOut).Request;
     std::shared_ptr<BvSession> aSession = _session;
-    post(QStringLiteral("Getting Reboot History..."), [this, aRequest, aTimedOut, aSession]() -> BvRepeaterFinish {
+    post(BvRepeater::tr("Getting Reboot History..."), [this, aRequest, aTimedOut, aSession]() -> BvRepeaterFinish {
         Json aHistory = RepeaterRebootHistory(aRequest);
         return [this, aHistory = std::move(aHistory), aTimedOut, aSession] {
             if (aTimedOut->load())
@@ -504,7 +505,7 @@ void BvRepHandler::rebootHistoryButtonClick()
                 ShowBox(false, QStringLiteral("NMC.Reboot.Reboot:get service error"));
                 return;
             }
-            RebootHistoryDialog aDialog(QStringLiteral("Repeater"), qobject_cast<QWidget*>(_app.context()));
+            RebootHistoryDialog aDialog(BvRepeater::tr("Repeater"), qobject_cast<QWidget*>(_app.context()));
             aDialog.loadHistory(aHistory);
             aDialog.exec();
         };
@@ -519,7 +520,7 @@ void BvRepHandler::loadPage(std::size_t iPage)
     auto aTimedOut = std::make_shared<std::atomic<bool>>(false);
     BvInfoContext aContext = workContext(aTimedOut);
     std::shared_ptr<BvSession> aSession = _session;
-    post(Q(aPage.Task), [this, &aPage, aContext = std::move(aContext), aTimedOut, aSession]() -> BvRepeaterFinish {
+    post(TrCore("BvInfoPages", aPage.Task), [this, &aPage, aContext = std::move(aContext), aTimedOut, aSession]() -> BvRepeaterFinish {
         BvRecordSink aRecord;
         aPage.Load(aContext, aRecord, 0);
         return [this, aRows = aRecord.rows(), aTimedOut, aSession] {
@@ -559,7 +560,7 @@ void BvRepHandler::exportInfoButtonClick()
 {
     if (!guard())
         return;
-    const QString aFile = QFileDialog::getSaveFileName(nullptr, QStringLiteral("Save File"),
+    const QString aFile = QFileDialog::getSaveFileName(nullptr, BvRepeater::tr("Save File"),
                                                        Q(RepeaterExportName(_name)), QStringLiteral("*.txt"));
     if (aFile.isEmpty())
         return;
@@ -571,7 +572,7 @@ void BvRepHandler::exportInfo(const QString& iFileName)
     auto aTimedOut = std::make_shared<std::atomic<bool>>(false);
     BvInfoContext aContext = workContext(aTimedOut);
     std::shared_ptr<BvSession> aSession = _session;
-    post(QStringLiteral("Exporting all information..."),
+    post(BvRepeater::tr("Exporting all information..."),
          [this, iFileName, aContext = std::move(aContext), aTimedOut, aSession]() -> BvRepeaterFinish {
              const BvExportResult aResult = ExportInfoPages(iFileName, RepeaterPageLoaders(aContext));
              return [this, aResult, aTimedOut, aSession] {
@@ -608,7 +609,7 @@ void BvRepHandler::getWifiStatusAsync(const std::string& iModel, std::function<v
     std::shared_ptr<BvSession> aSession = _session;
     const std::string aName = _name;
     const bool aActive = isActive();
-    post(QStringLiteral("Getting Wifi Global Status..."),
+    post(BvRepeater::tr("Getting Wifi Global Status..."),
          [this, aContext = std::move(aContext), aName, aActive, aTimedOut, aSession,
           iDone = std::move(iDone)]() -> BvRepeaterFinish {
              BvWifiRecord aRecord = GetRepeaterWifiStatus(aContext, aName, aActive, true);
@@ -705,7 +706,7 @@ void BvRepeater::createRepeaterTab(BvRepHandler& ioHandler)
     QTableWidget* aStats = CreateStatsList(aTab, BvRep::NET_INTF);
 
     // Actions.
-    auto* aGroup = new QGroupBox(QStringLiteral("Actions"), aTab);
+    auto* aGroup = new QGroupBox(BvRepeater::tr("Actions"), aTab);
     auto* aGroupBox = new QVBoxLayout(aGroup);
     aGroupBox->setAlignment(Qt::AlignTop);
     aGroupBox->setSpacing(20);
@@ -716,16 +717,16 @@ void BvRepeater::createRepeaterTab(BvRepHandler& ioHandler)
         return aLine;
     };
     QHBoxLayout* aLine = aRow();
-    AddButton(aLine, "Wifi ON", aTab, aHandler, &BvRepHandler::wifiOnButtonClick);
-    AddButton(aLine, "Wifi OFF", aTab, aHandler, &BvRepHandler::wifiOffButtonClick);
+    AddButton(aLine, BvRepeater::tr("Wifi ON"), aTab, aHandler, &BvRepHandler::wifiOnButtonClick);
+    AddButton(aLine, BvRepeater::tr("Wifi OFF"), aTab, aHandler, &BvRepHandler::wifiOffButtonClick);
     aLine = aRow();
-    AddButton(aLine, "Wifi Scheduler ON", aTab, aHandler, &BvRepHandler::schedulerOnButtonClick);
-    AddButton(aLine, "Wifi Scheduler OFF", aTab, aHandler, &BvRepHandler::schedulerOffButtonClick);
+    AddButton(aLine, BvRepeater::tr("Wifi Scheduler ON"), aTab, aHandler, &BvRepHandler::schedulerOnButtonClick);
+    AddButton(aLine, BvRepeater::tr("Wifi Scheduler OFF"), aTab, aHandler, &BvRepHandler::schedulerOffButtonClick);
     aLine = aRow();
-    AddButton(aLine, "Reboot Repeater...", aTab, aHandler, &BvRepHandler::rebootRepeaterButtonClick);
-    AddButton(aLine, "Reboot History...", aTab, aHandler, &BvRepHandler::rebootHistoryButtonClick);
+    AddButton(aLine, BvRepeater::tr("Reboot Repeater..."), aTab, aHandler, &BvRepHandler::rebootRepeaterButtonClick);
+    AddButton(aLine, BvRepeater::tr("Reboot History..."), aTab, aHandler, &BvRepHandler::rebootHistoryButtonClick);
     aLine = aRow();
-    AddButton(aLine, "Resign...", aTab, aHandler, &BvRepHandler::resignButtonClick);
+    AddButton(aLine, BvRepeater::tr("Resign..."), aTab, aHandler, &BvRepHandler::resignButtonClick);
 
     // Where the repeater stands: signed in, or why not.
     auto* aState = new QLabel(aTab);
@@ -748,14 +749,14 @@ void BvRepeater::createRepeaterTab(BvRepHandler& ioHandler)
 
     auto* aButtons = new QHBoxLayout();
     aButtons->setSpacing(10);
-    AddButton(aButtons, "Repeater Infos", aTab, aHandler, &BvRepHandler::repeaterInfoButtonClick);
-    AddButton(aButtons, "Wifi Infos", aTab, aHandler, &BvRepHandler::wifiInfoButtonClick);
-    AddButton(aButtons, "LAN Infos", aTab, aHandler, &BvRepHandler::lanInfoButtonClick);
+    AddButton(aButtons, BvRepeater::tr("Repeater Infos"), aTab, aHandler, &BvRepHandler::repeaterInfoButtonClick);
+    AddButton(aButtons, BvRepeater::tr("Wifi Infos"), aTab, aHandler, &BvRepHandler::wifiInfoButtonClick);
+    AddButton(aButtons, BvRepeater::tr("LAN Infos"), aTab, aHandler, &BvRepHandler::lanInfoButtonClick);
     auto* aSeparator = new QFrame(aTab);
     aSeparator->setFrameShape(QFrame::VLine);
     aSeparator->setFrameShadow(QFrame::Sunken);
     aButtons->addWidget(aSeparator);
-    AddButton(aButtons, "Export...", aTab, aHandler, &BvRepHandler::exportInfoButtonClick);
+    AddButton(aButtons, BvRepeater::tr("Export..."), aTab, aHandler, &BvRepHandler::exportInfoButtonClick);
 
     auto* aLayout = new QVBoxLayout(aTab);
     aLayout->setSpacing(10);

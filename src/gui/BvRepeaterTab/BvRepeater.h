@@ -10,6 +10,7 @@
 #include "core/BvSession/BvSession.h"
 #include "core/BvTools/BvJson.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -156,6 +157,8 @@ using BvRepHandlers = std::vector<std::shared_ptr<BvRepHandler>>;
 
 class BvRepeater
 {
+    Q_DECLARE_TR_FUNCTIONS(BvRepeater)
+
 public:
     explicit BvRepeater(BvShell& iApp);
 

@@ -1,6 +1,7 @@
 #include "gui/BvTools/BvMessages.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace
@@ -18,18 +19,18 @@ QMessageBox::StandardButton ShowBox(QMessageBox::Icon iIcon, const QString& iTit
 
 void DisplayError(const QString& iText)
 {
-    ShowBox(QMessageBox::Critical, QStringLiteral("Error"), iText, QMessageBox::Ok);
+    ShowBox(QMessageBox::Critical, QCoreApplication::translate("BvMessages", "Error"), iText, QMessageBox::Ok);
 }
 
 void DisplayStatus(const QString& iText)
 {
-    ShowBox(QMessageBox::Information, QStringLiteral("Status"), iText, QMessageBox::Ok);
+    ShowBox(QMessageBox::Information, QCoreApplication::translate("BvMessages", "Status"), iText, QMessageBox::Ok);
 }
 
 bool AskQuestion(const QString& iText)
 {
     // Closing the box answers Cancel (its escape button), which counts as no.
-    return ShowBox(QMessageBox::Question, QStringLiteral("Please confirm"), iText,
+    return ShowBox(QMessageBox::Question, QCoreApplication::translate("BvMessages", "Please confirm"), iText,
                    QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 

@@ -12,7 +12,7 @@ TextDialog::TextDialog(QWidget* iParent)
     auto* aLayout = new QVBoxLayout(this);
     _textEdit = new QTextEdit(this);
     aLayout->addWidget(_textEdit, 1);
-    _okButton = new QPushButton(QStringLiteral("OK"), this);
+    _okButton = new QPushButton(tr("OK"), this);
     _okButton->setDefault(true);
     aLayout->addWidget(_okButton, 0);
     connect(_okButton, &QPushButton::clicked, this, &QDialog::accept);
