@@ -220,7 +220,7 @@ aussi), 64 mauvaise utilisation.</translation>
     <message>
         <location line="+1"/>
         <source>switch</source>
-        <translation>basculer</translation>
+        <translation>activer ou désactiver</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -536,7 +536,7 @@ repeaters) pour le compte de la Livebox ; peut être donnée plusieurs fois</tra
 manufacturer is looked up when a vendor lookup key is configured. Control characters are
 shown as escapes such as \x1b.</source>
         <translation>Se connecte à la Livebox configurée et affiche la page d&apos;informations d&apos;un appareil, une ligne
-&quot;attribut = valeur&quot; chacune, comme l&apos;export d&apos;une page d&apos;informations les écrit. Le fabricant est
+&quot;attribut = valeur&quot; par attribut, comme l&apos;export d&apos;une page d&apos;informations les écrit. Le fabricant est
 recherché quand une clé de recherche des fabricants est configurée. Les caractères de contrôle
 sont montrés en séquences d&apos;échappement comme \x1b.</translation>
     </message>
@@ -621,9 +621,9 @@ After a context expiry the companion signs in again and opens a new channel.</so
 en affichant chaque événement reçu comme un objet JSON par ligne, les membres dans l&apos;ordre où la
 Livebox les a envoyés, jusqu&apos;à une interruption ou jusqu&apos;à N événements affichés. Une requête
 d&apos;événements en échec est retentée après une pause (1 s, doublée jusqu&apos;à 30 s), avec une ligne
-d&apos;erreur par série d&apos;échecs ; tant que la Livebox refuse les connexions, le compagnon regarde
-chaque seconde si elle est revenue, puis reprend aussitôt. Après l&apos;expiration d&apos;un contexte, le
-compagnon se reconnecte et ouvre un nouveau canal.</translation>
+d&apos;erreur par série d&apos;échecs ; tant que la Livebox refuse les connexions, belvane-cli regarde
+chaque seconde si elle est revenue, puis reprend aussitôt. Après l&apos;expiration d&apos;un contexte,
+belvane-cli se reconnecte et ouvre un nouveau canal.</translation>
     </message>
     <message>
         <location line="+8"/>
@@ -722,7 +722,7 @@ zone is given), &quot;now&quot;, or a time before now: -30m, -2h, -7d.</source>
         <translation>Affiche les entrées du journal de présence (Journal.sqlite dans le dossier de configuration), les
 plus anciennes d&apos;abord, un objet JSON par ligne avec les membres &quot;time&quot; (ISO 8601, UTC), &quot;kind&quot;,
 &quot;key&quot;, &quot;name&quot;, &quot;address&quot; et &quot;access_point&quot; ; ou, avec --csv, les mêmes membres en CSV sous une
-ligne d&apos;en-tête. La fenêtre et la surveillance du compagnon écrivent le journal ; cette commande
+ligne d&apos;en-tête. La fenêtre et la surveillance de belvane-cli écrivent le journal ; cette commande
 ne fait que le lire.
 Une DATE est en ISO 8601 (2026-12-15, 2026-12-15T08:00, 2026-12-15T08:00:00Z ; heure locale sauf
 si un fuseau est donné), &quot;now&quot;, ou un moment avant maintenant : -30m, -2h, -7d.</translation>
@@ -894,8 +894,8 @@ redémarrages de ce répéteur.</translation>
         <location filename="../cli/CliRepeater.cpp" line="-2"/>
         <source>%1 on the repeater with this device key (see belvane-cli repeaters),
 signed in with the router&apos;s account on a new session of its own</source>
-        <translation>%1 sur le répéteur de cette clé d&apos;appareil
-(voir belvane-cli repeaters), connecté avec le compte de la Livebox dans une session à part</translation>
+        <translation>%1 sur le répéteur de cette clé d&apos;appareil (voir belvane-cli
+repeaters), connecté avec le compte de la Livebox dans une session à part</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -966,9 +966,9 @@ signed in with the router&apos;s account on a new session of its own</source>
         <location filename="../cli/CliRepeater.h" line="+82"/>
         <source>The router&apos;s password goes only to a repeater accepted for it: the window asks once, the companion
 takes --trust, and the accepted keys are kept in the configuration file (&quot;Trusted Repeaters&quot;).</source>
-        <translation>Le mot de passe de la Livebox ne va qu&apos;à un répéteur accepté pour lui : la fenêtre le demande une
-fois, le compagnon prend --trust, et les clés acceptées sont gardées dans le fichier de
-configuration (&quot;Trusted Repeaters&quot;).</translation>
+        <translation>Le mot de passe de la Livebox ne va qu&apos;à un répéteur accepté pour le recevoir : la fenêtre
+le demande une fois, belvane-cli prend --trust, et les clés acceptées sont gardées dans le
+fichier de configuration (&quot;Trusted Repeaters&quot;).</translation>
     </message>
     <message>
         <location filename="../cli/CliRepeaters.cpp" line="+19"/>
@@ -1192,7 +1192,7 @@ address is given; port 0: any free port, told on the error output).</source>
 (après un redémarrage ou un contexte expiré, se reconnecte et recharge la liste des appareils),
 inscrit chaque arrivée, départ, déplacement, nouveau nom et nouvelle adresse dans le journal de
 présence et applique les règles de surveillance comme la fenêtre, en affichant chaque entrée du
-journal sur une ligne JSON (les membres de belvane-cli journal). Elle tourne jusqu&apos;à une
+journal sur une ligne JSON (les membres de belvane-cli journal). La commande tourne jusqu&apos;à une
 interruption (SIGINT, SIGTERM : elle écrit ce qui attend dans le journal et libère sa connexion),
 jusqu&apos;à N entrées affichées, ou pendant le temps donné. Un mot de passe refusé est signalé une
 fois ; la surveillance réessaie ensuite toutes les 5 minutes, jamais plus souvent, pour que la

@@ -65,7 +65,7 @@ TEST_F(CliFrenchTest, HelpIsInFrench)
     EXPECT_EQ(aHelp.Status, 0);
     EXPECT_TRUE(aHelp.Out.starts_with("Utilisation : belvane-cli export [OPTIONS] [FICHIER]\n")) << aHelp.Out;
     for (const char* aText : { "\nArguments :\n  FICHIER   comme --file FICHIER\n", "\n  --file FICHIER   écrire dans FICHIER",
-                               "\n  --repeater CLÉ   exporter les trois pages sur le répéteur de cette clé d'appareil\n",
+                               "\n  --repeater CLÉ   exporter les trois pages sur le répéteur de cette clé d'appareil (voir belvane-cli\n",
                                "\n  -h, --help       afficher cette aide\n", "\nCode de sortie : 0 succès" })
         EXPECT_NE(aHelp.Out.find(aText), std::string::npos) << aText << "\n" << aHelp.Out;
 }
