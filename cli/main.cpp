@@ -43,7 +43,7 @@ namespace
 const CliCommand COMMANDS[] = {
     { "config", QT_TRANSLATE_NOOP("Cli", "edit the configuration file of the configuration folder"), RunConfig },
     { "call", QT_TRANSLATE_NOOP("Cli", "sign in and make one service request, e.g. call DeviceInfo:get\n"
-              "(--repeater KEY: on that repeater's own session)"), RunCall },
+                                       "(--repeater KEY: on that repeater's own session)"), RunCall },
     { "devices", QT_TRANSLATE_NOOP("Cli", "list the router's devices as the device list shows them"), RunDevices },
     { "device", QT_TRANSLATE_NOOP("Cli", "show one device's information page"), RunDevice },
     { "block", QT_TRANSLATE_NOOP("Cli", "block a device through the time-of-day schedule"), RunBlock },
@@ -60,13 +60,13 @@ const CliCommand COMMANDS[] = {
     { "reboot-history", QT_TRANSLATE_NOOP("Cli", "list the router's reboots as JSON"), RunRebootHistory },
     { "wifi-global-status", QT_TRANSLATE_NOOP("Cli", "show the Wi-Fi global status of the router and its repeaters as JSON"), RunWifiGlobalStatus },
     { "export", QT_TRANSLATE_NOOP("Cli", "write the router's eight information pages as the information tab exports them\n"
-                "(--repeater KEY: a repeater's three pages)"), RunExport },
+                                         "(--repeater KEY: a repeater's three pages)"), RunExport },
     { "wifi-status", QT_TRANSLATE_NOOP("Cli", "print the router's Wi-Fi status record as JSON"), RunWifiStatus },
     { "repeaters", QT_TRANSLATE_NOOP("Cli", "list the Wi-Fi repeaters among the router's devices as JSON"), RunRepeaters },
     { "journal", QT_TRANSLATE_NOOP("Cli", "print the presence journal's entries (who joined, left, moved...), as JSON lines or CSV"), RunJournal },
     { "rules", QT_TRANSLATE_NOOP("Cli", "list the watch rules as JSON, or add (--add WHEN ...) or remove (--remove ID) one"), RunRules },
     { "watch", QT_TRANSLATE_NOOP("Cli", "watch the router without the window: journal, watch rules, one JSON line per entry,\n"
-               "metrics for Prometheus (--metrics HOST:PORT)"), RunWatch },
+                                        "metrics for Prometheus (--metrics HOST:PORT)"), RunWatch },
 };
 
 const CliCommand* FindCommand(const QString& iName)
