@@ -20,7 +20,11 @@ inline int CliRunAction(const BvActionCommand& iCommand)
     if (!aSignedIn.Session)
         return aSignedIn.Exit;
     const BvActionOutcome aOutcome = RunAction(aSignedIn.Session.get(), iCommand);
-    (aOutcome.Ok ? std::cout : std::cerr) << aOutcome.Text << '\n';
+    // The success text is shown to the person; the failure text is an error line, as it stands.
+    if (aOutcome.Ok)
+        std::cout << CliShown(aOutcome.Text) << '\n';
+    else
+        std::cerr << aOutcome.Text << '\n';
     return aOutcome.Ok ? CLI_OK : CLI_REQUEST_FAILED;
 }
 
@@ -33,7 +37,10 @@ inline int CliRunRepeaterCommand(const std::string& iKey, bool iTrust, std::stri
     if (!aOnRepeater.Session)
         return aOnRepeater.Exit;
     const BvCommandOutcome aOutcome = RunRepeaterCommand(aOnRepeater.request(), *FindRepeaterCommand(iName));
-    (aOutcome.Ok ? std::cout : std::cerr) << aOutcome.Text << '\n';
+    if (aOutcome.Ok)
+        std::cout << CliShown(aOutcome.Text) << '\n';
+    else
+        std::cerr << aOutcome.Text << '\n';
     return aOutcome.Ok ? CLI_OK : CLI_REQUEST_FAILED;
 }
 
@@ -45,28 +52,27 @@ struct CliRepeaterSwitch
 };
 
 // A switch command "NAME on|off": iOn or iOff by the one argument; with iRepeater, --repeater KEY runs
-// the repeater tab's command instead.
-inline int CliRunSwitch(const QStringList& iArgs, const QString& iName, const QString& iWhat,
+// the repeater tab's command instead. iDescription is the shown description of the command.
+inline int CliRunSwitch(const QStringList& iArgs, const QString& iName, const QString& iDescription,
                         const BvActionCommand& iOn, const BvActionCommand& iOff,
                         std::optional<CliRepeaterSwitch> iRepeater = std::nullopt)
 {
     CliParser aParser({
         .Command = iName,
         .Arguments = QStringLiteral("on|off"),
-        .Description = QStringLiteral("Switches ") + iWhat
-                       + QStringLiteral(" on or off, as the actions tab's buttons do, and prints their text.")
-                       + (iRepeater ? QStringLiteral("\nWith --repeater, on that repeater, as its tab's buttons do.") : QString()),
-        .Positionals = { { QStringLiteral("on|off"), QStringLiteral("the new state") } },
-        .Options = iRepeater ? CliRepeaterOptions(QStringLiteral("switch")) : QList<QCommandLineOption> {},
-        .Epilogue = iRepeater ? QString::fromLatin1(CLI_TRUST_HELP) + QStringLiteral("\n\n") + QString::fromLatin1(CLI_REPEATER_EXITS)
-                              : QString::fromLatin1(CLI_ROUTER_EXITS),
+        .Description = iDescription
+                       + (iRepeater ? QLatin1Char('\n') + Cli::tr("With --repeater, on that repeater, as its tab's buttons do.") : QString()),
+        .Positionals = { { QStringLiteral("on|off"), Cli::tr("the new state") } },
+        .Options = iRepeater ? CliRepeaterOptions(Cli::tr("switch")) : QList<QCommandLineOption> {},
+        .Epilogue = iRepeater ? Cli::tr(CLI_TRUST_HELP) + QStringLiteral("\n\n") + Cli::tr(CLI_REPEATER_EXITS)
+                              : Cli::tr(CLI_ROUTER_EXITS),
         .MaxArguments = 1,
     });
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
     const std::vector<std::string> aArgs = aParser.arguments();
     if (aArgs.size() != 1 || (aArgs[0] != "on" && aArgs[0] != "off"))
-        return aParser.badUsage("say on or off");
+        return aParser.badUsage(Cli::tr("say on or off"));
     const bool aOn = aArgs[0] == "on";
     if (iRepeater)
     {
@@ -89,8 +95,8 @@ inline CliSyntax CliPlainSyntax(const QString& iName, const QString& iDescriptio
         .Description = iDescription,
         .Positionals = {},
         .Options = std::move(iOptions),
-        .Epilogue = iOnRepeater ? QString::fromLatin1(CLI_TRUST_HELP) + QStringLiteral("\n\n") + QString::fromLatin1(CLI_REPEATER_EXITS)
-                                : QString::fromLatin1(CLI_ROUTER_EXITS),
+        .Epilogue = iOnRepeater ? Cli::tr(CLI_TRUST_HELP) + QStringLiteral("\n\n") + Cli::tr(CLI_REPEATER_EXITS)
+                                : Cli::tr(CLI_ROUTER_EXITS),
         .MaxArguments = 0,
     };
 }

@@ -15,19 +15,19 @@ int RunOverride(const QStringList& iArgs, bool iBlock)
 {
     CliParser aParser({
         .Command = iBlock ? QStringLiteral("block") : QStringLiteral("unblock"),
-        .Arguments = QStringLiteral("KEY"),
-        .Description = iBlock ? QStringLiteral("Blocks the device's access through the router's time-of-day schedule.")
-                              : QStringLiteral("Lifts the block of the device's access through the router's time-of-day schedule."),
-        .Positionals = { { QStringLiteral("KEY"), QStringLiteral("the device's key (its MAC address)") } },
+        .Arguments = Cli::tr("KEY"),
+        .Description = iBlock ? Cli::tr("Blocks the device's access through the router's time-of-day schedule.")
+                              : Cli::tr("Lifts the block of the device's access through the router's time-of-day schedule."),
+        .Positionals = { { Cli::tr("KEY"), Cli::tr("the device's key (its MAC address)") } },
         .Options = {},
-        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
+        .Epilogue = Cli::tr(CLI_ROUTER_EXITS),
         .MaxArguments = 1,
     });
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
     const std::vector<std::string> aArgs = aParser.arguments();
     if (aArgs.size() != 1)
-        return aParser.badUsage("a device key is needed");
+        return aParser.badUsage(Cli::tr("a device key is needed"));
     CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)
         return aSignedIn.Exit;
@@ -37,7 +37,10 @@ int RunOverride(const QStringList& iArgs, bool iBlock)
         Error(aResult.Message);
         return CLI_REQUEST_FAILED;
     }
-    std::cout << EscapeControls(aResult.Message) << '\n';
+    // The core's text with the key as given: "Device KEY successfully blocked."
+    std::cout << (iBlock ? Cli::tr("Device %1 successfully blocked.") : Cli::tr("Device %1 successfully unblocked."))
+                     .arg(CliArg(EscapeControls(aArgs[0])))
+              << '\n';
     return CLI_OK;
 }
 }

@@ -18,21 +18,21 @@ CliSyntax CallSyntax()
 {
     return {
         .Command = QStringLiteral("call"),
-        .Arguments = QStringLiteral("PATH [JSON-OBJECT]"),
-        .Description = QStringLiteral(
+        .Arguments = Cli::tr("PATH [JSON-OBJECT]"),
+        .Description = Cli::tr(
             "Signs in to the router of the configuration file (reusing the saved session state, as the window\n"
             "does), makes one service request and prints its result as JSON indented by 2, members in the\n"
             "order the router sent them."),
         .Positionals = {
-            { QStringLiteral("PATH"), QStringLiteral("the service, a colon and the method, e.g. DeviceInfo:get or NeMo.Intf.lan:getMIBs") },
-            { QStringLiteral("JSON-OBJECT"), QStringLiteral("the call's arguments, e.g. '{\"mibs\": \"gpon\"}'; none when left out") },
+            { Cli::tr("PATH"), Cli::tr("the service, a colon and the method, e.g. DeviceInfo:get or NeMo.Intf.lan:getMIBs") },
+            { Cli::tr("JSON-OBJECT"), Cli::tr("the call's arguments, e.g. '{\"mibs\": \"gpon\"}'; none when left out") },
         },
-        .Options = CliRepeaterOptions(QStringLiteral("make the request")),
-        .Epilogue = QStringLiteral(
+        .Options = CliRepeaterOptions(Cli::tr("make the request")),
+        .Epilogue = Cli::tr(
                         "The router context is not released at the end: the saved session state stays valid, so the next\n"
                         "call costs one check request instead of a new sign-in. A repeater's context is released at the\n"
                         "end. A reply that carries the router's \"errors\" is a failed request.\n")
-            + QString::fromLatin1(CLI_TRUST_HELP) + QStringLiteral("\n\n") + QString::fromLatin1(CLI_REPEATER_EXITS),
+            + Cli::tr(CLI_TRUST_HELP) + QStringLiteral("\n\n") + Cli::tr(CLI_REPEATER_EXITS),
         .MaxArguments = 2,
     };
 }
@@ -63,7 +63,7 @@ int RunCall(const QStringList& iArgs)
         return *aExit;
     const std::vector<std::string> aArgs = aParser.arguments();
     if (aArgs.empty())
-        return aParser.badUsage("a PATH is needed");
+        return aParser.badUsage(Cli::tr("a PATH is needed"));
 
     std::optional<int> aBadUsage;
     const std::optional<std::string> aRepeater = CliRepeaterKey(aParser, aBadUsage);
@@ -71,7 +71,7 @@ int RunCall(const QStringList& iArgs)
         return *aBadUsage;
     const std::string& aPath = aArgs[0];
     if (aPath.find(':') == std::string::npos || aPath.back() == ':')
-        return aParser.badUsage("the path \"" + aPath + "\" names no method (expected SERVICE:METHOD)");
+        return aParser.badUsage(Cli::tr("the path \"%1\" names no method (expected SERVICE:METHOD)").arg(CliArg(aPath)));
 
     Json aCallArgs = Json::object();
     if (aArgs.size() == 2)
@@ -79,9 +79,9 @@ int RunCall(const QStringList& iArgs)
         std::string aError;
         const std::optional<Json> aGiven = ParseJson(aArgs[1], &aError);
         if (!aGiven)
-            return aParser.badUsage("the arguments are not valid JSON: " + aError);
+            return aParser.badUsage(Cli::tr("the arguments are not valid JSON: %1").arg(CliArg(aError)));
         if (!aGiven->is_object())
-            return aParser.badUsage("the arguments must be a JSON object, such as {\"name\": \"value\"}");
+            return aParser.badUsage(Cli::tr("the arguments must be a JSON object, such as {\"name\": \"value\"}"));
         aCallArgs = *aGiven;
     }
 

@@ -23,21 +23,21 @@ CliSyntax ConfigSyntax()
     return {
         .Command = QStringLiteral("config"),
         .Arguments = {},
-        .Description = QStringLiteral("Loads the configuration file of the configuration folder (creating it when missing), applies\n"
+        .Description = Cli::tr("Loads the configuration file of the configuration folder (creating it when missing), applies\n"
                                       "the options and saves the file when anything changed."),
         .Positionals = {},
         .Options = {
-            { URL_OPTION, QStringLiteral("the router's base URL; it should end with \"/\""), QStringLiteral("URL") },
-            { USER_OPTION, QStringLiteral("the router's administrator user name"), QStringLiteral("NAME") },
-            { PASSWORD_STDIN_OPTION, QStringLiteral("read the password as one line from standard input") },
-            { API_KEY_STDIN_OPTION, QStringLiteral("read the vendor-lookup key as one line from standard input; with\n"
+            { URL_OPTION, Cli::tr("the router's base URL; it should end with \"/\""), Cli::tr("URL") },
+            { USER_OPTION, Cli::tr("the router's administrator user name"), Cli::tr("NAME") },
+            { PASSWORD_STDIN_OPTION, Cli::tr("read the password as one line from standard input") },
+            { API_KEY_STDIN_OPTION, Cli::tr("read the vendor-lookup key as one line from standard input; with\n"
                                                    "--password-stdin too, the password is the first line and the key the second") },
-            { TRUST_REPEATER_OPTION, QStringLiteral("accept the repeater with this device key (a MAC address, see belvane-cli\n"
+            { TRUST_REPEATER_OPTION, Cli::tr("accept the repeater with this device key (a MAC address, see belvane-cli\n"
                                                     "repeaters) for the router's account; may be given more than once"),
-              QStringLiteral("KEY") },
-            { SHOW_OPTION, QStringLiteral("print the settings; the password and the key show only as (set) or (empty)") },
+              Cli::tr("KEY") },
+            { SHOW_OPTION, Cli::tr("print the settings; the password and the key show only as (set) or (empty)") },
         },
-        .Epilogue = QStringLiteral("Exit status: 0 success, 1 the file could not be saved, 64 bad usage."),
+        .Epilogue = Cli::tr("Exit status: 0 success, 1 the file could not be saved, 64 bad usage."),
         .MaxArguments = 0,
     };
 }
@@ -53,9 +53,9 @@ std::string ReadSecretLine()
     return aLine;
 }
 
-const char* SetOrEmpty(const std::string& iSecret)
+QString SetOrEmpty(const std::string& iSecret)
 {
-    return iSecret.empty() ? "(empty)" : "(set)";
+    return iSecret.empty() ? Cli::tr("(empty)") : Cli::tr("(set)");
 }
 }
 
@@ -68,11 +68,11 @@ int RunConfig(const QStringList& iArgs)
     const std::optional<std::string> aUrl = aParser.value(URL_OPTION);
     const std::optional<std::string> aUser = aParser.value(USER_OPTION);
     if (aUser && aUser->empty())
-        return aParser.badUsage("the user name may not be empty");
+        return aParser.badUsage(Cli::tr("the user name may not be empty"));
     const std::vector<std::string> aTrusted = aParser.values(TRUST_REPEATER_OPTION);
     for (const std::string& aKey : aTrusted)
         if (aKey.empty())
-            return aParser.badUsage("the --trust-repeater key is empty");
+            return aParser.badUsage(Cli::tr("the --trust-repeater key is empty"));
 
     // Secrets are read before anything is written, so a failing pipe leaves the file as it was.
     std::optional<std::string> aPassword;
@@ -105,17 +105,19 @@ int RunConfig(const QStringList& iArgs)
 
     // The program appends paths to the URL as it stands, so one without "/" reaches wrong addresses.
     if (!BvConf::LiveboxURL.empty() && BvConf::LiveboxURL.back() != '/')
-        std::cerr << "Warning: the Livebox URL \"" << EscapeControls(BvConf::LiveboxURL)
-                  << "\" does not end with \"/\"; requests will go to wrong addresses.\n";
+        std::cerr << Cli::tr("Warning: the Livebox URL \"%1\" does not end with \"/\"; requests will go to wrong addresses.")
+                         .arg(CliArg(EscapeControls(BvConf::LiveboxURL)))
+                  << '\n';
 
     int aStatus = CLI_OK;
     if (aChanged && !BvConf::save())
         aStatus = CLI_REQUEST_FAILED;
 
     // The file may have been edited by hand: what it holds is shown, never played to the terminal.
+    // The settings keep the names they have in the file.
     if (aParser.isSet(SHOW_OPTION))
     {
-        std::cout << "Configuration folder: " << EscapeControls(BvConf::getConfigDirectory()) << '\n'
+        std::cout << Cli::tr("Configuration folder:") << ' ' << EscapeControls(BvConf::getConfigDirectory()) << '\n'
                   << "Livebox URL: " << EscapeControls(BvConf::LiveboxURL) << '\n'
                   << "Livebox User: " << EscapeControls(BvConf::LiveboxUser) << '\n'
                   << "Livebox Password: " << SetOrEmpty(BvConf::LiveboxPassword) << '\n'
@@ -124,7 +126,9 @@ int RunConfig(const QStringList& iArgs)
         std::cout << "Trusted Repeaters:";
         for (const std::string& aKey : BvConf::TrustedRepeaters)
             std::cout << ' ' << EscapeControls(aKey);
-        std::cout << (BvConf::TrustedRepeaters.empty() ? " (none)\n" : "\n");
+        if (BvConf::TrustedRepeaters.empty())
+            std::cout << ' ' << Cli::tr("(none)");
+        std::cout << '\n';
     }
     return aStatus;
 }

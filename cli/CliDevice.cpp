@@ -16,15 +16,15 @@ CliSyntax DeviceSyntax()
 {
     return {
         .Command = QStringLiteral("device"),
-        .Arguments = QStringLiteral("KEY"),
-        .Description = QStringLiteral(
+        .Arguments = Cli::tr("KEY"),
+        .Description = Cli::tr(
             "Signs in to the configured router and prints the information page of one device, one\n"
             "\"attribute = value\" line each, as the export of an information page writes them. The\n"
             "manufacturer is looked up when a vendor lookup key is configured. Control characters are\n"
             "shown as escapes such as \\x1b."),
-        .Positionals = { { QStringLiteral("KEY"), QStringLiteral("the device's key (its MAC address)") } },
+        .Positionals = { { Cli::tr("KEY"), Cli::tr("the device's key (its MAC address)") } },
         .Options = {},
-        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
+        .Epilogue = Cli::tr(CLI_ROUTER_EXITS),
         .MaxArguments = 1,
     };
 }
@@ -37,7 +37,7 @@ int RunDevice(const QStringList& iArgs)
         return *aExit;
     const std::vector<std::string> aArgs = aParser.arguments();
     if (aArgs.size() != 1)
-        return aParser.badUsage("a device key is needed");
+        return aParser.badUsage(Cli::tr("a device key is needed"));
 
     CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)

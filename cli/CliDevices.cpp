@@ -24,17 +24,17 @@ CliSyntax DevicesSyntax()
     return {
         .Command = QStringLiteral("devices"),
         .Arguments = {},
-        .Description = QStringLiteral(
+        .Description = Cli::tr(
             "Signs in to the configured router and lists its devices as the device list shows them after\n"
             "a load, active devices first: local name (UNKNOWN when the device-name table lacks it), the\n"
             "router's name, MAC, IPv4 address, link, activity and type. Control characters in names are\n"
             "shown as escapes such as \\x1b."),
         .Positionals = {},
         .Options = {
-            { JSON_OPTION, QStringLiteral("print an array of objects with \"Key\", \"Name\" (null without a local name), \"LBName\",\n"
+            { JSON_OPTION, Cli::tr("print an array of objects with \"Key\", \"Name\" (null without a local name), \"LBName\",\n"
                                           "\"MAC\", \"IP\", \"Link\", \"Active\" and \"Type\"") },
         },
-        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
+        .Epilogue = Cli::tr(CLI_ROUTER_EXITS),
         .MaxArguments = 0,
     };
 }
@@ -93,7 +93,14 @@ int RunDevices(const QStringList& iArgs)
     else
     {
         EscapeForTerminal(aLines);
-        std::cout << DeviceLinesToText(aLines);
+        BvDeviceTextWords aWords;
+        aWords.Headers = { Cli::tr("Name").toStdString(), Cli::tr("Livebox Name").toStdString(), Cli::tr("MAC").toStdString(),
+                           Cli::tr("IP").toStdString(), Cli::tr("Link").toStdString(), Cli::tr("Active").toStdString(),
+                           Cli::tr("Type").toStdString() };
+        aWords.Yes = Cli::tr("yes").toStdString();
+        aWords.No = Cli::tr("no").toStdString();
+        aWords.Unknown = Cli::tr("UNKNOWN", "a device without a local name").toStdString();
+        std::cout << DeviceLinesToText(aLines, aWords);
     }
     return CLI_OK;
 }

@@ -17,7 +17,7 @@ CliSyntax EventsSyntax()
     return {
         .Command = QStringLiteral("events"),
         .Arguments = QString(),
-        .Description = QStringLiteral(
+        .Description = Cli::tr(
             "Signs in to the router of the configuration file and follows its device event channel, printing\n"
             "each event received as one JSON object per line, members in the order the router sent them,\n"
             "until interrupted or until N events were printed. A failed event request is tried again after a\n"
@@ -25,9 +25,9 @@ CliSyntax EventsSyntax()
             "no connections, the companion looks every second whether it is back and then goes on at once.\n"
             "After a context expiry the companion signs in again and opens a new channel."),
         .Positionals = {},
-        .Options = { QCommandLineOption(QStringLiteral("count"), QStringLiteral("stop after N events"),
-                                        QStringLiteral("N")) },
-        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
+        .Options = { QCommandLineOption(QStringLiteral("count"), Cli::tr("stop after N events"),
+                                        Cli::tr("N")) },
+        .Epilogue = Cli::tr(CLI_ROUTER_EXITS),
         .MaxArguments = 0,
     };
 }
@@ -44,7 +44,7 @@ int RunEvents(const QStringList& iArgs)
         bool aOk = false;
         aCount = QString::fromStdString(*aGiven).toLongLong(&aOk);
         if (!aOk || aCount <= 0)
-            return aParser.badUsage("the count \"" + *aGiven + "\" is not a whole number above 0");
+            return aParser.badUsage(Cli::tr("the count \"%1\" is not a whole number above 0").arg(CliArg(*aGiven)));
     }
 
     CliSignedIn aSignedIn = CliSignin();

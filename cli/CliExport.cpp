@@ -24,24 +24,24 @@ CliSyntax ExportSyntax()
 {
     return {
         .Command = QStringLiteral("export"),
-        .Arguments = QStringLiteral("[FILE]"),
-        .Description = QStringLiteral(
+        .Arguments = Cli::tr("[FILE]"),
+        .Description = Cli::tr(
             "Signs in to the router of the configuration file and writes its eight information pages, in the\n"
             "order of the information tab's buttons, exactly as the tab's \"Export...\" writes them. With\n"
             "--repeater, writes the three pages of that repeater (repeater, Wi-Fi, LAN) as its tab's \"Export...\"\n"
             "does, read on the repeater's own session: signed in with the router's account and a new session,\n"
             "signed out (its context released) at the end."),
-        .Positionals = { { QStringLiteral("FILE"), QStringLiteral("the same as --file FILE") } },
+        .Positionals = { { Cli::tr("FILE"), Cli::tr("the same as --file FILE") } },
         .Options = { QCommandLineOption(FILE_OPTION,
-                                        QStringLiteral("write to FILE (created or replaced, owner-only: it holds the Wi-Fi\n"
+                                        Cli::tr("write to FILE (created or replaced, owner-only: it holds the Wi-Fi\n"
                                                        "pass phrases) instead of standard output, where control characters\n"
                                                        "are shown as escapes such as \\x1b"),
-                                        QStringLiteral("FILE")),
-                     CliRepeaterOptions(QStringLiteral("export the three pages"))[0],
+                                        Cli::tr("FILE")),
+                     CliRepeaterOptions(Cli::tr("export the three pages"))[0],
                      CliRepeaterOptions(QString())[1] },
-        .Epilogue = QStringLiteral("A page query that fails gives its error line in the text, as in the tab.\n"
+        .Epilogue = Cli::tr("A page query that fails gives its error line in the text, as in the tab.\n"
                                    "A file that cannot be created is a failed request.\n")
-            + QString::fromLatin1(CLI_TRUST_HELP) + QStringLiteral("\n\n") + QString::fromLatin1(CLI_REPEATER_EXITS),
+            + Cli::tr(CLI_TRUST_HELP) + QStringLiteral("\n\n") + Cli::tr(CLI_REPEATER_EXITS),
         .MaxArguments = 1,
     };
 }
@@ -79,11 +79,11 @@ int RunExport(const QStringList& iArgs)
     if (const std::vector<std::string> aArgs = aParser.arguments(); !aArgs.empty())
     {
         if (aFile)
-            return aParser.badUsage("give the file once: --file FILE or FILE");
+            return aParser.badUsage(Cli::tr("give the file once: --file FILE or FILE"));
         aFile = aArgs.front();
     }
     if (aFile && aFile->empty())
-        return aParser.badUsage("the file name is empty");
+        return aParser.badUsage(Cli::tr("the file name is empty"));
     std::optional<int> aBadUsage;
     const std::optional<std::string> aRepeater = CliRepeaterKey(aParser, aBadUsage);
     if (aBadUsage)

@@ -4,5 +4,5 @@
 
 int RunGuest(const QStringList& iArgs)
 {
-    return CliRunSwitch(iArgs, QStringLiteral("guest"), QStringLiteral("the guest Wi-Fi"), BvAction::GuestOn, BvAction::GuestOff);
+    return CliRunSwitch(iArgs, QStringLiteral("guest"), Cli::tr("Switches the guest Wi-Fi on or off, as the actions tab's buttons do, and prints their text."), BvAction::GuestOn, BvAction::GuestOff);
 }

@@ -29,7 +29,7 @@ CliSyntax JournalSyntax()
     return {
         .Command = QStringLiteral("journal"),
         .Arguments = QString(),
-        .Description = QStringLiteral(
+        .Description = Cli::tr(
             "Prints the entries of the presence journal (Journal.sqlite in the configuration folder), oldest\n"
             "first, one JSON object per line with the members \"time\" (ISO 8601, UTC), \"kind\", \"key\",\n"
             "\"name\", \"address\" and \"access_point\"; or, with --csv, the same members as CSV under a header\n"
@@ -38,15 +38,15 @@ CliSyntax JournalSyntax()
             "zone is given), \"now\", or a time before now: -30m, -2h, -7d."),
         .Positionals = {},
         .Options = {
-            QCommandLineOption(QStringLiteral("device"), QStringLiteral("only the entries of the device with this key (its MAC address)"),
-                               QStringLiteral("KEY")),
-            QCommandLineOption(QStringLiteral("kind"), QString::fromStdString("only entries of this kind: " + KindList()),
-                               QStringLiteral("KIND")),
-            QCommandLineOption(QStringLiteral("since"), QStringLiteral("only entries from this time on"), QStringLiteral("TIME")),
-            QCommandLineOption(QStringLiteral("until"), QStringLiteral("only entries before this time"), QStringLiteral("TIME")),
-            QCommandLineOption(QStringLiteral("csv"), QStringLiteral("CSV with a header line instead of JSON lines")),
+            QCommandLineOption(QStringLiteral("device"), Cli::tr("only the entries of the device with this key (its MAC address)"),
+                               Cli::tr("KEY")),
+            QCommandLineOption(QStringLiteral("kind"), Cli::tr("only entries of this kind: %1").arg(CliArg(KindList())),
+                               Cli::tr("KIND")),
+            QCommandLineOption(QStringLiteral("since"), Cli::tr("only entries from this time on"), Cli::tr("TIME")),
+            QCommandLineOption(QStringLiteral("until"), Cli::tr("only entries before this time"), Cli::tr("TIME")),
+            QCommandLineOption(QStringLiteral("csv"), Cli::tr("CSV with a header line instead of JSON lines")),
         },
-        .Epilogue = QStringLiteral("Exit status: 0 success, 1 no journal or one that cannot be read, 64 bad usage."),
+        .Epilogue = Cli::tr("Exit status: 0 success, 1 no journal or one that cannot be read, 64 bad usage."),
         .MaxArguments = 0,
     };
 }
@@ -64,7 +64,7 @@ int RunJournal(const QStringList& iArgs)
     {
         aFilter.Kind = JournalKindFromText(*aKind);
         if (!aFilter.Kind)
-            return aParser.badUsage("unknown kind \"" + *aKind + "\" (" + KindList() + ")");
+            return aParser.badUsage(Cli::tr("unknown kind \"%1\" (%2)").arg(CliArg(*aKind), CliArg(KindList())));
     }
     const std::int64_t aNow = QDateTime::currentMSecsSinceEpoch();
     for (const char* aName : { "since", "until" })
@@ -72,11 +72,17 @@ int RunJournal(const QStringList& iArgs)
         {
             const std::optional<std::int64_t> aTime = ParseJournalTime(*aText, aNow);
             if (!aTime)
-                return aParser.badUsage("the time \"" + *aText + "\" does not read (ISO 8601, \"now\", or -30m, -2h, -7d)");
+                return aParser.badUsage(Cli::tr("the time \"%1\" does not read (ISO 8601, \"now\", or -30m, -2h, -7d)").arg(CliArg(*aText)));
             (std::string(aName) == "since" ? aFilter.Since : aFilter.Until) = aTime;
         }
 
     const std::string aPath = (std::filesystem::path(BvConf::getConfigDirectory()) / JOURNAL_FILE).string();
+    // Before the window or the watcher ever ran there is none: a note to the person, not a fault.
+    if (std::error_code aError; !std::filesystem::exists(aPath, aError))
+    {
+        std::cerr << Cli::tr("belvane-cli journal: no journal yet (%1)").arg(CliArg(EscapeControls(aPath))) << '\n';
+        return CLI_REQUEST_FAILED;
+    }
     std::string aReason;
     const std::unique_ptr<BvJournalReader> aReader = BvJournalReader::open(aPath, aReason);
     std::optional<BvJournalEntries> aEntries = aReader ? aReader->entries(aFilter, aReason) : std::nullopt;

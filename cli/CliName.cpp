@@ -21,31 +21,31 @@ int RunName(const QStringList& iArgs)
 {
     CliParser aParser({
         .Command = QStringLiteral("name"),
-        .Arguments = QStringLiteral("KEY"),
-        .Description = QStringLiteral(
+        .Arguments = Cli::tr("KEY"),
+        .Description = Cli::tr(
             "Sets or removes a device's local name (kept in the device-name table of the configuration\n"
             "folder) and its name on the router. Options left out leave that name as it is."),
-        .Positionals = { { QStringLiteral("KEY"), QStringLiteral("the device's key (its MAC address)") } },
+        .Positionals = { { Cli::tr("KEY"), Cli::tr("the device's key (its MAC address)") } },
         .Options = {
-            { LOCAL, QStringLiteral("the local name"), QStringLiteral("NAME") },
-            { ROUTER, QStringLiteral("the router's name for the device"), QStringLiteral("NAME") },
-            { REMOVE_LOCAL, QStringLiteral("remove the local name") },
-            { REMOVE_ROUTER, QStringLiteral("remove the router's name") },
+            { LOCAL, Cli::tr("the local name"), Cli::tr("NAME") },
+            { ROUTER, Cli::tr("the router's name for the device"), Cli::tr("NAME") },
+            { REMOVE_LOCAL, Cli::tr("remove the local name") },
+            { REMOVE_ROUTER, Cli::tr("remove the router's name") },
         },
-        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
+        .Epilogue = Cli::tr(CLI_ROUTER_EXITS),
         .MaxArguments = 1,
     });
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
     const std::vector<std::string> aArgs = aParser.arguments();
     if (aArgs.size() != 1)
-        return aParser.badUsage("a device key is needed");
+        return aParser.badUsage(Cli::tr("a device key is needed"));
     const auto aLocal = aParser.value(LOCAL);
     const auto aRouter = aParser.value(ROUTER);
     if ((aLocal && aParser.isSet(REMOVE_LOCAL)) || (aRouter && aParser.isSet(REMOVE_ROUTER)))
-        return aParser.badUsage("a name cannot be set and removed at once");
+        return aParser.badUsage(Cli::tr("a name cannot be set and removed at once"));
     if (!aLocal && !aRouter && !aParser.isSet(REMOVE_LOCAL) && !aParser.isSet(REMOVE_ROUTER))
-        return aParser.badUsage("nothing to do");
+        return aParser.badUsage(Cli::tr("nothing to do"));
     const std::string& aKey = aArgs[0];
 
     std::unique_ptr<BvSession> aSession;
@@ -73,6 +73,6 @@ int RunName(const QStringList& iArgs)
         Error(aResult.Message);
         return CLI_REQUEST_FAILED;
     }
-    std::cout << aResult.Message << '\n';
+    std::cout << CliShown(aResult.Message) << '\n';
     return CLI_OK;
 }

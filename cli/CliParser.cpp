@@ -8,7 +8,14 @@
 
 namespace
 {
-const QCommandLineOption HELP_OPTION(QStringList { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("show this help"));
+const QString HELP_OPTION = QStringLiteral("help");
+
+// Qt's own words for a value missing or given where none goes: QCommandLineParser asks the installed
+// catalogue for them, so the companion's carries them in Qt's context.
+[[maybe_unused]] const char* const PARSER_TEXTS[] = {
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Missing value after '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unexpected value after '%1'."),
+};
 
 // "-h, --help" or "--url URL": how an option is written on the command line.
 QString OptionSpelling(const QCommandLineOption& iOption)
@@ -23,19 +30,19 @@ QString OptionSpelling(const QCommandLineOption& iOption)
 }
 
 // Qt names an unknown option without its dashes.
-std::string UnknownOptionText(const QString& iName)
+QString UnknownOptionText(const QString& iName)
 {
-    return "unknown option \"" + std::string(iName.size() == 1 ? "-" : "--") + iName.toStdString() + "\"";
+    return Cli::tr("unknown option \"%1\"").arg((iName.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + iName);
 }
 
 // Qt's own account of a parse failure, as the middle of our one line: "missing value after '--url'".
-std::string ParseErrorText(QString iText)
+QString ParseErrorText(QString iText)
 {
     if (iText.endsWith(QLatin1Char('.')))
         iText.chop(1);
     if (!iText.isEmpty())
         iText[0] = iText[0].toLower();
-    return iText.toStdString();
+    return iText;
 }
 }
 
@@ -59,7 +66,7 @@ std::string CliHelpColumns(const QList<std::pair<QString, QString>>& iRows)
 CliParser::CliParser(CliSyntax iSyntax)
     : _syntax(std::move(iSyntax))
 {
-    _syntax.Options.append(HELP_OPTION);
+    _syntax.Options.append(QCommandLineOption(QStringList { QStringLiteral("h"), HELP_OPTION }, Cli::tr("show this help")));
     _parser.addOptions(_syntax.Options);
 }
 
@@ -78,7 +85,7 @@ std::optional<int> CliParser::parse(const QStringList& iArgs)
     }
     const QStringList aPositionals = _parser.positionalArguments();
     if (aPositionals.size() > _syntax.MaxArguments)
-        return badUsage("unexpected argument \"" + aPositionals[_syntax.MaxArguments].toStdString() + "\"");
+        return badUsage(Cli::tr("unexpected argument \"%1\"").arg(aPositionals[_syntax.MaxArguments]));
     return std::nullopt;
 }
 
@@ -108,23 +115,23 @@ std::vector<std::string> CliParser::arguments() const
 int CliParser::badUsage(const std::string& iText) const
 {
     // The text may quote what was typed, which can hold anything.
-    std::cerr << "belvane-cli " << _syntax.Command.toStdString() << ": " << EscapeControls(iText)
-              << " (see belvane-cli " << _syntax.Command.toStdString() << " --help)\n";
+    std::cerr << Cli::tr("belvane-cli %1: %2 (see belvane-cli %1 --help)").arg(_syntax.Command, CliArg(EscapeControls(iText)))
+              << '\n';
     return CLI_USAGE;
 }
 
 std::string CliParser::helpText() const
 {
-    QString aUsage = QStringLiteral("Usage: belvane-cli ") + _syntax.Command + QStringLiteral(" [OPTIONS]");
+    QString aUsage = Cli::tr("Usage: belvane-cli %1 [OPTIONS]").arg(_syntax.Command);
     if (!_syntax.Arguments.isEmpty())
         aUsage += QLatin1Char(' ') + _syntax.Arguments;
     std::string aText = aUsage.toStdString() + "\n\n" + _syntax.Description.toStdString() + "\n";
     if (!_syntax.Positionals.isEmpty())
-        aText += "\nArguments:\n" + CliHelpColumns(_syntax.Positionals);
+        aText += "\n" + Cli::tr("Arguments:").toStdString() + "\n" + CliHelpColumns(_syntax.Positionals);
     QList<std::pair<QString, QString>> aOptions;
     for (const QCommandLineOption& aOption : _syntax.Options)
         aOptions.append({ OptionSpelling(aOption), aOption.description() });
-    aText += "\nOptions:\n" + CliHelpColumns(aOptions);
+    aText += "\n" + Cli::tr("Options:").toStdString() + "\n" + CliHelpColumns(aOptions);
     if (!_syntax.Epilogue.isEmpty())
         aText += "\n" + _syntax.Epilogue.toStdString() + "\n";
     return aText;

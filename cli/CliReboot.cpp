@@ -5,12 +5,12 @@
 
 int RunReboot(const QStringList& iArgs)
 {
-    const QCommandLineOption aYes(QStringLiteral("yes"), QStringLiteral("confirm the reboot (required)"));
+    const QCommandLineOption aYes(QStringLiteral("yes"), Cli::tr("confirm the reboot (required)"));
     QList<QCommandLineOption> aOptions { aYes };
-    aOptions.append(CliRepeaterOptions(QStringLiteral("reboot")));
+    aOptions.append(CliRepeaterOptions(Cli::tr("reboot")));
     CliParser aParser(CliPlainSyntax(
         QStringLiteral("reboot"),
-        QStringLiteral("Reboots the router. The router stops answering while it restarts, and every session\n"
+        Cli::tr("Reboots the router. The router stops answering while it restarts, and every session\n"
                        "with it ends. With --repeater, reboots that repeater instead."),
         aOptions, true));
     if (const std::optional<int> aExit = aParser.parse(iArgs))
@@ -20,7 +20,7 @@ int RunReboot(const QStringList& iArgs)
     if (aBadUsage)
         return *aBadUsage;
     if (!aParser.isSet(QStringLiteral("yes")))
-        return aParser.badUsage("a reboot cuts the Internet, Wi-Fi and phone for a while: confirm it with --yes");
+        return aParser.badUsage(Cli::tr("a reboot cuts the Internet, Wi-Fi and phone for a while: confirm it with --yes"));
     if (aRepeater)
     {
         // Signed out, its context released, when this goes.
@@ -28,7 +28,10 @@ int RunReboot(const QStringList& iArgs)
         if (!aOnRepeater.Session)
             return aOnRepeater.Exit;
         const BvCommandOutcome aRebooted = RebootRepeater(aOnRepeater.request());
-        (aRebooted.Ok ? std::cout : std::cerr) << aRebooted.Text << '\n';
+        if (aRebooted.Ok)
+            std::cout << CliShown(aRebooted.Text) << '\n';
+        else
+            std::cerr << aRebooted.Text << '\n';
         return aRebooted.Ok ? CLI_OK : CLI_REQUEST_FAILED;
     }
     const CliSignedIn aSignedIn = CliSignin();
@@ -40,6 +43,6 @@ int RunReboot(const QStringList& iArgs)
         std::cerr << aOutcome.Text << '\n';
         return CLI_REQUEST_FAILED;
     }
-    std::cout << "The router is rebooting.\n";
+    std::cout << Cli::tr("The router is rebooting.") << '\n';
     return CLI_OK;
 }

@@ -8,11 +8,11 @@ int RunRebootHistory(const QStringList& iArgs)
 {
     CliParser aParser(CliPlainSyntax(
         QStringLiteral("reboot-history"),
-        QStringLiteral("Prints the router's reboots as a JSON array indented by 2, in the router's order: each\n"
+        Cli::tr("Prints the router's reboots as a JSON array indented by 2, in the router's order: each\n"
                        "{\"BootDate\", \"BootReason\", \"ShutdownDate\", \"ShutdownReason\"}, dates in local time\n"
                        "(empty when unknown), reasons \"Unknown\" when the router gives none. With --repeater, the\n"
                        "reboots of that repeater."),
-        CliRepeaterOptions(QStringLiteral("read the history")), true));
+        CliRepeaterOptions(Cli::tr("read the history")), true));
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
     std::optional<int> aBadUsage;

@@ -35,11 +35,11 @@ QList<QCommandLineOption> CliRepeaterOptions(const QString& iWhat)
 {
     return {
         QCommandLineOption(CLI_REPEATER_OPTION,
-                           iWhat + QStringLiteral(" on the repeater with this device key (see belvane-cli repeaters),\n"
-                                                  "signed in with the router's account on a new session of its own"),
-                           QStringLiteral("KEY")),
+                           Cli::tr("%1 on the repeater with this device key (see belvane-cli repeaters),\n"
+                                   "signed in with the router's account on a new session of its own").arg(iWhat),
+                           Cli::tr("KEY")),
         QCommandLineOption(CLI_TRUST_OPTION,
-                           QStringLiteral("accept that repeater for the router's account (kept in the configuration)")),
+                           Cli::tr("accept that repeater for the router's account (kept in the configuration)")),
     };
 }
 
@@ -53,9 +53,9 @@ std::optional<std::string> CliRepeaterKey(const CliParser& iParser, std::optiona
 {
     const std::optional<std::string> aKey = iParser.value(CLI_REPEATER_OPTION);
     if (aKey && aKey->empty())
-        oExit = iParser.badUsage("the --repeater key is empty");
+        oExit = iParser.badUsage(Cli::tr("the --repeater key is empty"));
     else if (!aKey && iParser.isSet(CLI_TRUST_OPTION))
-        oExit = iParser.badUsage("--trust goes with --repeater KEY");
+        oExit = iParser.badUsage(Cli::tr("--trust goes with --repeater KEY"));
     return aKey;
 }
 
@@ -110,13 +110,13 @@ CliRepeaterSignin CliSigninRepeater(const CliRepeater& iRepeater)
     BvSignin aOutcome;
     if (!iRepeater.isAccepted())
     {
-        aOutcome._reason = "not accepted for the router's account";
+        aOutcome._reason = Cli::tr("not accepted for the router's account").toStdString();
         return { nullptr, std::move(aOutcome) };
     }
     const std::optional<std::string> aUrl = RepeaterUrl(iRepeater.Device.Address.value_or(std::string()));
     if (!aUrl)
     {
-        aOutcome._reason = "no IPv4 address";
+        aOutcome._reason = Cli::tr("no IPv4 address").toStdString();
         return { nullptr, std::move(aOutcome) };
     }
     // A repeater may call itself anything: its session keeps no state file that could meet the router's.
@@ -140,23 +140,24 @@ CliRepeaterSignedIn CliOpenRepeater(BvSession& iRouter, const std::string& iKey,
             aFound = &aRepeater;
     if (!aFound)
     {
-        std::cerr << "belvane-cli: the router lists no repeater with the key \"" << EscapeControls(iKey) << "\".\n";
+        std::cerr << Cli::tr("belvane-cli: the router lists no repeater with the key \"%1\".").arg(CliArg(EscapeControls(iKey))) << '\n';
         return { nullptr, CLI_REQUEST_FAILED, {} };
     }
-    const std::string aWho = "the repeater " + EscapeControls(aFound->Name) + " (" + EscapeControls(aFound->Device.Key) + ")";
+    const QString aWho = Cli::tr("the repeater %1 (%2)").arg(CliArg(EscapeControls(aFound->Name)), CliArg(EscapeControls(aFound->Device.Key)));
     // A repeater without a dotted IPv4 address has none (RepeaterAddressOf): it counts as inactive.
     if (!aFound->isActive())
     {
-        std::cerr << "belvane-cli: " << aWho << " is inactive.\n";
+        std::cerr << Cli::tr("belvane-cli: %1 is inactive.").arg(aWho) << '\n';
         return { nullptr, CLI_UNREACHABLE, {} };
     }
-    const std::string aAt = " at " + EscapeControls(RepeaterUrl(*aFound->Device.Address).value_or(std::string()));
+    const QString aAt = CliArg(EscapeControls(RepeaterUrl(*aFound->Device.Address).value_or(std::string())));
     if (!aFound->isAccepted())
     {
         if (!iTrust)
         {
-            std::cerr << "belvane-cli: " << aWho << aAt
-                      << " is not accepted for the router's account; give --trust to accept it.\n";
+            std::cerr << Cli::tr("belvane-cli: %1 at %2 is not accepted for the router's account; give --trust to accept it.")
+                             .arg(aWho, aAt)
+                      << '\n';
             return { nullptr, CLI_PASSWORD_REFUSED, {} };
         }
         // Accepted for this command even when the file cannot be saved (its own line says why).
@@ -170,19 +171,20 @@ CliRepeaterSignedIn CliOpenRepeater(BvSession& iRouter, const std::string& iKey,
     case BvSigninCode::SignedIn:
         return { std::move(aSignin.Session), CLI_OK, {}, aFound->Name };
     case BvSigninCode::Refused:
-        std::cerr << "belvane-cli: " << aWho << " refused the password (user \"" << EscapeControls(BvConf::LiveboxUser)
-                  << "\").\n";
+        std::cerr << Cli::tr("belvane-cli: %1 refused the password (user \"%2\").").arg(aWho, CliArg(EscapeControls(BvConf::LiveboxUser)))
+                  << '\n';
         return { nullptr, CLI_PASSWORD_REFUSED, {} };
     case BvSigninCode::LockedOut:
-        std::cerr << "belvane-cli: " << aWho << " refuses sign-in for " << aSignin.Outcome._wait.count()
-                  << " s after too many failed attempts; try again later.\n";
+        std::cerr << Cli::tr("belvane-cli: %1 refuses sign-in for %2 s after too many failed attempts; try again later.")
+                         .arg(aWho, QString::number(aSignin.Outcome._wait.count()))
+                  << '\n';
         return { nullptr, CLI_PASSWORD_REFUSED, {} };
     case BvSigninCode::Unreachable:
-        std::cerr << "belvane-cli: " << aWho << aAt << " cannot be reached" << Reason(aSignin.Outcome._reason) << ".\n";
+        std::cerr << Cli::tr("belvane-cli: %1 at %2 cannot be reached%3.").arg(aWho, aAt, CliArg(Reason(aSignin.Outcome._reason))) << '\n';
         return { nullptr, CLI_UNREACHABLE, {} };
     case BvSigninCode::Failed:
         break;
     }
-    std::cerr << "belvane-cli: the sign-in to " << aWho << aAt << " failed" << Reason(aSignin.Outcome._reason) << ".\n";
+    std::cerr << Cli::tr("belvane-cli: the sign-in to %1 at %2 failed%3.").arg(aWho, aAt, CliArg(Reason(aSignin.Outcome._reason))) << '\n';
     return { nullptr, CLI_REQUEST_FAILED, {} };
 }

@@ -6,6 +6,7 @@
 #include "core/BvSession/BvSession.h"
 
 #include <QCommandLineOption>
+#include <QtGlobal>
 #include <QList>
 #include <QString>
 
@@ -74,11 +75,12 @@ CliRepeaterSignedIn CliOpenRepeater(BvSession& iRouter, const std::string& iKey,
 // The options of a command that can work on one repeater: --repeater KEY and --trust.
 inline const QString CLI_REPEATER_OPTION = QStringLiteral("repeater");
 inline const QString CLI_TRUST_OPTION = QStringLiteral("trust");
+// iWhat says what the command does there, as the beginning of --repeater's help ("make the request").
 QList<QCommandLineOption> CliRepeaterOptions(const QString& iWhat);
 // The repeaters' part of a command's help: what --trust does.
 inline constexpr const char* CLI_TRUST_HELP =
-    "The router's password goes only to a repeater accepted for it: the window asks once, the companion\n"
-    "takes --trust, and the accepted keys are kept in the configuration file (\"Trusted Repeaters\").";
+    QT_TRANSLATE_NOOP("Cli", "The router's password goes only to a repeater accepted for it: the window asks once, the companion\n"
+                             "takes --trust, and the accepted keys are kept in the configuration file (\"Trusted Repeaters\").");
 
 class CliParser;
 // The --repeater key given, or nothing. An empty key, or --trust without --repeater, is bad usage:

@@ -16,7 +16,7 @@ CliSyntax RepeatersSyntax()
     return {
         .Command = QStringLiteral("repeaters"),
         .Arguments = QString(),
-        .Description = QStringLiteral(
+        .Description = Cli::tr(
             "Signs in to the configured router and lists the Wi-Fi repeaters among its devices, in the router's\n"
             "order, as a JSON array indented by 2 of objects with \"key\" (the device key, its MAC address), \"name\"\n"
             "(the local name, else \"RW #\" and its position), \"address\" (IPv4, null when it has none), \"active\"\n"
@@ -26,7 +26,7 @@ CliSyntax RepeatersSyntax()
             "repeaters, and repeaters not accepted, are not contacted."),
         .Positionals = {},
         .Options = {},
-        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
+        .Epilogue = Cli::tr(CLI_ROUTER_EXITS),
         .MaxArguments = 0,
     };
 }

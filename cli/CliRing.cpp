@@ -4,7 +4,7 @@
 
 int RunRing(const QStringList& iArgs)
 {
-    CliParser aParser(CliPlainSyntax(QStringLiteral("ring"), QStringLiteral("Rings the phones connected to the router.")));
+    CliParser aParser(CliPlainSyntax(QStringLiteral("ring"), Cli::tr("Rings the phones connected to the router.")));
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
     return CliRunAction(BvAction::PhoneRing);

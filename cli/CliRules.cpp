@@ -21,7 +21,7 @@ CliSyntax RulesSyntax()
     return {
         .Command = QStringLiteral("rules"),
         .Arguments = QString(),
-        .Description = QStringLiteral(
+        .Description = Cli::tr(
             "Lists the watch rules (WatchRules.txt in the configuration folder) as JSON, or adds or removes one.\n"
             "A rule watches for WHEN: \"new-device\" (a device never seen before), \"joins\", \"leaves\" or\n"
             "\"moves\" (of the device given with --device, or of any device), \"moves-to\" (any device moving to\n"
@@ -33,17 +33,17 @@ CliSyntax RulesSyntax()
             "the watcher take changes at their next entry."),
         .Positionals = {},
         .Options = {
-            QCommandLineOption(QStringLiteral("add"), QStringLiteral("add a rule watching for WHEN; prints it as JSON"), QStringLiteral("WHEN")),
-            QCommandLineOption(QStringLiteral("remove"), QStringLiteral("remove the rule with this id"), QStringLiteral("ID")),
-            QCommandLineOption(QStringLiteral("device"), QStringLiteral("the device a rule watches (its key)"), QStringLiteral("KEY")),
-            QCommandLineOption(QStringLiteral("repeater"), QStringLiteral("the repeater of a \"moves-to\" rule (its key)"), QStringLiteral("KEY")),
-            QCommandLineOption(QStringLiteral("notify"), QStringLiteral("action: a desktop notification")),
-            QCommandLineOption(QStringLiteral("command"), QStringLiteral("action: run this command line (may be given several times)"),
-                               QStringLiteral("LINE")),
-            QCommandLineOption(QStringLiteral("post"), QStringLiteral("action: post the entry to this URL (may be given several times)"),
-                               QStringLiteral("URL")),
+            QCommandLineOption(QStringLiteral("add"), Cli::tr("add a rule watching for WHEN; prints it as JSON"), Cli::tr("WHEN")),
+            QCommandLineOption(QStringLiteral("remove"), Cli::tr("remove the rule with this id"), Cli::tr("ID")),
+            QCommandLineOption(QStringLiteral("device"), Cli::tr("the device a rule watches (its key)"), Cli::tr("KEY")),
+            QCommandLineOption(QStringLiteral("repeater"), Cli::tr("the repeater of a \"moves-to\" rule (its key)"), Cli::tr("KEY")),
+            QCommandLineOption(QStringLiteral("notify"), Cli::tr("action: a desktop notification")),
+            QCommandLineOption(QStringLiteral("command"), Cli::tr("action: run this command line (may be given several times)"),
+                               Cli::tr("LINE")),
+            QCommandLineOption(QStringLiteral("post"), Cli::tr("action: post the entry to this URL (may be given several times)"),
+                               Cli::tr("URL")),
         },
-        .Epilogue = QStringLiteral("Exit status: 0 success, 1 no rule with that id or a rules file that cannot be read or\n"
+        .Epilogue = Cli::tr("Exit status: 0 success, 1 no rule with that id or a rules file that cannot be read or\n"
                                    "written, 64 bad usage (a rule that cannot be kept says why)."),
         .MaxArguments = 0,
     };
@@ -69,11 +69,11 @@ int RunRules(const QStringList& iArgs)
     const std::optional<std::string> aAdd = aParser.value(QStringLiteral("add"));
     const std::optional<std::string> aRemove = aParser.value(QStringLiteral("remove"));
     if (aAdd && aRemove)
-        return aParser.badUsage("--add and --remove go one at a time");
+        return aParser.badUsage(Cli::tr("--add and --remove go one at a time"));
     if (!aAdd)
         for (const char* aOnlyWithAdd : { "device", "repeater", "notify", "command", "post" })
             if (aParser.isSet(QString::fromLatin1(aOnlyWithAdd)))
-                return aParser.badUsage("--" + std::string(aOnlyWithAdd) + " describes a rule to add: it needs --add");
+                return aParser.badUsage(Cli::tr("--%1 describes a rule to add: it needs --add").arg(QLatin1String(aOnlyWithAdd)));
 
     const std::string aPath = RulesPath();
     std::string aProblem;
@@ -88,27 +88,27 @@ int RunRules(const QStringList& iArgs)
     }
     // Rewriting a file that did not read whole would lose what it holds.
     if (!aProblem.empty())
-        return Fail(aPath + ": " + aProblem + " (nothing changed)");
+        return Fail(Cli::tr("%1: %2 (nothing changed)").arg(CliArg(aPath), CliArg(aProblem)).toStdString());
 
     if (aRemove)
     {
         bool aOk = false;
         const int aId = QString::fromStdString(*aRemove).toInt(&aOk);
         if (!aOk)
-            return aParser.badUsage("the id \"" + *aRemove + "\" is not a number");
+            return aParser.badUsage(Cli::tr("the id \"%1\" is not a number").arg(CliArg(*aRemove)));
         const auto aIt = std::find_if(aSettings.Rules.begin(), aSettings.Rules.end(), [&](const BvWatchRule& iRule) { return iRule.Id == aId; });
         if (aIt == aSettings.Rules.end())
-            return Fail("no rule " + std::to_string(aId));
+            return Fail(Cli::tr("no rule %1").arg(aId).toStdString());
         aSettings.Rules.erase(aIt);
         if (const std::string aError = SaveWatchSettings(aPath, aSettings); !aError.empty())
-            return Fail("cannot save " + aPath + ": " + aError);
+            return Fail(Cli::tr("cannot save %1: %2").arg(CliArg(aPath), CliArg(aError)).toStdString());
         return CLI_OK;
     }
 
     BvWatchRule aRule;
     const std::optional<BvRuleTrigger> aWhen = RuleTriggerFromText(*aAdd);
     if (!aWhen)
-        return aParser.badUsage("unknown WHEN \"" + *aAdd + "\" (new-device, joins, leaves, moves, moves-to)");
+        return aParser.badUsage(Cli::tr("unknown WHEN \"%1\" (new-device, joins, leaves, moves, moves-to)").arg(CliArg(*aAdd)));
     aRule.When = *aWhen;
     aRule.Device = aParser.value(QStringLiteral("device")).value_or(std::string());
     aRule.Repeater = aParser.value(QStringLiteral("repeater")).value_or(std::string());
@@ -124,13 +124,13 @@ int RunRules(const QStringList& iArgs)
     for (const std::string& aUrl : aParser.values(QStringLiteral("post")))
         aRule.Actions.push_back({ BvActionKind::Post, {}, aUrl });
     if (aRule.When != BvRuleTrigger::MovesTo && !aRule.Repeater.empty())
-        return aParser.badUsage("--repeater goes with \"moves-to\"");
+        return aParser.badUsage(Cli::tr("--repeater goes with \"moves-to\""));
     if (const std::string aWhy = CheckRule(aRule); !aWhy.empty())
-        return aParser.badUsage(aWhy);
+        return aParser.badUsage(aWhy); // the core's reason, as it stands
     aRule.Id = NextRuleId(aSettings);
     aSettings.Rules.push_back(aRule);
     if (const std::string aError = SaveWatchSettings(aPath, aSettings); !aError.empty())
-        return Fail("cannot save " + aPath + ": " + aError);
+        return Fail(Cli::tr("cannot save %1: %2").arg(CliArg(aPath), CliArg(aError)).toStdString());
     std::cout << DumpIndented(WatchRuleJson(aRule), 2) << '\n';
     return CLI_OK;
 }

@@ -4,6 +4,6 @@
 
 int RunSchedule(const QStringList& iArgs)
 {
-    return CliRunSwitch(iArgs, QStringLiteral("schedule"), QStringLiteral("the Wi-Fi scheduler"), BvAction::SchedulerOn, BvAction::SchedulerOff,
+    return CliRunSwitch(iArgs, QStringLiteral("schedule"), Cli::tr("Switches the Wi-Fi scheduler on or off, as the actions tab's buttons do, and prints their text."), BvAction::SchedulerOn, BvAction::SchedulerOff,
                         CliRepeaterSwitch { "scheduler-on", "scheduler-off" });
 }

@@ -30,22 +30,25 @@ CliSignedIn CliSignin()
             Error(aLine);
         return { std::move(aSession), CLI_OK };
     case BvSigninCode::Refused:
-        std::cerr << "belvane-cli: the router refused the password (user \"" << EscapeControls(BvConf::LiveboxUser)
-                  << "\").\n";
+        std::cerr << Cli::tr("belvane-cli: the router refused the password (user \"%1\").").arg(CliArg(EscapeControls(BvConf::LiveboxUser)))
+                  << '\n';
         return { nullptr, CLI_PASSWORD_REFUSED };
     case BvSigninCode::LockedOut:
-        std::cerr << "belvane-cli: the router refuses sign-in for " << aOutcome._wait.count()
-                  << " s after too many failed attempts; try again later.\n";
+        std::cerr << Cli::tr("belvane-cli: the router refuses sign-in for %1 s after too many failed attempts; try again later.")
+                         .arg(aOutcome._wait.count())
+                  << '\n';
         return { nullptr, CLI_PASSWORD_REFUSED };
     case BvSigninCode::Unreachable:
-        std::cerr << "belvane-cli: the router at " << EscapeControls(BvConf::LiveboxURL) << " cannot be reached"
-                  << Reason(aOutcome._reason) << ".\n";
+        std::cerr << Cli::tr("belvane-cli: the router at %1 cannot be reached%2.")
+                         .arg(CliArg(EscapeControls(BvConf::LiveboxURL)), CliArg(Reason(aOutcome._reason)))
+                  << '\n';
         return { nullptr, CLI_UNREACHABLE };
     case BvSigninCode::Failed:
         break;
     }
-    std::cerr << "belvane-cli: the sign-in to the router at " << EscapeControls(BvConf::LiveboxURL) << " failed"
-              << Reason(aOutcome._reason) << ".\n";
+    std::cerr << Cli::tr("belvane-cli: the sign-in to the router at %1 failed%2.")
+                     .arg(CliArg(EscapeControls(BvConf::LiveboxURL)), CliArg(Reason(aOutcome._reason)))
+              << '\n';
     return { nullptr, CLI_REQUEST_FAILED };
 }
 
@@ -66,7 +69,9 @@ BvRequestFn CliRouter::request() const
 
 int CliRequestFailed(const std::string& iPath, const BvReply& iReply)
 {
-    std::cerr << "belvane-cli: the request " << EscapeControls(iPath) << " failed"
-              << Reason(iReply.ok() ? std::string("no usable \"status\" in the reply") : iReply._reason) << ".\n";
+    std::cerr << Cli::tr("belvane-cli: the request %1 failed%2.")
+                     .arg(CliArg(EscapeControls(iPath)),
+                          CliArg(Reason(iReply.ok() ? Cli::tr("no usable \"status\" in the reply").toStdString() : iReply._reason)))
+              << '\n';
     return CLI_REQUEST_FAILED;
 }

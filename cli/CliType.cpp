@@ -11,19 +11,19 @@ int RunType(const QStringList& iArgs)
 {
     CliParser aParser({
         .Command = QStringLiteral("type"),
-        .Arguments = QStringLiteral("KEY TYPE"),
-        .Description = QStringLiteral("Sets the device type the router records for a device; the type key is sent as given."),
-        .Positionals = { { QStringLiteral("KEY"), QStringLiteral("the device's key (its MAC address)") },
-                         { QStringLiteral("TYPE"), QStringLiteral("the type key, such as Computer") } },
+        .Arguments = Cli::tr("KEY TYPE"),
+        .Description = Cli::tr("Sets the device type the router records for a device; the type key is sent as given."),
+        .Positionals = { { Cli::tr("KEY"), Cli::tr("the device's key (its MAC address)") },
+                         { Cli::tr("TYPE"), Cli::tr("the type key, such as Computer") } },
         .Options = {},
-        .Epilogue = QString::fromLatin1(CLI_ROUTER_EXITS),
+        .Epilogue = Cli::tr(CLI_ROUTER_EXITS),
         .MaxArguments = 2,
     });
     if (const std::optional<int> aExit = aParser.parse(iArgs))
         return *aExit;
     const std::vector<std::string> aArgs = aParser.arguments();
     if (aArgs.size() != 2)
-        return aParser.badUsage("a device key and a type key are needed");
+        return aParser.badUsage(Cli::tr("a device key and a type key are needed"));
     CliSignedIn aSignedIn = CliSignin();
     if (!aSignedIn.Session)
         return aSignedIn.Exit;
@@ -33,6 +33,6 @@ int RunType(const QStringList& iArgs)
         Error(aResult.Message);
         return CLI_REQUEST_FAILED;
     }
-    std::cout << aResult.Message << '\n';
+    std::cout << CliShown(aResult.Message) << '\n';
     return CLI_OK;
 }

@@ -66,7 +66,7 @@ CliSyntax WatchSyntax()
     return {
         .Command = QStringLiteral("watch"),
         .Arguments = QString(),
-        .Description = QStringLiteral(
+        .Description = Cli::tr(
             "Watches the router without the window: signs in, follows its device event channel (after a\n"
             "reboot or an expired context it signs in again and reloads the device list), journals every\n"
             "arrival, departure, move, new name and address in the presence journal and runs the watch\n"
@@ -80,21 +80,21 @@ CliSyntax WatchSyntax()
             "address is given; port 0: any free port, told on the error output)."),
         .Positionals = {},
         .Options = {
-            QCommandLineOption(QStringLiteral("config"), QStringLiteral("the configuration folder to use (one watcher per router)"),
-                               QStringLiteral("DIR")),
-            QCommandLineOption(QStringLiteral("journal"), QStringLiteral("the journal file (default: Journal.sqlite in the configuration folder)"),
-                               QStringLiteral("FILE")),
-            QCommandLineOption(QStringLiteral("rules"), QStringLiteral("the watch rules file (default: WatchRules.txt in the configuration folder)"),
-                               QStringLiteral("FILE")),
-            QCommandLineOption(QStringLiteral("metrics"), QStringLiteral("serve the metrics page at this address (127.0.0.1:9105, :9105)"),
-                               QStringLiteral("HOST:PORT")),
+            QCommandLineOption(QStringLiteral("config"), Cli::tr("the configuration folder to use (one watcher per router)"),
+                               Cli::tr("DIR")),
+            QCommandLineOption(QStringLiteral("journal"), Cli::tr("the journal file (default: Journal.sqlite in the configuration folder)"),
+                               Cli::tr("FILE")),
+            QCommandLineOption(QStringLiteral("rules"), Cli::tr("the watch rules file (default: WatchRules.txt in the configuration folder)"),
+                               Cli::tr("FILE")),
+            QCommandLineOption(QStringLiteral("metrics"), Cli::tr("serve the metrics page at this address (127.0.0.1:9105, :9105)"),
+                               Cli::tr("HOST:PORT")),
             QCommandLineOption(QStringLiteral("router-name"),
-                               QStringLiteral("the router's name in the metrics' \"router\" label (default: the host of its URL)"),
-                               QStringLiteral("NAME")),
-            QCommandLineOption(QStringLiteral("count"), QStringLiteral("stop after N journal entries"), QStringLiteral("N")),
-            QCommandLineOption(QStringLiteral("for"), QStringLiteral("stop after this many seconds"), QStringLiteral("SECONDS")),
+                               Cli::tr("the router's name in the metrics' \"router\" label (default: the host of its URL)"),
+                               Cli::tr("NAME")),
+            QCommandLineOption(QStringLiteral("count"), Cli::tr("stop after N journal entries"), Cli::tr("N")),
+            QCommandLineOption(QStringLiteral("for"), Cli::tr("stop after this many seconds"), Cli::tr("SECONDS")),
         },
-        .Epilogue = QStringLiteral("Exit status: 0 when it stopped as asked (N entries, the time, SIGINT or SIGTERM),\n"
+        .Epilogue = Cli::tr("Exit status: 0 when it stopped as asked (N entries, the time, SIGINT or SIGTERM),\n"
                                    "1 when the metrics address cannot be listened on, 64 bad usage."),
         .MaxArguments = 0,
     };
@@ -477,7 +477,7 @@ int RunWatch(const QStringList& iArgs)
     {
         const std::optional<long long> aNumber = PositiveNumber(*aGiven);
         if (!aNumber)
-            return aParser.badUsage("the count \"" + *aGiven + "\" is not a whole number above 0");
+            return aParser.badUsage(Cli::tr("the count \"%1\" is not a whole number above 0").arg(CliArg(*aGiven)));
         aCount = *aNumber;
     }
     long long aSeconds = 0;
@@ -485,7 +485,7 @@ int RunWatch(const QStringList& iArgs)
     {
         const std::optional<long long> aNumber = PositiveNumber(*aGiven);
         if (!aNumber || *aNumber > 100LL * 365 * 86400)
-            return aParser.badUsage("the time \"" + *aGiven + "\" is not a whole number of seconds above 0");
+            return aParser.badUsage(Cli::tr("the time \"%1\" is not a whole number of seconds above 0").arg(CliArg(*aGiven)));
         aSeconds = *aNumber;
     }
     std::optional<CliListenAddress> aListen;
@@ -493,12 +493,12 @@ int RunWatch(const QStringList& iArgs)
     {
         aListen = CliReadListenAddress(*aGiven);
         if (!aListen)
-            return aParser.badUsage("the metrics address \"" + *aGiven + "\" does not read (HOST:PORT, :PORT)");
+            return aParser.badUsage(Cli::tr("the metrics address \"%1\" does not read (HOST:PORT, :PORT)").arg(CliArg(*aGiven)));
     }
     if (const std::optional<std::string> aDir = aParser.value(QStringLiteral("config")))
     {
         if (aDir->empty())
-            return aParser.badUsage("the configuration folder is empty");
+            return aParser.badUsage(Cli::tr("the configuration folder is empty"));
         BvConf::setConfigDirectory(*aDir);
     }
 

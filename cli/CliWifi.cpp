@@ -4,6 +4,6 @@
 
 int RunWifi(const QStringList& iArgs)
 {
-    return CliRunSwitch(iArgs, QStringLiteral("wifi"), QStringLiteral("Wi-Fi"), BvAction::WifiOn, BvAction::WifiOff,
+    return CliRunSwitch(iArgs, QStringLiteral("wifi"), Cli::tr("Switches Wi-Fi on or off, as the actions tab's buttons do, and prints their text."), BvAction::WifiOn, BvAction::WifiOff,
                         CliRepeaterSwitch { "wifi-on", "wifi-off" });
 }

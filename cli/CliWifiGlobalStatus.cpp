@@ -28,7 +28,7 @@ int RunWifiGlobalStatus(const QStringList& iArgs)
 {
     CliParser aParser(CliPlainSyntax(
         QStringLiteral("wifi-global-status"),
-        QStringLiteral("Prints the Wi-Fi global status of the router and its repeaters as JSON indented by 2: {\"AccessPoints\": [names],\n"
+        Cli::tr("Prints the Wi-Fi global status of the router and its repeaters as JSON indented by 2: {\"AccessPoints\": [names],\n"
                        "\"Rows\": [{\"Interface\": row title, \"Cells\": [\"Yes\", \"No\", \"Error\", ... per access point]}]}.\n"
                        "A repeater not accepted for the router's account shows \"Not signed\" (see --trust of the repeater\n"
                        "commands). When the router's device list cannot be read, the router's column is printed alone\n"
@@ -44,7 +44,7 @@ int RunWifiGlobalStatus(const QStringList& iArgs)
     if (aList.Exit != CLI_OK)
     {
         // The router's column is known all the same; the failed request has said why.
-        std::cerr << "belvane-cli: the repeaters are not shown: the router's device list could not be read.\n";
+        std::cerr << Cli::tr("belvane-cli: the repeaters are not shown: the router's device list could not be read.") << '\n';
         std::cout << DumpIndented(WifiGlobalStatusJson(WifiGlobalStatus(aLivebox, {}), aModel), 2) << '\n';
         return aList.Exit;
     }

@@ -17,13 +17,13 @@ CliSyntax WifiStatusSyntax()
     return {
         .Command = QStringLiteral("wifi-status"),
         .Arguments = QString(),
-        .Description = QStringLiteral(
+        .Description = Cli::tr(
             "Signs in to the router of the configuration file and prints its Wi-Fi status record as one JSON\n"
             "object indented by 2: each key's code is \"Y\" (on), \"N\" (off) or \"E\" (its query failed). With\n"
             "--repeater, the record of that repeater as the Wi-Fi global status shows it (no guest keys)."),
         .Positionals = {},
-        .Options = CliRepeaterOptions(QStringLiteral("read the record")),
-        .Epilogue = QString::fromLatin1(CLI_TRUST_HELP) + QStringLiteral("\n\n") + QString::fromLatin1(CLI_REPEATER_EXITS),
+        .Options = CliRepeaterOptions(Cli::tr("read the record")),
+        .Epilogue = Cli::tr(CLI_TRUST_HELP) + QStringLiteral("\n\n") + Cli::tr(CLI_REPEATER_EXITS),
         .MaxArguments = 0,
     };
 }

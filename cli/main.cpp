@@ -6,6 +6,8 @@
 #include "Cli.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
 
 #include <iostream>
 #include <sstream>
@@ -39,32 +41,32 @@ int RunWatch(const QStringList& iArgs);
 namespace
 {
 const CliCommand COMMANDS[] = {
-    { "config", "edit the configuration file of the configuration folder", RunConfig },
-    { "call", "sign in and make one service request, e.g. call DeviceInfo:get\n"
-              "(--repeater KEY: on that repeater's own session)", RunCall },
-    { "devices", "list the router's devices as the device list shows them", RunDevices },
-    { "device", "show one device's information page", RunDevice },
-    { "block", "block a device through the time-of-day schedule", RunBlock },
-    { "unblock", "lift the block of a device", RunUnblock },
-    { "name", "set or remove a device's local and router names", RunName },
-    { "type", "set the device type the router records", RunType },
-    { "events", "print the router's device events as they come, one JSON object per line", RunEvents },
-    { "wifi", "switch Wi-Fi on or off", RunWifi },
-    { "guest", "switch the guest Wi-Fi on or off", RunGuest },
-    { "schedule", "switch the Wi-Fi scheduler on or off", RunSchedule },
-    { "ring", "ring the phones", RunRing },
-    { "led", "show the state of the front-panel LEDs", RunLed },
-    { "reboot", "reboot the router (needs --yes)", RunReboot },
-    { "reboot-history", "list the router's reboots as JSON", RunRebootHistory },
-    { "wifi-global-status", "show the Wi-Fi global status of the router and its repeaters as JSON", RunWifiGlobalStatus },
-    { "export", "write the router's eight information pages as the information tab exports them\n"
-                "(--repeater KEY: a repeater's three pages)", RunExport },
-    { "wifi-status", "print the router's Wi-Fi status record as JSON", RunWifiStatus },
-    { "repeaters", "list the Wi-Fi repeaters among the router's devices as JSON", RunRepeaters },
-    { "journal", "print the presence journal's entries (who joined, left, moved...), as JSON lines or CSV", RunJournal },
-    { "rules", "list the watch rules as JSON, or add (--add WHEN ...) or remove (--remove ID) one", RunRules },
-    { "watch", "watch the router without the window: journal, watch rules, one JSON line per entry,\n"
-               "metrics for Prometheus (--metrics HOST:PORT)", RunWatch },
+    { "config", QT_TRANSLATE_NOOP("Cli", "edit the configuration file of the configuration folder"), RunConfig },
+    { "call", QT_TRANSLATE_NOOP("Cli", "sign in and make one service request, e.g. call DeviceInfo:get\n"
+                                       "(--repeater KEY: on that repeater's own session)"), RunCall },
+    { "devices", QT_TRANSLATE_NOOP("Cli", "list the router's devices as the device list shows them"), RunDevices },
+    { "device", QT_TRANSLATE_NOOP("Cli", "show one device's information page"), RunDevice },
+    { "block", QT_TRANSLATE_NOOP("Cli", "block a device through the time-of-day schedule"), RunBlock },
+    { "unblock", QT_TRANSLATE_NOOP("Cli", "lift the block of a device"), RunUnblock },
+    { "name", QT_TRANSLATE_NOOP("Cli", "set or remove a device's local and router names"), RunName },
+    { "type", QT_TRANSLATE_NOOP("Cli", "set the device type the router records"), RunType },
+    { "events", QT_TRANSLATE_NOOP("Cli", "print the router's device events as they come, one JSON object per line"), RunEvents },
+    { "wifi", QT_TRANSLATE_NOOP("Cli", "switch Wi-Fi on or off"), RunWifi },
+    { "guest", QT_TRANSLATE_NOOP("Cli", "switch the guest Wi-Fi on or off"), RunGuest },
+    { "schedule", QT_TRANSLATE_NOOP("Cli", "switch the Wi-Fi scheduler on or off"), RunSchedule },
+    { "ring", QT_TRANSLATE_NOOP("Cli", "ring the phones"), RunRing },
+    { "led", QT_TRANSLATE_NOOP("Cli", "show the state of the front-panel LEDs"), RunLed },
+    { "reboot", QT_TRANSLATE_NOOP("Cli", "reboot the router (needs --yes)"), RunReboot },
+    { "reboot-history", QT_TRANSLATE_NOOP("Cli", "list the router's reboots as JSON"), RunRebootHistory },
+    { "wifi-global-status", QT_TRANSLATE_NOOP("Cli", "show the Wi-Fi global status of the router and its repeaters as JSON"), RunWifiGlobalStatus },
+    { "export", QT_TRANSLATE_NOOP("Cli", "write the router's eight information pages as the information tab exports them\n"
+                                         "(--repeater KEY: a repeater's three pages)"), RunExport },
+    { "wifi-status", QT_TRANSLATE_NOOP("Cli", "print the router's Wi-Fi status record as JSON"), RunWifiStatus },
+    { "repeaters", QT_TRANSLATE_NOOP("Cli", "list the Wi-Fi repeaters among the router's devices as JSON"), RunRepeaters },
+    { "journal", QT_TRANSLATE_NOOP("Cli", "print the presence journal's entries (who joined, left, moved...), as JSON lines or CSV"), RunJournal },
+    { "rules", QT_TRANSLATE_NOOP("Cli", "list the watch rules as JSON, or add (--add WHEN ...) or remove (--remove ID) one"), RunRules },
+    { "watch", QT_TRANSLATE_NOOP("Cli", "watch the router without the window: journal, watch rules, one JSON line per entry,\n"
+                                        "metrics for Prometheus (--metrics HOST:PORT)"), RunWatch },
 };
 
 const CliCommand* FindCommand(const QString& iName)
@@ -79,21 +81,19 @@ std::string UsageText()
 {
     QList<std::pair<QString, QString>> aCommands;
     for (const CliCommand& aCommand : COMMANDS)
-        aCommands.append({ QString::fromLatin1(aCommand.Name), QString::fromUtf8(aCommand.Summary) });
-    return "Usage: belvane-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
-           "       belvane-cli COMMAND --help\n"
-           "\n"
-           "Commands:\n"
+        aCommands.append({ QString::fromLatin1(aCommand.Name), Cli::tr(aCommand.Summary) });
+    return Cli::tr("Usage: belvane-cli COMMAND [OPTIONS] [ARGUMENTS]\n"
+                   "       belvane-cli COMMAND --help").toStdString()
+        + "\n\n" + Cli::tr("Commands:").toStdString() + "\n"
         + CliHelpColumns(aCommands)
+        + "\n" + Cli::tr("Options:").toStdString() + "\n"
+        + CliHelpColumns({ { QStringLiteral("-h, --help"), Cli::tr("show this help") },
+                           { QStringLiteral("--help-all"), Cli::tr("show this help and then every command's help") },
+                           { QStringLiteral("--version"), Cli::tr("show the version") } })
         + "\n"
-          "Options:\n"
-        + CliHelpColumns({ { QStringLiteral("-h, --help"), QStringLiteral("show this help") },
-                           { QStringLiteral("--help-all"), QStringLiteral("show this help and then every command's help") },
-                           { QStringLiteral("--version"), QStringLiteral("show the version") } })
-        + "\n"
-          "Exit status of call, devices and events: 0 success, 1 request failed, 2 password refused,\n"
-          "3 router unreachable; 64 bad usage. With --repeater, 1 also when the router lists no repeater\n"
-          "with that key, 2 and 3 also for the repeater (an inactive repeater is unreachable).\n";
+        + Cli::tr("Exit status of call, devices and events: 0 success, 1 request failed, 2 password refused,\n"
+                  "3 router unreachable; 64 bad usage. With --repeater, 1 also when the router lists no repeater\n"
+                  "with that key, 2 and 3 also for the repeater (an inactive repeater is unreachable).\n").toStdString();
 }
 
 // A command's --help, as the command prints it.
@@ -112,7 +112,7 @@ std::string CommandHelp(const CliCommand& iCommand)
 // subsection.
 std::string HelpAllText()
 {
-    std::string aText = UsageText() + "\n*Commands*\n";
+    std::string aText = UsageText() + "\n*" + Cli::tr("Commands").toStdString() + "*\n";
     for (const CliCommand& aCommand : COMMANDS)
     {
         aText += "\n" + std::string(aCommand.Name) + ":\n";
@@ -123,17 +123,41 @@ std::string HelpAllText()
     return aText;
 }
 
-int BadUsage(const std::string& iText)
+int BadUsage(const QString& iText)
 {
-    std::cerr << "belvane-cli: " << EscapeControls(iText) << " (see belvane-cli --help)\n";
+    // The text may quote what was typed, which can hold anything.
+    std::cerr << Cli::tr("belvane-cli: %1 (see belvane-cli --help)").arg(CliArg(EscapeControls(iText.toStdString()))) << '\n';
     return CLI_USAGE;
 }
+
+// What the system's locale asks for messages, as the C library reads it.
+QByteArray MessagesLocale()
+{
+    for (const char* aName : { "LC_ALL", "LC_MESSAGES", "LANG" })
+        if (const QByteArray aValue = qgetenv(aName); !aValue.isEmpty())
+            return aValue;
+    return {};
+}
+}
+
+void CliLoadTranslation()
+{
+    // Untranslated means "C": a script that sets LC_ALL=C gets English even in a session whose
+    // LANGUAGE lists French, as with every program of the system.
+    const QByteArray aMessages = MessagesLocale();
+    if (aMessages.isEmpty() || aMessages == "C" || aMessages.startsWith("C.") || aMessages == "POSIX")
+        return;
+    // The catalogues are built into the program (qt_add_translations): nothing to install beside it.
+    static QTranslator sTranslator;
+    if (sTranslator.load(QLocale(), QStringLiteral("belvane-cli"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(&sTranslator);
 }
 
 int main(int argc, char** argv)
 {
     // Qt's core classes (files, time zones, the parser) want an application object; no event loop runs.
     QCoreApplication aApp(argc, argv);
+    CliLoadTranslation();
 
     // The program's own options come before the command; everything after the command is its own.
     QCommandLineParser aParser;
@@ -146,7 +170,7 @@ int main(int argc, char** argv)
     {
         const QStringList aUnknown = aParser.unknownOptionNames();
         const QString aName = aUnknown.isEmpty() ? QString() : aUnknown.front();
-        return BadUsage("unknown option \"" + std::string(aName.size() == 1 ? "-" : "--") + aName.toStdString() + "\"");
+        return BadUsage(Cli::tr("unknown option \"%1\"").arg((aName.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + aName));
     }
     if (aParser.isSet(aHelp))
     {
@@ -181,9 +205,9 @@ int main(int argc, char** argv)
         }
         if (const CliCommand* aCommand = FindCommand(aArgs.front()))
             return aCommand->Run({ QStringLiteral("--help") });
-        return BadUsage("unknown command \"" + aArgs.front().toStdString() + "\"");
+        return BadUsage(Cli::tr("unknown command \"%1\"").arg(aArgs.front()));
     }
     if (const CliCommand* aCommand = FindCommand(aName))
         return aCommand->Run(aArgs);
-    return BadUsage("unknown command \"" + aName.toStdString() + "\"");
+    return BadUsage(Cli::tr("unknown command \"%1\"").arg(aName));
 }

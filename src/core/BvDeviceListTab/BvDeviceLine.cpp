@@ -115,13 +115,13 @@ std::size_t TextWidth(std::string_view iText)
 }
 }
 
-std::string DeviceLinesToText(const std::vector<BvDeviceLine>& iLines)
+std::string DeviceLinesToText(const std::vector<BvDeviceLine>& iLines, const BvDeviceTextWords& iWords)
 {
     std::vector<std::array<std::string, 7>> aRows;
-    aRows.push_back({ "Name", "Livebox Name", "MAC", "IP", "Link", "Active", "Type" });
+    aRows.push_back(iWords.Headers);
     for (const BvDeviceLine& aLine : iLines)
-        aRows.push_back({ aLine.LocalName.value_or(UNKNOWN_NAME), aLine.LBName, aLine.MAC, aLine.IPv4, aLine.Link,
-                          aLine.Active ? "yes" : "no", aLine.TypeKey });
+        aRows.push_back({ aLine.LocalName.value_or(iWords.Unknown), aLine.LBName, aLine.MAC, aLine.IPv4, aLine.Link,
+                          aLine.Active ? iWords.Yes : iWords.No, aLine.TypeKey });
 
     std::array<std::size_t, 7> aWidths {};
     for (const auto& aRow : aRows)

@@ -8,6 +8,7 @@
 
 #include <QtGlobal>
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <optional>
@@ -65,5 +66,15 @@ void SortDeviceLinesForLoad(std::vector<BvDeviceLine>& ioLines);
 // (local name or null), "LBName", "MAC", "IP", "Link", "Active", "Type".
 Json DeviceLinesToJson(const std::vector<BvDeviceLine>& iLines);
 
-// The device list as an aligned text table with a header line.
-std::string DeviceLinesToText(const std::vector<BvDeviceLine>& iLines);
+// The words of the text table that are not the devices' own: the column headers, the activity and the
+// name of a device the name table lacks. English unless the companion gives their translation.
+struct BvDeviceTextWords
+{
+    std::array<std::string, 7> Headers { "Name", "Livebox Name", "MAC", "IP", "Link", "Active", "Type" };
+    std::string Yes = "yes";
+    std::string No = "no";
+    std::string Unknown = UNKNOWN_NAME;
+};
+
+// The device list as an aligned text table with a header line (columns aligned by characters).
+std::string DeviceLinesToText(const std::vector<BvDeviceLine>& iLines, const BvDeviceTextWords& iWords = {});
