@@ -13,7 +13,7 @@
 // a program started from the installed package offers no way to do. The simulator may be the installed
 // one (--sim).
 //
-// Usage: bv-e2e --sim PATH [--pictures DIR] [--lang fr] [--keep] [--display]
+// Usage: bv-e2e --sim PATH [--pictures DIR] [--lang fr] [--keep] [--display] [--sim-arg ARG]...
 // BELVANE_PICTURES names the pictures' folder when --pictures is not given; otherwise they stay in the
 // test's scratch folder (kept with --keep, or when the test fails).
 
@@ -609,6 +609,9 @@ void WindowWatch::poll()
         }
         _script.fail("unexpected window " + Describe(aWindow)
                      + (_expected.empty() ? std::string() : ", instead of " + _expected.front().What));
+        // It came in the place of the one expected, which will not come any more.
+        if (!_expected.empty())
+            _expected.pop_front();
         QPointer<QWidget> aGuard = aWindow;
         QTimer::singleShot(0, this, [aGuard] {
             if (auto* aDialog = qobject_cast<QDialog*>(aGuard.data()))
@@ -889,7 +892,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption aLangOption("lang", "The language of the window (a translation the build made: fr).", "LANG");
     const QCommandLineOption aKeepOption("keep", "Keep the test's folder (it is kept when the test fails).");
     const QCommandLineOption aDisplayOption("display", "Use the display in DISPLAY instead of an X server of its own.");
-    aParser.addOptions({ aSimOption, aPicturesOption, aLangOption, aKeepOption, aDisplayOption });
+    const QCommandLineOption aSimArgOption("sim-arg", "One more argument for belvane-sim (a fault to see the test fail on).", "ARG");
+    aParser.addOptions({ aSimOption, aPicturesOption, aLangOption, aKeepOption, aDisplayOption, aSimArgOption });
     if (!aParser.parse(aArguments) || !aParser.isSet(aSimOption))
     {
         std::cerr << "bv-e2e: " << (aParser.errorText().isEmpty() ? QStringLiteral("--sim is needed") : aParser.errorText()).toStdString()
@@ -959,9 +963,10 @@ int main(int argc, char* argv[])
     BvIcon::load();
 
     BvSimProcess aSim;
-    const QStringList aSimArguments { QStringLiteral("--password"), QString::fromStdString(PASSWORD),
+    QStringList aSimArguments { QStringLiteral("--password"), QString::fromStdString(PASSWORD),
                                       QStringLiteral("--repeaters"), QString::number(REPEATERS),
                                       QStringLiteral("--repeater-net"), QString::fromStdString(BvRepeaterNet()) };
+    aSimArguments << aParser.values(aSimArgOption);
     if (!aSim.start(aSimProgram, aSimArguments, aFolder, Log))
     {
         aScratch.setAutoRemove(false);
