@@ -47,6 +47,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -346,8 +347,10 @@ struct ButtonStep
 class Script
 {
 public:
-    Script(QString iPictures, QString iExports)
-        : _pictures(std::move(iPictures))
+    // iRepeaterName: the name the user gives a repeater, in the window's language.
+    Script(QString iPictures, QString iExports, QString iRepeaterName)
+        : _repeaterName(std::move(iRepeaterName))
+        , _pictures(std::move(iPictures))
         , _exports(std::move(iExports))
         , _watch(*this)
     {
@@ -572,6 +575,7 @@ private:
     }
     std::string repeaterKey() const { return _window->_repeaters.at(0)->_key; }
 
+    QString _repeaterName;
     QString _pictures;
     QString _exports;
     WindowWatch _watch;
@@ -747,9 +751,9 @@ void Script::deviceInformationTab()
     checkTexts(_window.get(), "device information");
 
     const auto Loaded = [aPage] { return aPage->rowCount() > 0; };
-    const auto Names = dialog<SetDeviceNameDialog>("the name dialog", QStringLiteral("device-name"), [](SetDeviceNameDialog* iDialog) {
+    const auto Names = dialog<SetDeviceNameDialog>("the name dialog", QStringLiteral("device-name"), [this](SetDeviceNameDialog* iDialog) {
         iDialog->_nameCheckBox->setChecked(true);
-        iDialog->_nameEdit->setText(QStringLiteral("Living room repeater"));
+        iDialog->_nameEdit->setText(_repeaterName);
         iDialog->_liveboxNameCheckBox->setChecked(true);
         iDialog->_liveboxNameEdit->setText(QStringLiteral("Repeater-Salon"));
         iDialog->accept();
@@ -764,7 +768,7 @@ void Script::deviceInformationTab()
                  { { "refresh", {}, Loaded },
                    // The name shows in the device list at once.
                    { "assign name", { Names, statusBox() }, [this, Loaded] {
-                         return Loaded() && HasCell(_window->deviceList()._deviceList, QStringLiteral("Living room repeater"));
+                         return Loaded() && HasCell(_window->deviceList()._deviceList, _repeaterName);
                      } },
                    { "assign type", { aTypes, statusBox() }, Loaded },
                    { "block", { statusBox(QStringLiteral("status")) } },
@@ -939,7 +943,11 @@ int main(int argc, char* argv[])
         Log("display " + aDisplay);
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("XDG_RUNTIME_DIR", (aFolder + QStringLiteral("/tmp")).toLocal8Bit());
+    // The session's runtime folder, private as the desktop makes it.
+    const QString aRuntime = aFolder + QStringLiteral("/runtime");
+    QDir().mkpath(aRuntime);
+    QFile::setPermissions(aRuntime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", aRuntime.toLocal8Bit());
     qunsetenv("WAYLAND_DISPLAY");
     const QString aLanguage = aParser.value(aLangOption);
     if (!aLanguage.isEmpty())
@@ -975,7 +983,8 @@ int main(int argc, char* argv[])
 
     QElapsedTimer aElapsed;
     aElapsed.start();
-    Script aScript(aPictures, aFolder + QStringLiteral("/exports"));
+    Script aScript(aPictures, aFolder + QStringLiteral("/exports"),
+                   aLanguage == QStringLiteral("fr") ? QStringLiteral("Répéteur du salon") : QStringLiteral("Living room repeater"));
     aScript.run(QString::fromStdString(aSim.url()));
     aScript.closeWindow();
     if (!aSim.stop())
