@@ -781,9 +781,20 @@ void Script::eventsTab()
     QWidget* aTab = tab(MonitorTab::DeviceEvents);
     QTableWidget* aEvents = _window->_eventList;
     act("show the events", [&] { showTab(aTab); });
-    // The router's live events: the device of the latest one has at least that one.
-    await("a router event", [this] { return !_window->_lastEventDeviceKey.empty(); });
-    const std::string aKey = _window->_lastEventDeviceKey;
+    // The router's live events: the listed device with the most of them, once a few have come.
+    std::string aKey;
+    await("the router's events", [&] {
+        std::size_t aMost = 2;
+        for (int aRow = 0; aRow < _window->_eventDList->rowCount(); ++aRow)
+            if (const QTableWidgetItem* aItem = _window->_eventDList->item(aRow, 0))
+                if (const BvEventRecord* aRecord = _window->events()._eventBuffer.find(aItem->text().toStdString());
+                    aRecord && aRecord->Events.size() > aMost)
+                {
+                    aMost = aRecord->Events.size();
+                    aKey = aItem->text().toStdString();
+                }
+        return !aKey.empty();
+    });
     act("select a device for its events", [&] { selectDevice(_window->_eventDList, aKey, DSelCol::Name); }, {},
         [aEvents] { return aEvents->rowCount() > 0; });
     SelectFirstLine(aEvents);
