@@ -851,19 +851,20 @@ void Script::repeaterTab(std::size_t iIndex)
         { "reboot history", { dialog<RebootHistoryDialog>("the reboot history", iIndex == 0 ? QStringLiteral("repeater-reboot-history") : QString()) } },
         { "sign in again", { question(QMessageBox::Ok) },
           [&aHandler] { return aHandler.isSigned() && !aHandler.isSigningIn(); } },
-        Page("repeater page"),
+        Page("repeater page"),   // REPEATER_PAGE
         Page("wifi page"),
         Page("lan page"),
         { "export", { saveAs(aFolder) }, [this, aFolder] { return exported(aFolder); } },
     };
     // First the repeater's own page, with the interfaces' rates beside it, for the picture.
+    constexpr std::size_t REPEATER_PAGE = 7;
     const QList<QPushButton*> aButtons = aTab->findChildren<QPushButton*>();
     if (aButtons.size() == static_cast<qsizetype>(aSteps.size()))
     {
         act(aName + ": its page first", [&] {
             aPage->setRowCount(0);
-            aButtons[7]->click();
-        }, {}, aSteps[7].Done);
+            aButtons[REPEATER_PAGE]->click();
+        }, {}, aSteps[REPEATER_PAGE].Done);
         QTableWidget* aStats = aHandler._statsList;
         await(aName + "'s rates", [aStats] { return HasText(aStats, StatsCol::DownRate); });
         picture(_window.get(), iIndex == 0 ? QStringLiteral("repeater") : QStringLiteral("repeater-%1").arg(iIndex + 1));

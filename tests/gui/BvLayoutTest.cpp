@@ -22,6 +22,7 @@
 #include "gui/BvInfoTab/BvInfo.h"
 #include "SimServer.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -34,6 +35,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace shelltest;
@@ -329,5 +331,54 @@ TEST_F(LayoutTest, DialogsShowTheirWidestValuesWhole)
         for (const QLabel* aLabel : aDialog->findChildren<QLabel*>())
             EXPECT_GE(aLabel->width(), aLabel->sizeHint().width()) << aLabel->text().toStdString();
         SavePicture(aDialog, aDialog == &aNames ? QStringLiteral("name-dialog") : QStringLiteral("type-dialog"));
+    }
+}
+
+// The check the end-to-end test runs over every window: each kind of widget it looks at is reported when
+// too small for its text, and left alone when its text fits.
+TEST(ShownTexts, WidgetsTooSmallForTheirTextAreCut)
+{
+    SetApplicationStyle();
+    struct Case
+    {
+        const char* Kind;
+        std::function<QWidget*(QWidget*)> Make;
+    };
+    const QString LONG = QStringLiteral("A text far longer than the room it was given");
+    const std::vector<Case> CASES = {
+        { "QLabel", [&](QWidget* iParent) { return new QLabel(LONG, iParent); } },
+        { "QLabel", [&](QWidget* iParent) {
+              auto* aLabel = new QLabel(LONG + QStringLiteral(" ") + LONG, iParent);
+              aLabel->setWordWrap(true);
+              return aLabel;
+          } },
+        { "QPushButton", [&](QWidget* iParent) { return new QPushButton(LONG, iParent); } },
+        { "QCheckBox", [&](QWidget* iParent) { return new QCheckBox(LONG, iParent); } },
+        { "tab bar", [&](QWidget* iParent) {
+              auto* aTabs = new QTabWidget(iParent);
+              for (int aIndex = 0; aIndex < 8; ++aIndex)
+                  aTabs->addTab(new QWidget(aTabs), LONG);
+              return aTabs;
+          } },
+    };
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.Kind);
+        QWidget aWindow;
+        QWidget* aWidget = aCase.Make(&aWindow);
+        aWindow.show();
+        for (const int aWidth : { 60, 4000 })
+        {
+            aWidget->setGeometry(0, 0, aWidth, aWidget->sizeHint().height());
+            Pump(20ms);
+            const std::vector<std::string> aCut = BvCutWidgetTexts(&aWindow, "window");
+            if (aWidth < 100)
+            {
+                ASSERT_EQ(aCut.size(), 1u) << ::testing::PrintToString(aCut);
+                EXPECT_NE(aCut[0].find(aCase.Kind), std::string::npos) << aCut[0];
+            }
+            else
+                EXPECT_EQ(aCut, std::vector<std::string> {});
+        }
     }
 }
