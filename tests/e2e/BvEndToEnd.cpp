@@ -189,10 +189,13 @@ std::string BlankReason(const QImage& iImage)
     return {};
 }
 
-// iImage in at most 256 colours, for a small PNG: the 256 commonest colours of a window (its
-// backgrounds, text and frames, and the shades of their edges) stand for the rare ones nearest them.
+// iImage in at most 256 colours, for a small PNG. A window's picture has a few flat colours (backgrounds,
+// text, frames) and the shades of their edges: the palette takes colours by how common they are, but
+// skips one close to a colour it has, so that a rare colour of its own (a red value, an icon) keeps its
+// place; the shades go to the colours nearest them.
 QImage Indexed(const QImage& iImage)
 {
+    constexpr long CLOSE = 3 * 12 * 12;
     const QImage aImage = iImage.convertToFormat(QImage::Format_RGB32);
     std::unordered_map<QRgb, long> aCounts;
     for (int aY = 0; aY < aImage.height(); ++aY)
@@ -205,9 +208,21 @@ QImage Indexed(const QImage& iImage)
     for (const auto& [aColour, aCount] : aCounts)
         aByCount.emplace_back(aCount, aColour);
     std::sort(aByCount.begin(), aByCount.end(), std::greater<>());
+    const auto Distance = [](QRgb iOne, QRgb iOther) {
+        const long aRed = qRed(iOne) - qRed(iOther);
+        const long aGreen = qGreen(iOne) - qGreen(iOther);
+        const long aBlue = qBlue(iOne) - qBlue(iOther);
+        return aRed * aRed + aGreen * aGreen + aBlue * aBlue;
+    };
     QVector<QRgb> aPalette;
-    for (std::size_t aIndex = 0; aIndex < aByCount.size() && aIndex < 256; ++aIndex)
-        aPalette.push_back(aByCount[aIndex].second);
+    for (long aClose : { CLOSE, 0L })
+        for (const auto& [aCount, aColour] : aByCount)
+        {
+            if (aPalette.size() == 256)
+                break;
+            if (std::none_of(aPalette.begin(), aPalette.end(), [&](QRgb iTaken) { return Distance(iTaken, aColour) <= aClose; }))
+                aPalette.push_back(aColour);
+        }
     std::unordered_map<QRgb, uchar> aNearest;
     for (const auto& [aCount, aColour] : aByCount)
     {
@@ -215,10 +230,7 @@ QImage Indexed(const QImage& iImage)
         long aBestDistance = -1;
         for (int aIndex = 0; aIndex < aPalette.size(); ++aIndex)
         {
-            const long aRed = qRed(aColour) - qRed(aPalette[aIndex]);
-            const long aGreen = qGreen(aColour) - qGreen(aPalette[aIndex]);
-            const long aBlue = qBlue(aColour) - qBlue(aPalette[aIndex]);
-            const long aDistance = aRed * aRed + aGreen * aGreen + aBlue * aBlue;
+            const long aDistance = Distance(aColour, aPalette[aIndex]);
             if (aBestDistance < 0 || aDistance < aBestDistance)
             {
                 aBest = aIndex;
