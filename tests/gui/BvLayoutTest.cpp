@@ -3,6 +3,7 @@
 // style lays it out without eliding it, exactly as the list paints it.
 
 #include "ShellTestSupport.h"
+#include "BvShownTexts.h"
 
 #include "Belvane/BelvaneUI.h"
 #include "Belvane/BvLanguage.h"
@@ -22,6 +23,7 @@
 #include "gui/BvInfoTab/BvInfo.h"
 #include "SimServer.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -30,13 +32,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionHeader>
-#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 
 #include <algorithm>
-#include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace shelltest;
@@ -44,91 +44,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// The delegate's own reading of a cell (text, font, icon, alignment) into a style option.
-class CellOption : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::initStyleOption;
-};
-
-std::string Where(const QTableWidget* iTable, const std::string& iList, int iRow, int iColumn)
-{
-    const QTableWidgetItem* aHeader = iTable->horizontalHeaderItem(iColumn);
-    return iList + " row " + std::to_string(iRow) + " column \""
-           + (aHeader ? aHeader->text().toStdString() : std::to_string(iColumn)) + "\"";
-}
-
-// Every text of iTable that is not shown whole: header titles as the header elides them, cell texts as
-// the style lays them out in their cells (what does not fit is elided, or wrapped when rows wrap).
-std::vector<std::string> CutTexts(const QTableWidget* iTable, const std::string& iList)
-{
-    std::vector<std::string> aCut;
-    if (iTable->wordWrap())
-        aCut.push_back(iList + ": rows wrap");
-    const QHeaderView* aHeader = iTable->horizontalHeader();
-    QStyle* aStyle = iTable->style();
-    for (int aColumn = 0; aColumn < iTable->columnCount(); ++aColumn)
-    {
-        if (iTable->isColumnHidden(aColumn))
-            continue;
-        if (const QTableWidgetItem* aTitle = iTable->horizontalHeaderItem(aColumn); aTitle && !aTitle->text().isEmpty())
-        {
-            QStyleOptionHeader aOption;
-            aOption.initFrom(aHeader);
-            aOption.rect = QRect(aHeader->sectionViewportPosition(aColumn), 0, aHeader->sectionSize(aColumn),
-                                 aHeader->height());
-            aOption.section = aColumn;
-            aOption.text = aTitle->text();
-            aOption.textAlignment = aHeader->defaultAlignment();
-            aOption.orientation = Qt::Horizontal;
-            // As the header paints a section: the title elided to its label less the margins, and less
-            // the sort mark when this section carries it beside the title.
-            int aMargin = 2 * aStyle->pixelMetric(QStyle::PM_HeaderMargin, &aOption, aHeader);
-            if (aHeader->isSortIndicatorShown() && aHeader->sortIndicatorSection() == aColumn)
-            {
-                aOption.sortIndicator = aHeader->sortIndicatorOrder() == Qt::AscendingOrder
-                                            ? QStyleOptionHeader::SortDown
-                                            : QStyleOptionHeader::SortUp;
-                if (Qt::Alignment(aStyle->styleHint(QStyle::SH_Header_ArrowAlignment, nullptr, aHeader)) & Qt::AlignVCenter)
-                    aMargin += aStyle->pixelMetric(QStyle::PM_HeaderMarkSize, &aOption, aHeader);
-            }
-            const QRect aLabel = aStyle->subElementRect(QStyle::SE_HeaderLabel, &aOption, aHeader);
-            if (aOption.fontMetrics.elidedText(aOption.text, Qt::ElideRight, aLabel.width() - aMargin) != aOption.text)
-                aCut.push_back(Where(iTable, iList, -1, aColumn) + " title cut");
-        }
-        for (int aRow = 0; aRow < iTable->rowCount(); ++aRow)
-        {
-            const QTableWidgetItem* aItem = iTable->item(aRow, aColumn);
-            if (!aItem || aItem->text().isEmpty() || iTable->cellWidget(aRow, aColumn))
-                continue;
-            const QModelIndex aIndex = iTable->model()->index(aRow, aColumn);
-            QStyleOptionViewItem aOption;
-            aOption.initFrom(iTable);
-            aOption.font = iTable->font();
-            aOption.fontMetrics = QFontMetrics(aOption.font);
-            aOption.textElideMode = iTable->textElideMode();
-            aOption.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-            aOption.decorationSize = iTable->iconSize().isValid()
-                                         ? iTable->iconSize()
-                                         : QSize(aStyle->pixelMetric(QStyle::PM_SmallIconSize),
-                                                 aStyle->pixelMetric(QStyle::PM_SmallIconSize));
-            aOption.rect = iTable->visualRect(aIndex);
-            if (iTable->wordWrap())
-                aOption.features |= QStyleOptionViewItem::WrapText;
-            CellOption().initStyleOption(&aOption, aIndex);
-            const QRect aText = aStyle->subElementRect(QStyle::SE_ItemViewItemText, &aOption, iTable);
-            const int aMargin = aStyle->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, iTable) + 1;
-            const qreal aRoom = aText.width() - 2 * aMargin;
-            const qreal aWidth = QFontMetricsF(aOption.font).horizontalAdvance(aOption.text);
-            if (aWidth > aRoom)
-                aCut.push_back(Where(iTable, iList, aRow, aColumn) + " \"" + aOption.text.toStdString() + "\" needs "
-                               + std::to_string(static_cast<int>(std::ceil(aWidth))) + " of "
-                               + std::to_string(static_cast<int>(aRoom)) + " pixels");
-        }
-    }
-    return aCut;
-}
-
 // The lists under iRoot whose header is not painted in bold.
 std::vector<std::string> LightHeaders(const QWidget* iRoot)
 {
@@ -247,7 +162,7 @@ protected:
 
     void expectWhole(const QTableWidget* iTable, const std::string& iList)
     {
-        const std::vector<std::string> aCut = CutTexts(iTable, iList);
+        const std::vector<std::string> aCut = BvCutTexts(iTable, iList);
         EXPECT_TRUE(aCut.empty()) << ::testing::PrintToString(aCut);
     }
 
@@ -443,5 +358,54 @@ TEST_F(LayoutTest, DialogsShowTheirWidestValuesWhole)
         for (const QLabel* aLabel : aDialog->findChildren<QLabel*>())
             EXPECT_GE(aLabel->width(), aLabel->sizeHint().width()) << aLabel->text().toStdString();
         SavePicture(aDialog, aDialog == &aNames ? QStringLiteral("name-dialog") : QStringLiteral("type-dialog"));
+    }
+}
+
+// The check the end-to-end test runs over every window: each kind of widget it looks at is reported when
+// too small for its text, and left alone when its text fits.
+TEST(ShownTexts, WidgetsTooSmallForTheirTextAreCut)
+{
+    SetApplicationStyle();
+    struct Case
+    {
+        const char* Kind;
+        std::function<QWidget*(QWidget*)> Make;
+    };
+    const QString LONG = QStringLiteral("A text far longer than the room it was given");
+    const std::vector<Case> CASES = {
+        { "QLabel", [&](QWidget* iParent) { return new QLabel(LONG, iParent); } },
+        { "QLabel", [&](QWidget* iParent) {
+              auto* aLabel = new QLabel(LONG + QStringLiteral(" ") + LONG, iParent);
+              aLabel->setWordWrap(true);
+              return aLabel;
+          } },
+        { "QPushButton", [&](QWidget* iParent) { return new QPushButton(LONG, iParent); } },
+        { "QCheckBox", [&](QWidget* iParent) { return new QCheckBox(LONG, iParent); } },
+        { "tab bar", [&](QWidget* iParent) {
+              auto* aTabs = new QTabWidget(iParent);
+              for (int aIndex = 0; aIndex < 8; ++aIndex)
+                  aTabs->addTab(new QWidget(aTabs), LONG);
+              return aTabs;
+          } },
+    };
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.Kind);
+        QWidget aWindow;
+        QWidget* aWidget = aCase.Make(&aWindow);
+        aWindow.show();
+        for (const int aWidth : { 60, 4000 })
+        {
+            aWidget->setGeometry(0, 0, aWidth, aWidget->sizeHint().height());
+            Pump(20ms);
+            const std::vector<std::string> aCut = BvCutWidgetTexts(&aWindow, "window");
+            if (aWidth < 100)
+            {
+                ASSERT_EQ(aCut.size(), 1u) << ::testing::PrintToString(aCut);
+                EXPECT_NE(aCut[0].find(aCase.Kind), std::string::npos) << aCut[0];
+            }
+            else
+                EXPECT_EQ(aCut, std::vector<std::string> {});
+        }
     }
 }

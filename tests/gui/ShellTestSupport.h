@@ -7,6 +7,7 @@
 #include "core/BvConfig/BvSecret.h"
 #include "core/BvSession/BvHttpGet.h"
 #include "BvTestSupport.h"
+#include "BvWait.h"
 #include "SimServer.h"
 
 #include <QApplication>
@@ -36,16 +37,7 @@ inline const std::string TEST_SECRET = UrlSafeBase64Encode(std::string(32, '\x5a
 // Runs the event loop until iDone holds or iLimit passes; true when iDone held.
 inline bool WaitUntil(const std::function<bool()>& iDone, std::chrono::milliseconds iLimit = std::chrono::seconds(5))
 {
-    QElapsedTimer aTimer;
-    aTimer.start();
-    while (!iDone())
-    {
-        if (aTimer.elapsed() > iLimit.count())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
+    return BvWaitUntil(iDone, iLimit);
 }
 
 // Starts a simulator and returns once it answers, so that stopping it later cannot race its start.
@@ -68,7 +60,7 @@ inline bool StartSim(SimServer& iSim)
 // Runs the event loop for a while.
 inline void Pump(std::chrono::milliseconds iTime)
 {
-    WaitUntil([] { return false; }, iTime);
+    BvPump(iTime);
 }
 
 // A working folder of its own (the development build's configuration folder is "."), the session state

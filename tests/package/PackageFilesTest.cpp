@@ -131,3 +131,36 @@ TEST(PackageFiles, ApplicationIconAtEachSize)
         EXPECT_LT(aMiddle.blue(), 80);
     }
 }
+
+// The pictures the metainfo's screenshots and the README show are in the repository, as pictures of a
+// whole window kept small (scripts/pictures makes them); the French ones, when the README shows them, too.
+TEST(PackageFiles, ScreenshotsAreInTheRepository)
+{
+    constexpr std::int64_t MAX_PICTURE_BYTES = 150 * 1024;
+    const fs::path aSource = BELVANE_SOURCE_DIR;
+    std::vector<std::string> aPictures;
+    const auto Collect = [&aPictures](const std::string& iText, const std::string& iBefore, const std::string& iAfter) {
+        for (std::size_t aAt = iText.find(iBefore); aAt != std::string::npos; aAt = iText.find(iBefore, aAt + 1))
+        {
+            const std::size_t aStart = aAt + iBefore.size();
+            aPictures.push_back("docs/pictures/" + iText.substr(aStart, iText.find(iAfter, aStart) - aStart));
+        }
+    };
+    const std::string aMetainfo = ReadFile(PACKAGING / (std::string(BELVANE_APP_ID) + ".metainfo.xml"));
+    Collect(aMetainfo, "docs/pictures/", "</image>");
+    const std::size_t aScreenshots = aPictures.size();
+    EXPECT_EQ(aScreenshots, 6u) << aMetainfo;
+    Collect(ReadFile(aSource / "README.md"), "](docs/pictures/", ")");
+    EXPECT_GT(aPictures.size(), aScreenshots) << "the README shows no picture";
+    for (const std::string& aPicture : aPictures)
+    {
+        SCOPED_TRACE(aPicture);
+        const fs::path aFile = aSource / aPicture;
+        ASSERT_TRUE(fs::exists(aFile));
+        EXPECT_LE(static_cast<std::int64_t>(fs::file_size(aFile)), MAX_PICTURE_BYTES);
+        const QImage aImage(QString::fromStdString(aFile.string()));
+        ASSERT_FALSE(aImage.isNull());
+        EXPECT_GE(aImage.width(), 1000);
+        EXPECT_GE(aImage.height(), 600);
+    }
+}

@@ -17,6 +17,7 @@
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceInfoTab/BvDeviceDialogs.h"
 #include "gui/BvIcons/BvIcon.h"
+#include "BvSimProcess.h"
 #include "BvTestSupport.h"
 
 #include <QAbstractEventDispatcher>
@@ -31,7 +32,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
@@ -39,7 +39,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -66,8 +65,7 @@ constexpr std::chrono::milliseconds HEARTBEAT_PERIOD = 50ms;
 // The scripted user's pace, and how long a dialog stays open before it is answered.
 constexpr std::chrono::milliseconds USER_PERIOD = 300ms;
 constexpr std::chrono::milliseconds DIALOG_SHOWN = 400ms;
-// How long the simulator may take to listen, and how often the window may fail to sign in at start.
-constexpr std::chrono::seconds SIM_START_LIMIT = 60s;
+// How often the window may fail to sign in at start.
 constexpr int SIGN_IN_TRIES = 10;
 // Stacks taken of long stalls (with --stacks): enough to tell them apart.
 constexpr int MAX_STACKS = 6;
@@ -269,71 +267,6 @@ private:
     std::atomic<bool> _stop { false };
     int _taken = 0;
     std::thread _thread;
-};
-
-// belvane-sim as a child that ends with this process, whatever way it ends.
-class ChaosSim
-{
-public:
-    bool start(const QString& iProgram, QStringList iArguments, const QString& iFolder, SoakLog& iLog)
-    {
-        for (int aTry = 0; aTry < 5; ++aTry)
-        {
-            const int aPort = BvClosedPort();
-            QStringList aArguments = iArguments;
-            aArguments << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:%1").arg(aPort);
-            _out = iFolder + QStringLiteral("/sim-%1.log").arg(aTry);
-            _process = std::make_unique<QProcess>();
-            _process->setProgram(iProgram);
-            _process->setArguments(aArguments);
-            _process->setStandardOutputFile(_out);
-            _process->setStandardErrorFile(_out, QIODevice::Append);
-            _process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-            iLog.line("belvane-sim " + aArguments.join(' ').toStdString());
-            _process->start();
-            if (!_process->waitForStarted(10000))
-                continue;
-            QElapsedTimer aWait;
-            aWait.start();
-            while (_process->state() == QProcess::Running && aWait.elapsed() < 1000 * SIM_START_LIMIT.count())
-            {
-                QFile aFile(_out);
-                if (aFile.open(QIODevice::ReadOnly) && aFile.readAll().contains("listening on"))
-                {
-                    _url = QStringLiteral("http://127.0.0.1:%1/").arg(aPort).toStdString();
-                    return true;
-                }
-                QThread::msleep(100);
-            }
-            iLog.line("belvane-sim did not start; see " + _out.toStdString());
-        }
-        return false;
-    }
-    ~ChaosSim() { stop(); }
-    // Ends the simulator and returns whether it was still running (it never ends by itself).
-    bool stop()
-    {
-        if (!_process)
-            return false;
-        const bool aRunning = _process->state() == QProcess::Running;
-        _process->terminate();
-        if (!_process->waitForFinished(30000))
-            _process->kill();
-        _exitCode = _process->exitCode();
-        _crashed = _process->exitStatus() == QProcess::CrashExit;
-        _process.reset();
-        return aRunning;
-    }
-    const std::string& url() const { return _url; }
-    bool crashed() const { return _crashed; }
-    int exitCode() const { return _exitCode; }
-
-private:
-    std::unique_ptr<QProcess> _process;
-    QString _out;
-    std::string _url;
-    bool _crashed = false;
-    int _exitCode = 0;
 };
 
 // Answers every dialog that shows, once it has been shown a while, as a user in a hurry would.
@@ -547,18 +480,6 @@ private:
     int _rounds = 0;
     bool _busy = false;
 };
-
-// Points the process at iFolder: working folder, configuration (HOME), session state (TMPDIR), key.
-bool UseFolder(const QString& iFolder)
-{
-    for (const char* aSub : { "home", "tmp", "exports" })
-        if (!QDir().mkpath(iFolder + "/" + aSub))
-            return false;
-    qputenv("HOME", (iFolder + "/home").toLocal8Bit());
-    qputenv("TMPDIR", (iFolder + "/tmp").toLocal8Bit());
-    qputenv("BELVANE_SECRET", QByteArray::fromStdString(FERNET_KEY));
-    return QDir::setCurrent(iFolder);
-}
 }
 
 int main(int argc, char* argv[])
@@ -588,20 +509,20 @@ int main(int argc, char* argv[])
     const QString aFolder = QDir(aParser.value(aFolderOption)).absolutePath();
     const QString aSimProgram = QFileInfo(aParser.value(aSimOption)).absoluteFilePath();
     SoakLog aLog(aParser.value(aLogOption).toStdString());
-    if (!aLog.isOpen() || !UseFolder(aFolder))
+    if (!aLog.isOpen() || !BvUseFolder(aFolder, FERNET_KEY))
     {
         std::cerr << "bv-soak: cannot use " << aFolder.toStdString() << "\n";
         return 64;
     }
     const int aSeconds = aParser.value(aSecondsOption).toInt();
 
-    ChaosSim aSim;
+    BvSimProcess aSim;
     QStringList aSimArguments { QStringLiteral("--chaos"), aParser.value(aSeedOption),
                                 QStringLiteral("--password"), QString::fromStdString(PASSWORD),
                                 QStringLiteral("--repeaters"), aParser.value(aRepeatersOption),
                                 QStringLiteral("--repeater-net"), QString::fromStdString(BvRepeaterNet()) };
     aSimArguments << aParser.values(aSimArgOption);
-    if (!aSim.start(aSimProgram, aSimArguments, aFolder, aLog))
+    if (!aSim.start(aSimProgram, aSimArguments, aFolder, [&aLog](const std::string& iLine) { aLog.line(iLine); }))
         return 2;
 
     BvConf::reset();
