@@ -18,6 +18,7 @@
 // test's scratch folder (kept with --keep, or when the test fails).
 
 #include "Belvane/BelvaneUI.h"
+#include "Belvane/BvLanguage.h"
 #include "core/BvConfig/BvConf.h"
 #include "core/BvConfig/BvFernet.h"
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
@@ -45,12 +46,10 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -257,32 +256,6 @@ std::string Describe(const QWidget* iWindow)
     if (const auto* aBox = qobject_cast<const QMessageBox*>(iWindow))
         aText += ": \"" + aBox->text().toStdString() + "\"";
     return aText;
-}
-
-// Installs the translations of iLanguage that the build made (the program's, wherever the build put
-// them, and Qt's own); false when the program has none.
-bool InstallTranslators(const QString& iLanguage)
-{
-    QStringList aFiles;
-    for (const QString& aRoot : { QStringLiteral(":/"), QStringLiteral(BELVANE_BINARY_DIR) })
-    {
-        QDirIterator aIt(aRoot, { QStringLiteral("*_") + iLanguage + QStringLiteral(".qm") }, QDir::Files,
-                         QDirIterator::Subdirectories);
-        while (aIt.hasNext())
-            aFiles << aIt.next();
-    }
-    const bool aFound = !aFiles.isEmpty();
-    aFiles << QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") + iLanguage + QStringLiteral(".qm");
-    for (const QString& aFile : aFiles)
-    {
-        auto* aTranslator = new QTranslator(qApp);
-        if (aTranslator->load(aFile))
-        {
-            QCoreApplication::installTranslator(aTranslator);
-            Log("translation " + aFile.toStdString());
-        }
-    }
-    return aFound;
 }
 
 class Script;
@@ -985,7 +958,8 @@ int main(int argc, char* argv[])
     // The file dialogs are Qt's own, which the script can fill, whatever desktop the display has.
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication aApp(argc, argv);
-    if (!aLanguage.isEmpty() && !InstallTranslators(aLanguage))
+    // The window's own start-up: its catalogue for the locale's language, and Qt's when the system has it.
+    if (!aLanguage.isEmpty() && !InstallTranslations(QLocale(aLanguage)))
     {
         Log("the build made no translation into \"" + aLanguage.toStdString() + "\"");
         return 2;
