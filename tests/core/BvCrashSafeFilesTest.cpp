@@ -1,4 +1,5 @@
-// The files the program saves (BvSavedFiles: the configuration, the device-name table, the export)
+// The files the program saves (BvSavedFiles: the configuration, the device-name table, the export, the
+// watch rules, the journal)
 // survive a kill at any moment of a save and a full disk. A process running the saving loop of the
 // helper bv-save-loop is killed at random moments, hundreds of times, and every file must always read
 // whole, holding the version it held before the kill or one written after it; on a full disk (the
@@ -6,6 +7,7 @@
 
 #include "BvSavedFiles.h"
 #include "BvTestSupport.h"
+#include "core/BvJournal/BvJournalStore.h"
 
 #include <QDir>
 #include <QString>
@@ -126,7 +128,8 @@ TEST_F(BvCrashSafeFiles, KillsAtRandomMomentsOfASaveLeaveEveryFileWhole)
         ASSERT_EQ(aVersion, 4) << aFile.Name << ": " << aWhy;
         aHeld[aFile.Name] = 4;
     }
-    const long long aLongestDelay = std::clamp<long long>(2 * aCycle.count(), 500, 10000);
+    // Up to two whole cycles, so that kills reach the last file of the loop (the journal) as well.
+    const long long aLongestDelay = std::clamp<long long>(2 * aCycle.count(), 500, 100000);
 
     std::mt19937 aRandom(std::random_device {}());
     std::uniform_int_distribution<long long> aDelay(0, aLongestDelay);
@@ -217,11 +220,19 @@ LC_ALL=C ls -A >"$3/listing"
         std::string aWhy;
         EXPECT_EQ(aFile.Check(aOut / "after", aWhy), 0) << aFile.Name << ": " << aWhy;
     }
-    // One line per failed save, each with the system's reason.
-    EXPECT_EQ(ReadAll(aOut / "err"), "Cannot save configuration file. Error: No space left on device\n"
-                                     "Cannot save MacAddress file. Error: No space left on device\n"
-                                     "Error: No space left on device\n");
-    // And nothing left behind on the full disk.
+    // One line per failed save, each with the system's reason (SQLite's for the journal: a full disk
+    // or the I/O error of its shared memory file on a full tmpfs).
+    const std::string aErrors = ReadAll(aOut / "err");
+    const std::string aFiles = "Cannot save configuration file. Error: No space left on device\n"
+                               "Cannot save MacAddress file. Error: No space left on device\n"
+                               "Error: No space left on device\n"
+                               "Cannot save the watch rules. Error: No space left on device\n";
+    EXPECT_EQ(aErrors.substr(0, aFiles.size()), aFiles);
+    const std::string aJournal = aErrors.substr(std::min(aFiles.size(), aErrors.size()));
+    EXPECT_EQ(aJournal.rfind("Journal: Journal.sqlite cannot be ", 0), 0u) << aJournal;
+    EXPECT_EQ(std::count(aJournal.begin(), aJournal.end(), '\n'), 1) << aJournal;
+    // And nothing left behind on the full disk but the journal's own companions (its write-ahead log
+    // and shared memory, which the next program to open it takes up).
     std::string aExpected;
     std::vector<std::string> aNames { "filler" };
     for (const BvSavedFile& aFile : BvSavedFiles())
@@ -229,6 +240,11 @@ LC_ALL=C ls -A >"$3/listing"
     std::sort(aNames.begin(), aNames.end());
     for (const std::string& aName : aNames)
         aExpected += aName + "\n";
-    EXPECT_EQ(ReadAll(aOut / "listing"), aExpected);
+    std::string aListing;
+    std::istringstream aLines(ReadAll(aOut / "listing"));
+    for (std::string aLine; std::getline(aLines, aLine);)
+        if (aLine != std::string(JOURNAL_FILE) + "-wal" && aLine != std::string(JOURNAL_FILE) + "-shm")
+            aListing += aLine + "\n";
+    EXPECT_EQ(aListing, aExpected);
     std::cout << "full disk: a 512 KiB tmpfs in a private mount namespace\n";
 }

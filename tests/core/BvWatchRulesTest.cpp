@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -134,7 +135,40 @@ TEST(WatchRulesTest, TheFileKeepsRulesAndTheTraySetting)
     EXPECT_NE(aError.find("rule 2"), std::string::npos) << aError;
     EXPECT_NE(aError.find("rule 3"), std::string::npos) << aError;
 
+    // An id an int cannot hold, or one with no id above it, would become another rule's or overflow
+    // the next rule's.
+    std::ofstream(aPath) << R"({"rules": [
+        {"id": 4294967297, "when": "joins", "actions": [{"type": "notify"}]},
+        {"id": 2147483647, "when": "joins", "actions": [{"type": "notify"}]},
+        {"id": -3, "when": "joins", "actions": [{"type": "notify"}]},
+        {"id": 2147483646, "when": "leaves", "actions": [{"type": "notify"}]}]})";
+    const BvWatchSettings aIds = LoadWatchSettings(aPath, &aError);
+    ASSERT_EQ(aIds.Rules.size(), 1u) << aError;
+    EXPECT_EQ(aIds.Rules.front().Id, 2147483646);
+    EXPECT_NE(aError.find("rule 4294967297: the id 4294967297 is not a number"), std::string::npos) << aError;
+    EXPECT_NE(aError.find("rule 2147483647"), std::string::npos) << aError;
+    EXPECT_NE(aError.find("rule -3"), std::string::npos) << aError;
+    EXPECT_EQ(NextRuleId(aIds), 2147483647);
+
     std::ofstream(aPath) << "{ not json";
     EXPECT_EQ(LoadWatchSettings(aPath, &aError), BvWatchSettings {});
     EXPECT_FALSE(aError.empty());
+}
+
+TEST(WatchRulesTest, AFileThatNoSaveWroteIsNotRead)
+{
+    BvScratchDir aDir("belvane-rules");
+    const std::string aPath = aDir.file(WATCH_RULES_FILE).string();
+    // Valid rules, padded past what a rules file holds.
+    std::ofstream(aPath) << R"({"close_to_tray": true, "rules": [], "padding": ")" << std::string(MAX_WATCH_RULES_BYTES, 'x') << "\"}";
+    std::string aError;
+    EXPECT_EQ(LoadWatchSettings(aPath, &aError), BvWatchSettings {});
+    EXPECT_NE(aError.find("larger than"), std::string::npos) << aError;
+
+    // A link to a device that never ends is refused at once, not read until memory runs out.
+    std::filesystem::remove(aPath);
+    std::filesystem::create_symlink("/dev/zero", aPath);
+    aError.clear();
+    EXPECT_EQ(LoadWatchSettings(aPath, &aError), BvWatchSettings {});
+    EXPECT_EQ(aError, "not a regular file");
 }

@@ -11,6 +11,7 @@
 #include "core/BvConfig/BvFernet.h"
 #include "core/BvConfig/BvModels.h"
 #include "core/BvInfoTab/BvInfoPages.h"
+#include "core/BvJournal/BvWatchRules.h"
 #include "core/BvRepeaterTab/BvRepeaterCore.h"
 #include "core/BvSession/BvSession.h"
 #include "core/BvSession/BvStateFile.h"
@@ -282,6 +283,27 @@ void FileSeeds()
     WriteSeed("name-table", "names",
               BvConf::nameTableText({ { "AA:BB:CC:DD:EE:FF", "Kitchen" }, { "00:11:22:33:44:55", "Caf\xc3\xa9 \xf0\x9f\x93\xba" } }));
     WriteSeed("name-table", "hand-edited", "{\"AA:BB:CC:DD:EE:FF\": \"Salle \xe0 manger\", \"x\": 5, \"y\": [\"z\"]}");
+
+    // The watch rules as the companion's and the dialog's saves write them, and as a hand edit leaves them.
+    BvWatchSettings aRules;
+    aRules.CloseToTray = true;
+    aRules.Rules.push_back({ 1, BvRuleTrigger::Joins, "AA:BB:CC:DD:EE:FF", {},
+                             { { BvActionKind::Notify, {}, {} }, { BvActionKind::Command, { "logger", "-t", "belvane" }, {} } } });
+    aRules.Rules.push_back({ 2, BvRuleTrigger::NewDevice, {}, {}, { { BvActionKind::Post, {}, "https://example.net/hook" } } });
+    aRules.Rules.push_back({ 7, BvRuleTrigger::MovesTo, {}, "AA:00:00:00:00:0F",
+                             { { BvActionKind::Command, { "/usr/bin/logger", "-t", "belvane" }, {} },
+                               { BvActionKind::Post, {}, "http://127.0.0.1:8123/api/webhook/x" } } });
+    aRules.Rules.push_back({ 8, BvRuleTrigger::Leaves, {}, {}, { { BvActionKind::Notify, {}, {} } } });
+    aRules.Rules.push_back({ 9, BvRuleTrigger::Moves, "AA:00:00:00:00:02", {}, { { BvActionKind::Notify, {}, {} } } });
+    WriteSeed("rules", "saved", WatchSettingsText(aRules));
+    WriteSeed("rules", "empty", WatchSettingsText({}));
+    WriteSeed("rules", "hand-edited", R"({"close_to_tray": false, "rules": [
+        {"id": 1, "when": "joins", "actions": [{"type": "notify"}]},
+        {"id": 2, "when": "arrives", "actions": [{"type": "notify"}]},
+        {"id": 3, "when": "leaves", "actions": [{"type": "sms"}]},
+        {"id": 4, "when": "moves-to", "actions": [{"type": "post", "url": "file:///etc/passwd"}]},
+        {"id": 5, "when": "new-device", "device": "x", "actions": [{"type": "command", "command": ["", 5]}]}]})");
+    WriteSeed("rules", "broken", "{ broken");
 
     BvSavedState aState;
     aState._contextID = "kO2Nq8Vh0j9wE3+VYtTWqI7rXzlTq1kcUVjc3YKdxs8=";

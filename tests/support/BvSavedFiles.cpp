@@ -4,14 +4,21 @@
 #include "core/BvConfig/BvFernet.h"
 #include "core/BvConfig/BvSecret.h"
 #include "core/BvInfoTab/BvInfoSink.h"
+#include "core/BvJournal/BvJournalStore.h"
+#include "core/BvJournal/BvSqlite.h"
+#include "core/BvJournal/BvWatchRules.h"
+#include "core/BvTools/BvLog.h"
 #include "core/BvTools/BvJson.h"
 
 #include <QString>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace
@@ -20,6 +27,8 @@ namespace
 // enough that hundreds of rounds take seconds.
 constexpr int TABLE_NAMES = 500;
 constexpr int EXPORT_LINES = 500;
+constexpr int WATCH_RULES = 100;
+constexpr int JOURNAL_DEVICES = 50;
 
 std::optional<std::string> ReadWhole(const std::filesystem::path& iPath, std::string& oWhy)
 {
@@ -163,6 +172,121 @@ std::optional<int> CheckExport(const std::filesystem::path& iDir, std::string& o
     }
     return aVersion;
 }
+
+// WatchRules.txt: rules whose commands name the version, as the companion and the dialog save them.
+BvWatchSettings RulesOf(int iVersion)
+{
+    BvWatchSettings aSettings;
+    aSettings.CloseToTray = iVersion % 2 == 1;
+    for (int aIndex = 0; aIndex < WATCH_RULES; ++aIndex)
+        aSettings.Rules.push_back({ aIndex + 1, BvRuleTrigger::Joins, DeviceKey(aIndex), {},
+                                    { { BvActionKind::Command, { "logger", "version " + std::to_string(iVersion), "rule " + std::to_string(aIndex) }, {} } } });
+    return aSettings;
+}
+
+bool SaveRules(int iVersion)
+{
+    const std::string aError = SaveWatchSettings(WATCH_RULES_FILE, RulesOf(iVersion));
+    if (!aError.empty())
+        Error("Cannot save the watch rules. Error:", aError);
+    return aError.empty();
+}
+
+std::optional<int> CheckRules(const std::filesystem::path& iDir, std::string& oWhy)
+{
+    const std::string aPath = (iDir / WATCH_RULES_FILE).string();
+    if (!std::filesystem::exists(aPath))
+    {
+        oWhy = std::string("no file ") + WATCH_RULES_FILE;
+        return std::nullopt;
+    }
+    std::string aProblem;
+    const BvWatchSettings aSettings = LoadWatchSettings(aPath, &aProblem);
+    const int aVersion = aSettings.Rules.empty() || aSettings.Rules.front().Actions.empty()
+            || aSettings.Rules.front().Actions.front().Command.size() < 2
+        ? -1
+        : VersionAfter(aSettings.Rules.front().Actions.front().Command[1], "version ");
+    if (!aProblem.empty() || aVersion < 0 || aSettings != RulesOf(aVersion))
+    {
+        oWhy = std::string(WATCH_RULES_FILE) + " holds no one version whole (" + std::to_string(aSettings.Rules.size())
+            + " rules" + (aProblem.empty() ? "" : ", " + aProblem) + ")";
+        return std::nullopt;
+    }
+    return aVersion;
+}
+
+// Journal.sqlite: one transaction renaming every device to the version's name, as the journal's
+// writer applies what it saw; whole when every device bears one version's name and that version's
+// entries are all there.
+bool SaveJournal(int iVersion)
+{
+    BvJournalOpenError aOpenError;
+    std::unique_ptr<BvJournalStore> aStore = BvJournalStore::open(JOURNAL_FILE, std::chrono::seconds(5), aOpenError);
+    if (!aStore)
+    {
+        Error("Journal:", JOURNAL_FILE, "cannot be opened (" + aOpenError.Reason + ")");
+        return false;
+    }
+    std::vector<BvJournalItem> aItems;
+    for (int aIndex = 0; aIndex < JOURNAL_DEVICES; ++aIndex)
+    {
+        BvPresenceObservation aSeen;
+        aSeen.Key = DeviceKey(aIndex);
+        // Later versions later, a millisecond apart per device: every rename is an entry of its own.
+        aSeen.Time = aSeen.Received = 1'700'000'000'000LL + static_cast<std::int64_t>(iVersion) * 1000 + aIndex;
+        aSeen.Active = true;
+        aSeen.Name = "name " + std::to_string(iVersion) + " of " + std::to_string(aIndex);
+        aItems.emplace_back(std::move(aSeen));
+    }
+    BvJournalEntries aEntries;
+    if (const BvSqlError aError = aStore->apply(aItems, aEntries))
+    {
+        Error("Journal:", JOURNAL_FILE, "cannot be written (" + aError.Message + ")");
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> CheckJournal(const std::filesystem::path& iDir, std::string& oWhy)
+{
+    const std::string aPath = (iDir / JOURNAL_FILE).string();
+    if (!std::filesystem::exists(aPath))
+    {
+        oWhy = std::string("no file ") + JOURNAL_FILE;
+        return std::nullopt;
+    }
+    BvSqlError aError;
+    const std::unique_ptr<BvSqlite> aDb = BvSqlite::open(aPath, BvSqlite::Mode::ReadWrite, aError);
+    if (!aDb || aDb->queryInt("SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'", aError) != 1)
+    {
+        oWhy = std::string(JOURNAL_FILE) + " does not open whole: " + aError.Message;
+        return std::nullopt;
+    }
+    // Every device holds the name of one version, and that version's renames are all in the entries.
+    BvSqlStatement aNames = aDb->prepare("SELECT key, name FROM devices ORDER BY key", aError);
+    int aVersion = -1;
+    int aIndex = 0;
+    bool aWhole = aNames.valid();
+    for (; aWhole && aNames.step() == SQLITE_ROW; ++aIndex)
+    {
+        if (aIndex == 0)
+            aVersion = VersionAfter(aNames.columnText(1), "name ");
+        aWhole = aNames.columnText(0) == DeviceKey(aIndex)
+            && aNames.columnText(1) == "name " + std::to_string(aVersion) + " of " + std::to_string(aIndex);
+    }
+    aWhole = aWhole && aVersion >= 0 && aIndex == JOURNAL_DEVICES;
+    if (aWhole)
+    {
+        const std::string aCount = "SELECT count(DISTINCT device) FROM entries WHERE name LIKE 'name " + std::to_string(aVersion) + " of %'";
+        aWhole = aDb->queryInt(aCount.c_str(), aError) == JOURNAL_DEVICES;
+    }
+    if (!aWhole)
+    {
+        oWhy = std::string(JOURNAL_FILE) + " holds no one version whole (" + std::to_string(aIndex) + " devices)";
+        return std::nullopt;
+    }
+    return aVersion;
+}
 }
 
 const std::vector<BvSavedFile>& BvSavedFiles()
@@ -171,6 +295,8 @@ const std::vector<BvSavedFile>& BvSavedFiles()
         { CONFIG_FILE, SaveConfig, CheckConfig },
         { MACADDR_TABLE_FILE, SaveTable, CheckTable },
         { EXPORT_FILE, SaveExport, CheckExport },
+        { WATCH_RULES_FILE, SaveRules, CheckRules },
+        { JOURNAL_FILE, SaveJournal, CheckJournal },
     };
     return FILES;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The files the program saves, as the crash-safety tests see them: how the saving loop (the helper
 // program bv-save-loop, or a forked test) writes version N of each into a folder, and which version a
-// folder's file holds whole. A file that joins the tests (the journal, a database) is one more row of BvSavedFiles():
+// folder's file holds whole. A file that joins the tests is one more row of BvSavedFiles():
 // its Save and its Check; the helper and the tests walk the list and need nothing else.
 
 #include <filesystem>

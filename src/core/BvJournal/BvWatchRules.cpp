@@ -5,9 +5,8 @@
 #include <QUrl>
 
 #include <array>
-#include <fstream>
 #include <functional>
-#include <sstream>
+#include <limits>
 
 namespace
 {
@@ -161,7 +160,15 @@ std::optional<BvWatchRule> ReadWatchRule(const Json& iRule, std::string& oError)
         return std::nullopt;
     }
     BvWatchRule aRule;
-    aRule.Id = static_cast<int>(JsonInt(iRule, "id"));
+    // A rule's id is how the companion names it, and the next rule takes one above the highest: an id
+    // that an int cannot hold, or with nothing above it, is refused rather than cut to another rule's.
+    const std::int64_t aId = JsonInt(iRule, "id");
+    if (aId < 0 || aId >= std::numeric_limits<int>::max())
+    {
+        oError = "the id " + std::to_string(aId) + " is not a number from 0 to " + std::to_string(std::numeric_limits<int>::max() - 1);
+        return std::nullopt;
+    }
+    aRule.Id = static_cast<int>(aId);
     const std::string aWhen = JsonString(iRule, "when");
     const std::optional<BvRuleTrigger> aTrigger = RuleTriggerFromText(aWhen);
     if (!aTrigger)
@@ -202,15 +209,10 @@ BvWatchSettings ReadWatchSettings(const Json& iObject, std::vector<std::string>*
     return aSettings;
 }
 
-BvWatchSettings LoadWatchSettings(const std::string& iPath, std::string* oError)
+BvWatchSettings ReadWatchSettingsText(std::string_view iText, std::string* oError)
 {
-    std::ifstream aFile(iPath, std::ios::binary);
-    if (!aFile)
-        return {};
-    std::ostringstream aText;
-    aText << aFile.rdbuf();
     std::string aReason;
-    const std::optional<Json> aJson = ParseJson(aText.str(), &aReason);
+    const std::optional<Json> aJson = ParseJson(iText, &aReason);
     if (!aJson || !aJson->is_object())
     {
         if (oError)
@@ -228,9 +230,28 @@ BvWatchSettings LoadWatchSettings(const std::string& iPath, std::string* oError)
     return aSettings;
 }
 
+std::string WatchSettingsText(const BvWatchSettings& iSettings)
+{
+    return DumpIndented(WatchSettingsJson(iSettings), 4) + "\n";
+}
+
+BvWatchSettings LoadWatchSettings(const std::string& iPath, std::string* oError)
+{
+    const BvFileText aFile = ReadBoundedFile(iPath, MAX_WATCH_RULES_BYTES);
+    if (!aFile.Found)
+        return {};
+    if (!aFile.Text)
+    {
+        if (oError)
+            *oError = aFile.Problem;
+        return {};
+    }
+    return ReadWatchSettingsText(*aFile.Text, oError);
+}
+
 std::string SaveWatchSettings(const std::string& iPath, const BvWatchSettings& iSettings)
 {
-    return WritePrivateFile(iPath, DumpIndented(WatchSettingsJson(iSettings), 4) + "\n");
+    return WritePrivateFile(iPath, WatchSettingsText(iSettings));
 }
 
 int NextRuleId(const BvWatchSettings& iSettings)

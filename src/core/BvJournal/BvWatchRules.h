@@ -12,6 +12,8 @@
 #include <vector>
 
 inline constexpr const char* WATCH_RULES_FILE = "WatchRules.txt";
+// A larger rules file is no file the program wrote, nor a hand edit of one: it is not read.
+inline constexpr std::size_t MAX_WATCH_RULES_BYTES = 1024 * 1024;
 
 // What a rule watches for.
 enum class BvRuleTrigger
@@ -73,8 +75,15 @@ std::optional<BvWatchRule> ReadWatchRule(const Json& iRule, std::string& oError)
 // Reads the file's object. Rules that do not read are left out, each named in oProblems.
 BvWatchSettings ReadWatchSettings(const Json& iObject, std::vector<std::string>* oProblems = nullptr);
 
-// The settings in iPath. A missing file gives the defaults without a word; one that does not parse
-// gives the defaults and oError says why.
+// The settings of the file's text: text that does not parse gives the defaults and oError says why;
+// rules that do not read are left out and oError names each.
+BvWatchSettings ReadWatchSettingsText(std::string_view iText, std::string* oError = nullptr);
+// The file's text.
+std::string WatchSettingsText(const BvWatchSettings& iSettings);
+
+// The settings in iPath. A missing file gives the defaults without a word; one that cannot be read
+// (not a regular file, over MAX_WATCH_RULES_BYTES) or does not parse gives the defaults and oError
+// says why.
 BvWatchSettings LoadWatchSettings(const std::string& iPath, std::string* oError = nullptr);
 // Writes iPath (owner-only, replaced whole); the reason of a failure, or the empty text.
 std::string SaveWatchSettings(const std::string& iPath, const BvWatchSettings& iSettings);
