@@ -10,11 +10,15 @@
 #include "gui/BvActionsTab/RebootHistoryDialog.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvIcons/BvIcon.h"
+#include "gui/BvInfoTab/BvAttributeList.h"
+#include "gui/BvInfoTab/BvInfo.h"
 #include "gui/BvJournal/BvRulesDialog.h"
 #include "gui/BvShell.h"
 #include "SimServer.h"
 
+#include <QFile>
 #include <QLocale>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -88,6 +92,20 @@ TEST_F(LanguageTest, TheWindowStartedUnderAFrenchLocaleSpeaksFrench)
                          &aWindow);
     EXPECT_EQ(aRules.windowTitle(), QStringLiteral("Règles de surveillance"));
     EXPECT_TRUE(HasButton(&aRules, QStringLiteral("Ajouter...")));
+
+    // A page the core writes: shown in French, exported in English for the scripts that read it.
+    aWindow.info().liveboxInfoButtonClick();
+    const QTableWidget* aList = aWindow.info()._liveboxAList;
+    ASSERT_GT(aList->rowCount(), 1);
+    EXPECT_EQ(aList->item(0, static_cast<int>(InfoCol::Value))->text(), QStringLiteral("Informations Livebox"));
+    EXPECT_EQ(aList->item(1, static_cast<int>(InfoCol::Attribute))->text(), QStringLiteral("Modèle"));
+    const QString aExport = _folder.path() + QStringLiteral("/export.txt");
+    ASSERT_TRUE(aWindow.info().exportInfo(aExport));
+    QFile aFile(aExport);
+    ASSERT_TRUE(aFile.open(QIODevice::ReadOnly));
+    const QString aText = QString::fromUtf8(aFile.readAll());
+    EXPECT_TRUE(aText.startsWith(QStringLiteral("### Livebox Information\nModel = "))) << aText.left(80).toStdString();
+    EXPECT_FALSE(aText.contains(QStringLiteral("Modèle")));
 }
 
 TEST_F(LanguageTest, ALocaleWithoutCatalogueKeepsTheEnglishTexts)
