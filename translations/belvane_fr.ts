@@ -2284,6 +2284,42 @@ S&apos;y connecter avec le compte de la Livebox ?</translation>
 <context>
     <name>BvRulesDialog</name>
     <message>
+        <source>any device</source>
+        <translation>n&apos;importe quel appareil</translation>
+    </message>
+    <message>
+        <source>When a device never seen before joins</source>
+        <translation>Quand un appareil jamais vu se connecte</translation>
+    </message>
+    <message>
+        <source>When %1 joins</source>
+        <translation>Quand %1 se connecte</translation>
+    </message>
+    <message>
+        <source>When %1 leaves</source>
+        <translation>Quand %1 se déconnecte</translation>
+    </message>
+    <message>
+        <source>When %1 moves</source>
+        <translation>Quand %1 passe sur un autre point d&apos;accès</translation>
+    </message>
+    <message>
+        <source>When any device moves to %1</source>
+        <translation>Quand un appareil passe sur %1</translation>
+    </message>
+    <message>
+        <source>notify</source>
+        <translation>notifier</translation>
+    </message>
+    <message>
+        <source>run %1</source>
+        <translation>exécuter %1</translation>
+    </message>
+    <message>
+        <source>post to %1</source>
+        <translation>envoyer à %1</translation>
+    </message>
+    <message>
         <source>Watch Rules</source>
         <translation>Règles de surveillance</translation>
     </message>

@@ -124,6 +124,13 @@ TEST(WatchRulesTest, TheFileKeepsRulesAndTheTraySetting)
     EXPECT_EQ(NextRuleId(aSettings), 8);
     EXPECT_EQ(RuleSummary(aOther, [](const std::string& iKey) { return iKey == REPEATER ? "RW #1" : ""; }),
               "When any device moves to RW #1: run /usr/bin/logger, post to http://127.0.0.1:8123/api/webhook/x");
+    // In another language the window gives the words; a name that holds "%1" is shown as it is.
+    BvRuleSummaryWords aFrench;
+    aFrench.MovesTo = "Quand un appareil passe sur %1";
+    aFrench.Run = "exécuter %1";
+    aFrench.Post = "envoyer à %1";
+    EXPECT_EQ(RuleSummary(aOther, [](const std::string&) { return "RW %1"; }, aFrench),
+              "Quand un appareil passe sur RW %1: exécuter /usr/bin/logger, envoyer à http://127.0.0.1:8123/api/webhook/x");
 
     // A rule that does not read is left out and named; the others stay.
     std::ofstream(aPath) << R"({"close_to_tray": false, "rules": [

@@ -283,30 +283,36 @@ bool RuleMatches(const BvWatchRule& iRule, const BvJournalEntry& iEntry)
     return false;
 }
 
-std::string RuleSummary(const BvWatchRule& iRule, const std::function<std::string(const std::string&)>& iNameOf)
+std::string RuleSummary(const BvWatchRule& iRule, const std::function<std::string(const std::string&)>& iNameOf,
+                        const BvRuleSummaryWords& iWords)
 {
     const auto aName = [&](const std::string& iKey) {
         const std::string aKnown = iNameOf ? iNameOf(iKey) : std::string();
         return aKnown.empty() ? iKey : aKnown;
     };
-    const std::string aWho = iRule.Device.empty() ? std::string("any device") : aName(iRule.Device);
+    // The words with "%1" replaced (once: a name may itself hold "%1").
+    const auto aFill = [](const std::string& iWords, const std::string& iValue) {
+        const std::size_t aAt = iWords.find("%1");
+        return aAt == std::string::npos ? iWords : iWords.substr(0, aAt) + iValue + iWords.substr(aAt + 2);
+    };
+    const std::string aWho = iRule.Device.empty() ? iWords.AnyDevice : aName(iRule.Device);
     std::string aText;
     switch (iRule.When)
     {
     case BvRuleTrigger::NewDevice:
-        aText = "When a device never seen before joins";
+        aText = iWords.NewDevice;
         break;
     case BvRuleTrigger::Joins:
-        aText = "When " + aWho + " joins";
+        aText = aFill(iWords.Joins, aWho);
         break;
     case BvRuleTrigger::Leaves:
-        aText = "When " + aWho + " leaves";
+        aText = aFill(iWords.Leaves, aWho);
         break;
     case BvRuleTrigger::Moves:
-        aText = "When " + aWho + " moves";
+        aText = aFill(iWords.Moves, aWho);
         break;
     case BvRuleTrigger::MovesTo:
-        aText = "When any device moves to " + aName(iRule.Repeater);
+        aText = aFill(iWords.MovesTo, aName(iRule.Repeater));
         break;
     }
     aText += ":";
@@ -318,13 +324,13 @@ std::string RuleSummary(const BvWatchRule& iRule, const std::function<std::strin
         switch (aAction.Kind)
         {
         case BvActionKind::Notify:
-            aText += "notify";
+            aText += iWords.Notify;
             break;
         case BvActionKind::Command:
-            aText += "run " + (aAction.Command.empty() ? std::string() : aAction.Command.front());
+            aText += aFill(iWords.Run, aAction.Command.empty() ? std::string() : aAction.Command.front());
             break;
         case BvActionKind::Post:
-            aText += "post to " + aAction.Url;
+            aText += aFill(iWords.Post, aAction.Url);
             break;
         }
     }

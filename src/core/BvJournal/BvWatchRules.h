@@ -95,6 +95,22 @@ int NextRuleId(const BvWatchSettings& iSettings);
 // (Initial) call for none.
 bool RuleMatches(const BvWatchRule& iRule, const BvJournalEntry& iEntry);
 
+// The words of a rule's summary; "%1" stands for a device, a repeater, a command or an address. English
+// unless the window gives their translation.
+struct BvRuleSummaryWords
+{
+    std::string AnyDevice = "any device";
+    std::string NewDevice = "When a device never seen before joins";
+    std::string Joins = "When %1 joins";
+    std::string Leaves = "When %1 leaves";
+    std::string Moves = "When %1 moves";
+    std::string MovesTo = "When any device moves to %1";
+    std::string Notify = "notify";
+    std::string Run = "run %1";
+    std::string Post = "post to %1";
+};
+
 // One line telling what the rule does, for lists: "When AA:..:FF joins: notify, run notify-send".
 // iNameOf gives a device's name for its key (empty: the key is shown).
-std::string RuleSummary(const BvWatchRule& iRule, const std::function<std::string(const std::string&)>& iNameOf = {});
+std::string RuleSummary(const BvWatchRule& iRule, const std::function<std::string(const std::string&)>& iNameOf = {},
+                        const BvRuleSummaryWords& iWords = {});

@@ -274,6 +274,21 @@ std::string BvRulesDialog::nameOf(const std::string& iKey) const
     return {};
 }
 
+BvRuleSummaryWords BvRulesDialog::summaryWords()
+{
+    BvRuleSummaryWords aWords;
+    aWords.AnyDevice = tr("any device").toStdString();
+    aWords.NewDevice = tr("When a device never seen before joins").toStdString();
+    aWords.Joins = tr("When %1 joins").toStdString();
+    aWords.Leaves = tr("When %1 leaves").toStdString();
+    aWords.Moves = tr("When %1 moves").toStdString();
+    aWords.MovesTo = tr("When any device moves to %1").toStdString();
+    aWords.Notify = tr("notify").toStdString();
+    aWords.Run = tr("run %1").toStdString();
+    aWords.Post = tr("post to %1").toStdString();
+    return aWords;
+}
+
 void BvRulesDialog::fill()
 {
     _table->setRowCount(static_cast<int>(_settings.Rules.size()));
@@ -284,7 +299,8 @@ void BvRulesDialog::fill()
         aId->setTextAlignment(Qt::AlignCenter);
         _table->setItem(aRow, 0, aId);
         _table->setItem(aRow, 1, new QTableWidgetItem(QString::fromStdString(
-                                      RuleSummary(aRule, [this](const std::string& iKey) { return nameOf(iKey); }))));
+                                      RuleSummary(aRule, [this](const std::string& iKey) { return nameOf(iKey); },
+                                                  summaryWords()))));
         ++aRow;
     }
 }

@@ -81,6 +81,8 @@ public:
 
 private:
     void fill();
+    // The rule summary's words in the window's language.
+    static BvRuleSummaryWords summaryWords();
     bool save();
     std::string nameOf(const std::string& iKey) const;
 
