@@ -289,7 +289,7 @@ void FileSeeds()
     aRules.CloseToTray = true;
     aRules.Rules.push_back({ 1, BvRuleTrigger::Joins, "AA:BB:CC:DD:EE:FF", {},
                              { { BvActionKind::Notify, {}, {} }, { BvActionKind::Command, { "logger", "-t", "belvane" }, {} } } });
-    aRules.Rules.push_back({ 2, BvRuleTrigger::NewDevice, {}, {}, { { BvActionKind::Post, {}, "https://example.net/hook" } } });
+    aRules.Rules.push_back({ 2, BvRuleTrigger::NewDevice, {}, {}, { { BvActionKind::Post, {}, "http://127.0.0.1:8123/hook" } } });
     aRules.Rules.push_back({ 7, BvRuleTrigger::MovesTo, {}, "AA:00:00:00:00:0F",
                              { { BvActionKind::Command, { "/usr/bin/logger", "-t", "belvane" }, {} },
                                { BvActionKind::Post, {}, "http://127.0.0.1:8123/api/webhook/x" } } });
