@@ -2380,6 +2380,39 @@ S&apos;y connecter avec le compte de la Livebox ?</translation>
     </message>
 </context>
 <context>
+    <name>BvUnits</name>
+    <message>
+        <source>.</source>
+        <extracomment>The decimal separator of a number shown with its unit (&quot;2.9 GB&quot;, &quot;2.49 Gbit/s&quot;).</extracomment>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <extracomment>The byte, as units write it: &quot;B&quot;, &quot;KB&quot;, &quot;MB/s&quot;.</extracomment>
+        <translation>o</translation>
+    </message>
+    <message>
+        <source>d</source>
+        <extracomment>A duration&apos;s days, as in &quot;184d 09h 16m 56s&quot;.</extracomment>
+        <translation>j</translation>
+    </message>
+    <message>
+        <source>%1GHz</source>
+        <extracomment>A Wi-Fi band, as in &quot;Wifi 2.4GHz&quot;.</extracomment>
+        <translation>%1 GHz</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <extracomment>A device whose link the router&apos;s topology does not show.</extracomment>
+        <translation>Inconnue</translation>
+    </message>
+    <message>
+        <source>Wifi %1</source>
+        <extracomment>A Wi-Fi interface of the router or a repeater: %1 is its band (&quot;2.4GHz&quot;).</extracomment>
+        <translation>%1</translation>
+    </message>
+</context>
+<context>
     <name>RebootHistoryDialog</name>
     <message>
         <source>Boot Date</source>

@@ -218,7 +218,9 @@ TEST_F(EventsTest, StatisticsRatesFollowTheRoutersClock)
         EXPECT_EQ(cell(_key, DevCol::DownRate), aCase.Rate);
         EXPECT_EQ(cell(_key, DevCol::UpRate), "") << "an unchanged counter has no rate";
         if (aCase.Rate == "200.0 B/s")
+        {
             EXPECT_EQ(_list->item(row(_key), DevCol::DownRate)->data(Qt::UserRole).toLongLong(), 200);
+        }
         aBase += aCase.Milliseconds;
     }
     // A sample is kept for devices without a line too.
@@ -427,7 +429,9 @@ TEST_F(EventsTest, ABatchChangesOnlyItsCellsAndSortsAtMostOnce)
             const QTableWidgetItem* aAbove = _list->item(aRow - 1, aCase.SortColumn);
             const QTableWidgetItem* aBelow = _list->item(aRow, aCase.SortColumn);
             if (aAbove && aBelow)
+            {
                 EXPECT_FALSE(*aAbove < *aBelow) << "row " << aRow;
+            }
         }
         for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
             EXPECT_EQ(row(_list->item(aRow, DevCol::Key)->text().toStdString()), aRow);

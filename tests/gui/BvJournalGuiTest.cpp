@@ -200,7 +200,9 @@ TEST_F(JournalWindowTest, TheWindowJournalsWhatTheEventsSayAndItsDeviceListShows
     for (const BvJournalEntry& aEntry : aNew)
     {
         if (aEntry.Kind == BvJournalKind::Moved)
+        {
             EXPECT_EQ(QString::fromStdString(aEntry.AccessPoint.Name), cell(aEntry.Key, DevCol::Link));
+        }
     }
 }
 

@@ -119,7 +119,9 @@ protected:
     {
         // The cases run once as they are (English) and once in French (BELVANE_TEST_LANGUAGE=fr_FR).
         if (const QString aLanguage = qEnvironmentVariable("BELVANE_TEST_LANGUAGE"); !aLanguage.isEmpty())
+        {
             ASSERT_TRUE(InstallTranslations(QLocale(aLanguage))) << aLanguage.toStdString();
+        }
         SetApplicationStyle();
         BvIcon::load();
     }

@@ -161,7 +161,9 @@ protected:
         EXPECT_GT(aRecord.size(), 1u);
         for (const auto& [aKey, aValue] : aRecord)
             if (aKey != WifiKey::AccessPoint)
+            {
                 EXPECT_EQ(aValue, iCode) << aKey;
+            }
     }
 
     // The statistics requests repeater iIndex's current server received, per interface key.

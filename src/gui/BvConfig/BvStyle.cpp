@@ -1,6 +1,7 @@
 #include "gui/BvConfig/BvStyle.h"
 
 #include "gui/BvTools/BvMessages.h"
+#include "gui/BvTools/BvUnits.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -241,6 +242,6 @@ QStringList CountTexts(const std::function<std::string(std::int64_t)>& iFormat)
     Add(LARGEST);
     QStringList aList;
     for (const std::string& aText : aTexts)
-        aList << QString::fromStdString(aText);
+        aList << DisplayValue(aText);
     return aList;
 }

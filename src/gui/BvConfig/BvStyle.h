@@ -70,5 +70,5 @@ void FitColumns(QHeaderView* iHeader, std::initializer_list<BvColumnFit> iColumn
 
 // Every text iFormat gives for counts from 0 to the largest 64-bit count: each power of ten and of
 // 1024 and just below, and a sweep in between; the widest figure a column of counters, totals or rates
-// can hold is among them, whatever the formatter prints.
+// can hold is among them, whatever the formatter prints, as the window shows them (DisplayValue).
 QStringList CountTexts(const std::function<std::string(std::int64_t)>& iFormat);

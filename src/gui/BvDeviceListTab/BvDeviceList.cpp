@@ -19,6 +19,7 @@
 #include "core/BvTools/BvLog.h"
 #include "gui/BvTools/BvMessages.h"
 #include "gui/BvTools/TextDialog.h"
+#include "gui/BvTools/BvUnits.h"
 
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -373,7 +374,7 @@ void BvDeviceList::fillDeviceLine(int iRow, const BvDeviceLine& iLine)
     _deviceList->setItem(iRow, DevCol::Type, formatDeviceTypeTableWidget(iLine.TypeKey));
     _deviceList->setItem(iRow, DevCol::LBName, new QTableWidgetItem(ToQ(iLine.LBName)));
     _deviceList->setItem(iRow, DevCol::IP, formatIPv4TableWidget(iLine.IPv4, iLine.IPv4Status, iLine.IPv4Reserved));
-    _deviceList->setItem(iRow, DevCol::Link, new QTableWidgetItem(ToQ(iLine.Link)));
+    _deviceList->setItem(iRow, DevCol::Link, new QTableWidgetItem(DisplayLink(iLine.Link)));
     _deviceList->setItem(iRow, DevCol::Active, formatActiveTableWidget(iLine.Active));
     // Only a device on Wi-Fi with a ratio gets a signal; otherwise the cell keeps what it held.
     if (iLine.SignalNoiseRatio)
@@ -413,7 +414,7 @@ void BvDeviceList::updateInterfaceMap(const std::string& iKey, const std::string
     {
         const int aRow = findDeviceLine(_deviceList, ToQ(aChange.DeviceKey));
         if (aRow >= 0)
-            _deviceList->setItem(aRow, DevCol::Link, new QTableWidgetItem(ToQ(aChange.LinkName)));
+            _deviceList->setItem(aRow, DevCol::Link, new QTableWidgetItem(DisplayLink(aChange.LinkName)));
     }
 }
 
@@ -507,7 +508,7 @@ QTableWidgetItem* BvDeviceList::formatRateTableWidget(std::int64_t iRate, std::i
 {
     if (iRate == 0)
         return new QTableWidgetItem();
-    auto* aItem = new NumericSortItem(ToQ(RateText(iRate)));
+    auto* aItem = new NumericSortItem(DisplayValue(RateText(iRate)));
     aItem->setSortValue(static_cast<qlonglong>(iRate));
     aItem->setTextAlignment(Qt::AlignRight | Qt::AlignVertical_Mask);
     if (iErrorDelta != 0)

@@ -10,6 +10,7 @@
 #include "gui/BvIcons/BvIcon.h"
 #include "gui/BvRepeaterTab/BvRepeater.h"
 #include "gui/BvShell.h"
+#include "gui/BvTools/BvUnits.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -30,7 +31,7 @@ QTableWidgetItem* TrafficItem(const BvTrafficCell& iCell)
 {
     if (!iCell.Numeric)
         return new QTableWidgetItem();
-    auto* aItem = new NumericSortItem(ToQ(iCell.Text));
+    auto* aItem = new NumericSortItem(DisplayValue(iCell.Text));
     aItem->setSortValue(static_cast<qlonglong>(iCell.Number));
     aItem->setTextAlignment(Qt::AlignRight | Qt::AlignVertical_Mask);
     if (iCell.Red)

@@ -3,6 +3,7 @@
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvTools/BvMessages.h"
 #include "gui/BvTools/BvTranslate.h"
+#include "gui/BvTools/BvUnits.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -85,7 +86,7 @@ void BvListSink::insertInfo(int iRow, std::string_view iAttribute, std::string_v
     const int aColumn = static_cast<int>(InfoCol::Attribute);
     FitColumns(aHeader, { { aColumn, aHeader->sectionSize(aColumn), { aAttribute->text() }, true } });
     _list->setItem(iRow, static_cast<int>(InfoCol::Attribute), aAttribute);
-    auto* aValue = new QTableWidgetItem(TrCore("BvFormat", iValue));
+    auto* aValue = new QTableWidgetItem(DisplayValue(iValue, "BvFormat"));
     if (QColor aColor = ValueColor(iQualifier); aColor.isValid())
         aValue->setForeground(aColor);
     _list->setItem(iRow, static_cast<int>(InfoCol::Value), aValue);

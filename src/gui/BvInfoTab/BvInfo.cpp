@@ -8,6 +8,7 @@
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
 #include "gui/BvTools/BvTranslate.h"
+#include "gui/BvTools/BvUnits.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -51,7 +52,7 @@ const QStringList& StatsRateTexts()
 
 QTableWidgetItem* FigureItem(const std::string& iText, bool iRed)
 {
-    auto* aItem = new QTableWidgetItem(QString::fromStdString(iText));
+    auto* aItem = new QTableWidgetItem(DisplayValue(iText));
     if (!iText.empty())
         aItem->setTextAlignment(Qt::AlignRight | Qt::AlignVertical_Mask);
     if (iRed)

@@ -5,6 +5,7 @@
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvTools/BvMessages.h"
 #include "gui/BvTools/BvTranslate.h"
+#include "gui/BvTools/BvUnits.h"
 
 #include <QAbstractItemView>
 #include <QAreaSeries>
@@ -70,6 +71,8 @@ QChartView* TrafficChart(const std::vector<BvTrafficBar>& iBars, bool iDays, QWi
     aChart->setAnimationOptions(QChart::NoAnimation);
     aChart->legend()->setAlignment(Qt::AlignBottom);
     aChart->setMargins(QMargins(4, 4, 4, 4));
+    // The axis' figures with the decimal separator of the user's locale.
+    aChart->setLocalizeNumbers(true);
     aChart->setBackgroundRoundness(0);
 
     auto* aValues = new QValueAxis();
@@ -77,7 +80,7 @@ QChartView* TrafficChart(const std::vector<BvTrafficBar>& iBars, bool iDays, QWi
     aValues->setMax(std::max(1.0, static_cast<double>(aMax) / aUnit.Size * 1.1));
     aValues->setLabelFormat(QStringLiteral("%.3g"));
     aValues->setTitleText((iDays ? BvHistoryDialog::tr("%1 per day") : BvHistoryDialog::tr("%1 per 10 min"))
-                              .arg(QString::fromLatin1(aUnit.Name)));
+                              .arg(DisplayByteUnit(aUnit.Name)));
     aChart->addAxis(aValues, Qt::AlignLeft);
 
     auto* aTime = new QDateTimeAxis();
@@ -333,7 +336,7 @@ void FillJournalTable(QTableWidget* iTable, const BvJournalEntries& iEntries, bo
         }
         aCell(ToQ(aEntry.Name));
         aCell(ToQ(aEntry.Address));
-        aCell(ToQ(aEntry.AccessPoint.Name));
+        aCell(DisplayLink(aEntry.AccessPoint.Name));
     }
 }
 
