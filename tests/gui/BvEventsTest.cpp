@@ -365,6 +365,70 @@ TEST_F(EventsTest, NewLinesTakeTheirPlaceWithoutSortingTheList)
     }
 }
 
+// Sorts that events cause are paced: a list is sorted again at most once a second, its rows staying
+// where they are (and found there) meanwhile with the sort mark shown; a click on a header sorts at once.
+TEST_F(EventsTest, SortsThatEventsCauseArePacedAndAHeaderClickSortsAtOnce)
+{
+    std::vector<std::string> aKeys;
+    for (int aRow = 0; aRow < _list->rowCount() && aKeys.size() < 3; ++aRow)
+        if (_list->item(aRow, DevCol::Active)->data(Qt::UserRole).toInt() == 1)
+            aKeys.push_back(_list->item(aRow, DevCol::Key)->text().toStdString());
+    ASSERT_EQ(aKeys.size(), 3u);
+    int aLayouts = 0;
+    QObject::connect(_list->model(), &QAbstractItemModel::layoutChanged, [&] { ++aLayouts; });
+    _list->sortItems(DevCol::Active, Qt::DescendingOrder);
+    _list->horizontalHeader()->setSortIndicator(DevCol::Active, Qt::DescendingOrder);
+    aLayouts = 0;
+    const auto aLeave = [&](const std::string& iKey) {
+        std::vector<Json> aBatch;
+        aBatch.push_back(Event("Devices.Device." + iKey, "changed", { { "Active", "0" } }));
+        _window->events().processLiveboxEvents(std::move(aBatch));
+    };
+    const auto aInOrder = [&] {
+        for (int aRow = 1; aRow < _list->rowCount(); ++aRow)
+            if (*_list->item(aRow - 1, DevCol::Active) < *_list->item(aRow, DevCol::Active))
+                return false;
+        return true;
+    };
+    const auto aFoundWhereTheyAre = [&] {
+        for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
+            if (row(_list->item(aRow, DevCol::Key)->text().toStdString()) != aRow)
+                return false;
+        return true;
+    };
+
+    // The first sort in a while happens when the batch ends.
+    aLeave(aKeys[0]);
+    EXPECT_EQ(aLayouts, 1);
+    EXPECT_TRUE(_list->isSortingEnabled());
+    EXPECT_TRUE(aInOrder());
+
+    // The next one, within the second, waits; the line stays where it is and is found there.
+    aLayouts = 0;
+    const int aRowBefore = row(aKeys[1]);
+    aLeave(aKeys[1]);
+    EXPECT_EQ(aLayouts, 0);
+    EXPECT_EQ(row(aKeys[1]), aRowBefore);
+    EXPECT_EQ(_list->item(aRowBefore, DevCol::Active)->data(Qt::UserRole).toInt(), 0);
+    EXPECT_TRUE(aFoundWhereTheyAre());
+    EXPECT_TRUE(_list->horizontalHeader()->isSortIndicatorShown());
+    EXPECT_EQ(_list->horizontalHeader()->sortIndicatorSection(), DevCol::Active);
+    // ... and comes once the second has passed.
+    EXPECT_TRUE(BvWaitUntil([&] { return _list->isSortingEnabled(); }, std::chrono::seconds(5)));
+    EXPECT_EQ(aLayouts, 1);
+    EXPECT_TRUE(aInOrder());
+    EXPECT_TRUE(aFoundWhereTheyAre());
+
+    // A click on another header while a sort waits sorts by that column at once.
+    aLeave(aKeys[2]);
+    ASSERT_FALSE(_list->isSortingEnabled()) << "the sort waits";
+    _list->horizontalHeader()->setSortIndicator(DevCol::LBName, Qt::AscendingOrder);
+    EXPECT_TRUE(_list->isSortingEnabled());
+    for (int aRow = 1; aRow < _list->rowCount(); ++aRow)
+        EXPECT_FALSE(*_list->item(aRow, DevCol::LBName) < *_list->item(aRow - 1, DevCol::LBName)) << aRow;
+    EXPECT_TRUE(aFoundWhereTheyAre());
+}
+
 // The events of one reply are one batch: a cell they do not name is not touched, no change covers a
 // range of cells, and the list is sorted again only when they write its sorted column, then once for
 // the whole batch, with every line found where it now is.

@@ -420,7 +420,7 @@ namespace
 class BoxWatcher : public QObject
 {
 public:
-    explicit BoxWatcher(const QTableWidget* iList) : _list(iList) { qApp->installEventFilter(this); }
+    explicit BoxWatcher(const BvDeviceList& iList) : _list(iList) { qApp->installEventFilter(this); }
     ~BoxWatcher() override { qApp->removeEventFilter(this); }
 
     int _shown = 0;
@@ -435,13 +435,13 @@ protected:
             {
                 ++_shown;
                 _modal += aBox->isModal() ? 1 : 0;
-                _insideListWrite += _list && !_list->isSortingEnabled() ? 1 : 0;
+                _insideListWrite += _list.inEventBatch() ? 1 : 0;
             }
         return false;
     }
 
 private:
-    const QTableWidget* _list;
+    const BvDeviceList& _list;
 };
 
 // Where the program connects: every address and port, in order (nothing but loopback is let through).
@@ -563,7 +563,7 @@ TEST_F(BvRepeaterTabTest, EventsAboutARepeaterNobodyAnswersRaiseOneNoticeAndNoMo
     startSim();
     ConnectLog aLog;
     openWindow();
-    BoxWatcher aBoxes(_window->deviceList()._deviceList);
+    BoxWatcher aBoxes(_window->deviceList());
     const std::string aDead = BvRepeaterNet() + ".240";
     for (int aEvent = 0; aEvent < 10; ++aEvent)
     {

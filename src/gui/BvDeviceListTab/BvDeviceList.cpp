@@ -233,6 +233,8 @@ void BvDeviceList::showTypeIcon(int iTypeIndex)
 
 void BvDeviceList::loadDeviceList()
 {
+    // A reload sorts the lists itself: no paced sort may wait across it.
+    resortPendingLists();
     _app.startTask(tr("Loading device list..."));
 
     BvSession* aSession = _app._session.get();
@@ -290,6 +292,7 @@ void BvDeviceList::refreshDeviceListButtonClick()
 {
     for (QTableWidget* aList : { _deviceList, _app._infoDList, _app._infoAList, _app._eventDList, _app._eventList })
         ClearList(aList);
+    resortPendingLists();
     SortingPause aPause { _deviceList, _app._infoDList, _app._eventDList, _app._eventList };
     // The names were read once at start and every change since went through the program: the table
     // is not read again (a large one would hold the window at every refresh).

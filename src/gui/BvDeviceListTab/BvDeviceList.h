@@ -9,16 +9,20 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTableWidget>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
 class BvShell;
-class QTableWidget;
 class QTableWidgetItem;
 class QWidget;
 
@@ -56,7 +60,9 @@ public:
     // The router's events of one reply are written as one batch: a list sorted by a column that the
     // events write is sorted once when the outermost batch ends, and the repeater hooks the events
     // call for run after that, in event order, never inside a list write. Each live update below
-    // opens a batch of its own, so that one called alone ends sorted too.
+    // opens a batch of its own, so that one called alone ends sorted too. A list is sorted again at
+    // most once per resort interval (see setResortInterval): within it, the rows stay where they are
+    // and the list is sorted once when the interval has passed, or at once when the user sorts it.
     class EventBatch
     {
     public:
@@ -79,6 +85,14 @@ public:
     void processDeviceUpdatedEvent(const std::string& iKey, const Json& iRecord);
     void processIPAddressAddedEvent(const std::string& iKey, const Json& iPayload);
     void processDeviceAddedEvent(const std::string& iKey, const Json& iRecord);
+
+    // True while a batch of events writes the lists.
+    bool inEventBatch() const { return _batchDepth > 0; }
+    // The least time between two sorts that events cause in one list (one second by default; zero
+    // sorts at the end of every batch that wrote the sorted column).
+    void setResortInterval(std::chrono::milliseconds iInterval) { _resortInterval = iInterval; }
+    // Sorts now every list whose sorting waits for its interval.
+    void resortPendingLists();
 
     // The texts of the two raw views: the replies of the last load, indented by 2, "null" when absent.
     QString rawDeviceListText() const;
@@ -118,6 +132,10 @@ private:
     // A repeater hook of an event, run once the batch has ended.
     void afterBatch(std::function<void()> iHook);
     void endEventBatch();
+    // Sorting of iList back on at the end of a batch: now, or once the resort interval has passed since
+    // its last sort, the sort mark staying where it is meanwhile.
+    void resortAfterBatch(QTableWidget* iList);
+    void resortNow(QTableWidget* iList);
     // The end of a batch of Wi-Fi samples written while the list was sorted by a rate: sorting back on.
     void endRateBatch();
     // Writes the cells of a made line into row iRow of the device list.
@@ -134,4 +152,13 @@ private:
     int _batchDepth = 0;
     std::vector<QTableWidget*> _sortingDeferred;
     std::vector<std::function<void()>> _afterBatch;
+    // Per list sorted by events: when it was last sorted, and whether a sort waits for the interval.
+    struct PacedSort
+    {
+        QPointer<QTableWidget> List;
+        QElapsedTimer Last;
+        bool Pending = false;
+    };
+    std::map<QTableWidget*, PacedSort> _pacedSorts;
+    std::chrono::milliseconds _resortInterval { 1000 };
 };

@@ -14,6 +14,7 @@
 
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <initializer_list>
@@ -75,10 +76,62 @@ void BvDeviceList::endEventBatch()
 {
     // Turning sorting back on sorts each list once.
     for (QTableWidget* aList : std::exchange(_sortingDeferred, {}))
-        aList->setSortingEnabled(true);
+        resortAfterBatch(aList);
     // A hook may open a batch of its own.
     for (const std::function<void()>& aHook : std::exchange(_afterBatch, {}))
         aHook();
+}
+
+void BvDeviceList::resortAfterBatch(QTableWidget* iList)
+{
+    // Sorting a list moves rows and repaints all it shows: with events that keep moving rows, a sort
+    // each batch would cost far more than the events themselves, so sorts are paced.
+    auto [aIt, aNew] = _pacedSorts.try_emplace(iList);
+    PacedSort& aPace = aIt->second;
+    if (aNew)
+    {
+        // A click on a header while a sort waits sorts at once, by the column clicked.
+        QObject::connect(iList->horizontalHeader(), &QHeaderView::sortIndicatorChanged, iList,
+                         [this, iList] { resortNow(iList); });
+        aPace.List = iList;
+    }
+    if (aPace.Pending)
+        return;
+    const auto aSince = std::chrono::milliseconds(aPace.Last.isValid() ? aPace.Last.elapsed() : _resortInterval.count());
+    if (aSince >= _resortInterval)
+    {
+        aPace.Pending = true;
+        resortNow(iList);
+        return;
+    }
+    // Turning sorting off hid the sort mark; it stays shown while the sort waits.
+    aPace.Pending = true;
+    iList->horizontalHeader()->setSortIndicatorShown(true);
+    QTimer::singleShot(_resortInterval - aSince, iList, [this, iList] { resortNow(iList); });
+}
+
+void BvDeviceList::resortNow(QTableWidget* iList)
+{
+    const auto aIt = _pacedSorts.find(iList);
+    if (aIt == _pacedSorts.end() || !aIt->second.Pending)
+        return;
+    // Inside a batch the sort waits for its end, as any other.
+    if (_batchDepth > 0)
+        return;
+    aIt->second.Pending = false;
+    aIt->second.Last.start();
+    iList->setSortingEnabled(true);
+}
+
+void BvDeviceList::resortPendingLists()
+{
+    for (auto& [aList, aPace] : _pacedSorts)
+        if (aPace.Pending && aPace.List && _batchDepth == 0)
+        {
+            aPace.Pending = false;
+            aPace.Last.start();
+            aPace.List->setSortingEnabled(true);
+        }
 }
 
 void BvDeviceList::updateEventIndicator(const std::string& iKey)
