@@ -579,11 +579,10 @@ int RunWatch(const QStringList& iArgs)
                      Qt::QueuedConnection);
 
     // The event worker starts once signed in, so that its first requests do not fail for want of a context.
-    const auto aStartEvents = [&aMain, &aEventThread] {
-        QMetaObject::invokeMethod(&aMain, [&aEventThread] {
-            if (!aEventThread.isRunning())
-                aEventThread.start();
-        }, Qt::QueuedConnection);
+    // Asked from the router's thread: a queued call by name carries nothing of ours across threads
+    // (starting a running thread does nothing).
+    const auto aStartEvents = [&aEventThread] {
+        QMetaObject::invokeMethod(&aEventThread, "start", Qt::QueuedConnection);
     };
     auto aRouter = std::make_unique<WatchRouter>(aSession, *aEvents, aMetrics, aStartEvents,
                                                  [&aMain, &aWatch, &aMetrics, &aMetricsTracker](WatchLoad iLoad) {

@@ -9,6 +9,7 @@
 #include "gui/BvDeviceInfoTab/BvDeviceDialogs.h"
 #include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
+#include "gui/BvEventsTab/BvEvents.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "SimServer.h"
@@ -461,22 +462,6 @@ TEST_F(DeviceInfoTest, NamingSetsTheLocalNameInTheListsAndFileAndSendsTheRouterN
 {
     const std::string aKey = activeDevice().key;
     select(aKey);
-    // Every event the worker hands over, as the window receives it.
-    // Seen on the worker's thread as it emits, before the window takes the event over.
-    auto aEvents = std::make_shared<std::pair<std::mutex, std::vector<std::string>>>();
-    ASSERT_NE(_window->liveboxEventWorker().worker(), nullptr);
-    QObject::connect(
-        _window->liveboxEventWorker().worker(), &LiveboxEventThread::_eventsReceived,
-        _window->liveboxEventWorker().worker(),
-        [aEvents](const BvLiveboxEventBatch& iBatch) {
-            if (!iBatch)
-                return;
-            std::lock_guard aLock(aEvents->first);
-            for (const Json& aEvent : iBatch->Events)
-                aEvents->second.push_back(aEvent.dump());
-        },
-        Qt::DirectConnection);
-
     BoxCatcher aCatcher({ [](QDialog* iDialog) {
         auto* aDialog = dynamic_cast<SetDeviceNameDialog*>(iDialog);
         ASSERT_NE(aDialog, nullptr);
@@ -503,12 +488,11 @@ TEST_F(DeviceInfoTest, NamingSetsTheLocalNameInTheListsAndFileAndSendsTheRouterN
               aCalls.end());
     EXPECT_EQ(Values(page(), "Livebox Name"), std::vector<std::string> { "Kitchen" });
 
-    // The router tells the window through its event channel.
+    // The router tells the window through its event channel: the window buffered the event.
     EXPECT_TRUE(WaitUntil([&] {
-        std::lock_guard aLock(aEvents->first);
-        return std::any_of(aEvents->second.begin(), aEvents->second.end(), [&](const std::string& iEvent) {
-            return iEvent.find("device_name_changed") != std::string::npos
-                && iEvent.find("\"NewName\":\"Kitchen\"") != std::string::npos && iEvent.find(aKey) != std::string::npos;
+        const BvEventRecord* aRecord = _window->events()._eventBuffer.find(aKey);
+        return aRecord && std::any_of(aRecord->Events.begin(), aRecord->Events.end(), [&](const BvEventEntry& iEvent) {
+            return iEvent.Reason == "device_name_changed" && iEvent.Attributes.dump().find("\"NewName\":\"Kitchen\"") != std::string::npos;
         });
     }, 10s)) << "no device_name_changed event reached the window";
 }

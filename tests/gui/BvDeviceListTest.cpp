@@ -696,7 +696,9 @@ TEST_F(DeviceListTest, RateCellsOfATickMoveNoLineUnlessSortedByRateThenSortOnce)
         }
     };
     int aLayouts = 0;
-    QObject::connect(_list->model(), &QAbstractItemModel::layoutChanged, [&] { ++aLayouts; });
+    // The connections end with this receiver, before the counters they write.
+    QObject aCounting;
+    QObject::connect(_list->model(), &QAbstractItemModel::layoutChanged, &aCounting, [&] { ++aLayouts; });
 
     struct Case
     {

@@ -330,7 +330,9 @@ TEST_F(EventsTest, NewLinesTakeTheirPlaceWithoutSortingTheList)
     selectEventDevice(_key);
     QTableWidget* aList = _window->_eventList;
     int aLayouts = 0;
-    QObject::connect(aList->model(), &QAbstractItemModel::layoutChanged, [&] { ++aLayouts; });
+    // The connections end with this receiver, before the counters they write.
+    QObject aCounting;
+    QObject::connect(aList->model(), &QAbstractItemModel::layoutChanged, &aCounting, [&] { ++aLayouts; });
     struct Case
     {
         const char* What;
@@ -375,7 +377,9 @@ TEST_F(EventsTest, SortsThatEventsCauseArePacedAndAHeaderClickSortsAtOnce)
             aKeys.push_back(_list->item(aRow, DevCol::Key)->text().toStdString());
     ASSERT_EQ(aKeys.size(), 3u);
     int aLayouts = 0;
-    QObject::connect(_list->model(), &QAbstractItemModel::layoutChanged, [&] { ++aLayouts; });
+    // The connections end with this receiver, before the counters they write.
+    QObject aCounting;
+    QObject::connect(_list->model(), &QAbstractItemModel::layoutChanged, &aCounting, [&] { ++aLayouts; });
     _list->sortItems(DevCol::Active, Qt::DescendingOrder);
     _list->horizontalHeader()->setSortIndicator(DevCol::Active, Qt::DescendingOrder);
     aLayouts = 0;
@@ -442,9 +446,11 @@ TEST_F(EventsTest, ABatchChangesOnlyItsCellsAndSortsAtMostOnce)
     int aLayouts = 0;
     std::set<int> aColumns;
     bool aRange = false;
-    QObject::connect(_list->model(), &QAbstractItemModel::layoutChanged, [&] { ++aLayouts; });
-    QObject::connect(_list->model(), &QAbstractItemModel::modelReset, [&] { aLayouts += 100; });
-    QObject::connect(_list->model(), &QAbstractItemModel::dataChanged, [&](const QModelIndex& iFirst, const QModelIndex& iLast) {
+    // The connections end with this receiver, before the counters they write.
+    QObject aCounting;
+    QObject::connect(_list->model(), &QAbstractItemModel::layoutChanged, &aCounting, [&] { ++aLayouts; });
+    QObject::connect(_list->model(), &QAbstractItemModel::modelReset, &aCounting, [&] { aLayouts += 100; });
+    QObject::connect(_list->model(), &QAbstractItemModel::dataChanged, &aCounting, [&](const QModelIndex& iFirst, const QModelIndex& iLast) {
         aRange = aRange || iFirst != iLast;
         aColumns.insert(iFirst.column());
     });

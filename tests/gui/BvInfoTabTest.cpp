@@ -378,7 +378,8 @@ TEST_F(BvInfoTabTest, RealRepliesReadRightInTheWindowAndTheCompanion)
         // The companion's Wi-Fi status: the router answered every row.
         const BvCliRun aStatus = aCli.run({ "wifi-global-status" });
         ASSERT_EQ(aStatus.Status, 0) << aStatus.Err;
-        for (const Json& aRow : ParseJson(aStatus.Out).value_or(Json())["Rows"])
+        const Json aReply = ParseJson(aStatus.Out).value_or(Json());
+        for (const Json& aRow : aReply["Rows"])
             EXPECT_TRUE(aRow["Cells"] == Json::array({ "Yes" }) || aRow["Cells"] == Json::array({ "No" })) << aRow.dump();
     }
 }

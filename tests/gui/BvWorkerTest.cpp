@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "Belvane/BvWorker.h"
+#include "core/BvTools/BvHandoff.h"
 #include "core/BvEventsTab/LiveboxEventThread.h"
 #include "gui/BvEventsTab/BvEvents.h"
 #include "core/BvSession/BvHttpClient.h"
@@ -200,6 +201,8 @@ TEST(BvWorker, SuspendBeforeTheFirstResumeHolds)
 
     aThread.quit();
     aThread.wait();
+    // Also what a thread checker needs to see the thread's last acts before the worker goes.
+    EXPECT_TRUE(aWorker.threadEnded());
 }
 
 TEST(BvWorker, StopAbortsTheRequestInFlight)
@@ -252,6 +255,7 @@ TEST(LiveboxEventThread, EmitsEachEventAndFollowsTheChannel)
     aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
                [&](LiveboxEventThread& iWorker) {
                    QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &aContext, [&](const BvLiveboxEventBatch& iBatch) {
+                       HandoffReceive();
                        for (const Json& aEvent : iBatch->Events)
                            aHandlers.push_back(aEvent["data"]["handler"].get<std::string>());
                    });
@@ -426,6 +430,7 @@ TEST(LiveboxEventThread, RecoversFromARebootWithANewSignIn)
     aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
                [&](LiveboxEventThread& iWorker) {
                    QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &aContext, [&](const BvLiveboxEventBatch& iBatch) {
+                       HandoffReceive();
                        for (const Json& aEvent : iBatch->Events)
                            aHandlers.push_back(aEvent["data"]["handler"].get<std::string>());
                    });

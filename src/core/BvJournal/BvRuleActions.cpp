@@ -1,6 +1,7 @@
 #include "core/BvJournal/BvRuleActions.h"
 
 #include "core/BvSession/BvHttpClient.h"
+#include "core/BvTools/BvHandoff.h"
 #include "core/BvTools/BvLog.h"
 
 #include <QElapsedTimer>
@@ -166,7 +167,10 @@ public:
         , _backOff(iBackOff)
         , _options(iOptions)
     {
-        _thread.reset(QThread::create([this] { run(); }));
+        _thread.reset(QThread::create([this] {
+            run();
+            HandoffPublish();
+        }));
         _thread->start();
     }
 
@@ -179,6 +183,8 @@ public:
         _cancel.cancel();
         _wake.notify_all();
         _thread->wait();
+        // What the thread did happens before the runner goes, in a way a thread checker sees.
+        HandoffReceive();
     }
 
     void add(Task iTask)

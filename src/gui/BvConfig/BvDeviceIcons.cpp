@@ -159,7 +159,10 @@ void BvDeviceIcons::startFetch(std::size_t iTypeIndex)
     const std::string aUrl = BvConf::LiveboxURL + ICON_URL + std::string(DEVICE_TYPES[iTypeIndex].Icon);
     const quint64 aRun = aImpl._run;
     std::shared_ptr<const BvCancelToken> aCancel = aImpl._cancel;
-    aImpl._pool.start([this, aUrl, aRun, aCancel, iTypeIndex] {
+    // The task is made here, before the handoff: the pool's queue orders it only under Qt's own locks,
+    // which a thread checker cannot see.
+    QRunnable* aTask = QRunnable::create([this, aUrl, aRun, aCancel, iTypeIndex] {
+        HandoffReceive();
         const BvCancelScope aScope(*aCancel);
         const std::optional<std::string> aBody = HttpGet(aUrl, ICON_GET_TIMEOUT);
         // Given up: the cache is being reset or going away, and wants nothing more.
@@ -174,6 +177,8 @@ void BvDeviceIcons::startFetch(std::size_t iTypeIndex)
         HandoffPublish();
         emit fetched(aRun, static_cast<int>(iTypeIndex), aOutcome, aImage);
     });
+    HandoffPublish();
+    aImpl._pool.start(aTask);
 }
 
 void BvDeviceIcons::takeFetched(quint64 iRun, int iTypeIndex, int iOutcome, const QImage& iImage)
