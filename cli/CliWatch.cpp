@@ -41,6 +41,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -584,17 +585,35 @@ int RunWatch(const QStringList& iArgs)
     const auto aStartEvents = [&aEventThread] {
         QMetaObject::invokeMethod(&aEventThread, "start", Qt::QueuedConnection);
     };
-    auto aRouter = std::make_unique<WatchRouter>(aSession, *aEvents, aMetrics, aStartEvents,
-                                                 [&aMain, &aWatch, &aMetrics, &aMetricsTracker](WatchLoad iLoad) {
-        auto aShared = std::make_shared<WatchLoad>(std::move(iLoad));
-        HandoffPublish();
-        QMetaObject::invokeMethod(&aMain, [aShared, &aWatch, &aMetrics, &aMetricsTracker] {
-            HandoffReceive();
-            aWatch->loadDevices(aShared->Devices, aShared->Topology, aShared->Names);
-            aMetrics.loadDevices(aMetricsTracker.loadDevices(aShared->Devices, aShared->Topology, aShared->Names,
+    // The router's thread leaves its device loads here and starts, by a queued call by name, a timer of
+    // the main thread that takes them in order: nothing of ours crosses threads through Qt's queue,
+    // whose locks a thread checker cannot see; the mutex it sees.
+    std::mutex aLoadsMutex;
+    std::deque<WatchLoad> aLoads;
+    QTimer aLoadsReady;
+    aLoadsReady.setSingleShot(true);
+    aLoadsReady.setInterval(0);
+    QObject::connect(&aLoadsReady, &QTimer::timeout, &aMain, [&] {
+        std::deque<WatchLoad> aTaken;
+        {
+            std::lock_guard aLock(aLoadsMutex);
+            aTaken.swap(aLoads);
+        }
+        for (const WatchLoad& aLoad : aTaken)
+        {
+            aWatch->loadDevices(aLoad.Devices, aLoad.Topology, aLoad.Names);
+            aMetrics.loadDevices(aMetricsTracker.loadDevices(aLoad.Devices, aLoad.Topology, aLoad.Names,
                                                              QDateTime::currentMSecsSinceEpoch()),
-                                 aShared->Repeaters);
-        }, Qt::QueuedConnection);
+                                 aLoad.Repeaters);
+        }
+    });
+    auto aRouter = std::make_unique<WatchRouter>(aSession, *aEvents, aMetrics, aStartEvents,
+                                                 [&aLoadsMutex, &aLoads, &aLoadsReady](WatchLoad iLoad) {
+        {
+            std::lock_guard aLock(aLoadsMutex);
+            aLoads.push_back(std::move(iLoad));
+        }
+        QMetaObject::invokeMethod(&aLoadsReady, "start", Qt::QueuedConnection);
     });
 
     QTimer aJournalState;

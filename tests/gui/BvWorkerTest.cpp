@@ -304,7 +304,10 @@ TEST(LiveboxEventThread, OneBatchInFlightAndAFloodIsCutWithACount)
     aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
                [&](LiveboxEventThread& iWorker) {
                    QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &aContext,
-                                    [&](const BvLiveboxEventBatch& iBatch) { aHeld.push_back(iBatch); });
+                                    [&](const BvLiveboxEventBatch& iBatch) {
+                                        HandoffReceive();
+                                        aHeld.push_back(iBatch);
+                                    });
                });
     testing::internal::CaptureStderr();
     aSlot.start();
