@@ -24,7 +24,7 @@ void LiveboxWifiStatsThread::collectStats()
     {
         CollectWifiSamples(*_session, NET_INTF,
                            [this](const BvWifiSample& iSample) {
-                               HandoffPublish();
+                               const BvHandoffScope aHandoff = HandoffPublish();
                                emit _wifiStatsReceived(iSample);
                            });
     }

@@ -89,7 +89,7 @@ void LiveboxEventThread::handOver(Json& ioEvents)
     // The newest events are kept: they hold the latest state of each device.
     for (std::size_t aIndex = aDrop; aIndex < aCount; ++aIndex)
         aBatch->Events.push_back(std::move(ioEvents[aIndex]));
-    HandoffPublish();
+    const BvHandoffScope aHandoff = HandoffPublish();
     emit _eventsReceived(aBatch);
 }
 

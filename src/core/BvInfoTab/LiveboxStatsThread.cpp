@@ -24,7 +24,7 @@ void LiveboxStatsThread::collectStats()
         CollectInterfaceStats([this](const std::string& iPath, const Json& iArgs) { return _session->request(iPath, iArgs); },
                               NET_INTF,
                               [this](const BvStatsSample& iSample) {
-                                  HandoffPublish();
+                                  const BvHandoffScope aHandoff = HandoffPublish();
                                   emit _statsReceived(StatsSampleToJson(iSample));
                               });
     }

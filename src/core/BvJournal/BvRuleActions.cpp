@@ -169,7 +169,7 @@ public:
     {
         _thread.reset(QThread::create([this] {
             run();
-            HandoffPublish();
+            const BvHandoffScope aHandoff = HandoffPublish();
         }));
         _thread->start();
     }

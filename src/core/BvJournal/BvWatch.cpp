@@ -105,9 +105,11 @@ void BvWatch::onJournaled(BvJournalEntries&& iEntries)
                 switch (aAction.Kind)
                 {
                 case BvActionKind::Notify:
-                    HandoffPublish();
+                {
+                    const BvHandoffScope aHandoff = HandoffPublish();
                     emit notificationDue(aEntry, aRule.Id);
                     break;
+                }
                 case BvActionKind::Command:
                     _actions->runCommand(aRule.Id, aAction.Command, aEntry);
                     break;
@@ -116,6 +118,6 @@ void BvWatch::onJournaled(BvJournalEntries&& iEntries)
                     break;
                 }
         }
-    HandoffPublish();
+    const BvHandoffScope aHandoff = HandoffPublish();
     emit entriesJournaled(iEntries);
 }

@@ -16,7 +16,7 @@ class WorkSender : public QObject
 public:
     void send(const BvRepeaterWork& iWork)
     {
-        HandoffPublish();
+        const BvHandoffScope aHandoff = HandoffPublish();
         emit _post(iWork);
     }
 
@@ -57,7 +57,7 @@ void RepeaterSessionThread::perform(const BvRepeaterWork& iWork)
             Error("Error:", aError.what());
         }
     }
-    HandoffPublish();
+    const BvHandoffScope aHandoff = HandoffPublish();
     emit _finished(aFinish);
 }
 

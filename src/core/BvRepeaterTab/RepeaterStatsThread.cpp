@@ -62,7 +62,7 @@ void RepeaterStatsThread::collectStats()
                                   BvRep::NET_INTF, [this, &aTarget](const BvStatsSample& iSample) {
                                       Json aRecord = StatsSampleToJson(iSample);
                                       aRecord[REPEATER_STATS_MEMBER] = aTarget._key;
-                                      HandoffPublish();
+                                      const BvHandoffScope aHandoff = HandoffPublish();
                                       emit _statsReceived(aRecord);
                                   });
         }

@@ -61,7 +61,7 @@ void BvStatsWorker::stop()
     // has cleared the request, and the loop must then go on.
     if (_isRunning.load() && _loop)
     {
-        HandoffPublish();
+        const BvHandoffScope aHandoff = HandoffPublish();
         emit _quitRequested();
     }
 }
@@ -76,7 +76,7 @@ void BvStatsWorker::quitIfSuspended()
 void BvStatsWorker::requestResume()
 {
     _suspendRequested.store(false);
-    HandoffPublish();
+    const BvHandoffScope aHandoff = HandoffPublish();
     emit _resume();
 }
 

@@ -174,10 +174,10 @@ void BvDeviceIcons::startFetch(std::size_t iTypeIndex)
             aOutcome = NotRequested;
         else if (!aImage.loadFromData(reinterpret_cast<const uchar*>(aBody->data()), static_cast<int>(aBody->size())))
             aOutcome = NotAnImage;
-        HandoffPublish();
+        const BvHandoffScope aHandoff = HandoffPublish();
         emit fetched(aRun, static_cast<int>(iTypeIndex), aOutcome, aImage);
     });
-    HandoffPublish();
+    const BvHandoffScope aHandoff = HandoffPublish();
     aImpl._pool.start(aTask);
 }
 
