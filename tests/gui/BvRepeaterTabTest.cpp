@@ -299,9 +299,16 @@ TEST_F(BvRepeaterTabTest, AddressEventsSignInAtTheNewAddress)
     ASSERT_NE(&aMoved, &aOld);
     // The router tells twice (address added, address changed): one sign-in at the new address, or two
     // when the second word comes after the first sign-in is done (one under way there is not repeated).
-    ASSERT_TRUE(WaitUntil([&] { return handler(0).isSigned() && !handler(0).isSigningIn(); }, 10s));
-    Pump(300ms);
-    const int aSignins = aMoved.contextsCreated();
+    // Both words handled, however slow the machine: signed in there, and no new sign-in for half a second.
+    int aSignins = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+        const int aNow = aMoved.contextsCreated();
+        const bool aSettled = aNow == aSignins && handler(0).isSigned() && !handler(0).isSigningIn();
+        aSignins = aNow;
+        if (!aSettled)
+            Pump(500ms);
+        return aSettled;
+    }, 20s)) << aSignins;
     EXPECT_TRUE(aSignins == 1 || aSignins == 2) << aSignins;
     EXPECT_EQ(handler(0)._ipAddr, aNew);
     EXPECT_TRUE(tabIcon(5, BvIcon::TickPixmap()));
