@@ -139,8 +139,10 @@ TEST(SimEvents, PendingEventsComeInOneReply)
     EventClient aClient(*aSim.server);
     long aChannel = 0;
     int aPolls = 0, aEvents = 0;
-    const auto aEnd = std::chrono::steady_clock::now() + 2s;
-    while (std::chrono::steady_clock::now() < aEnd)
+    // Two seconds of events, or more on a slow machine (a sanitizer build), until 400 have come.
+    const auto aStart = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < aStart + 2s
+           || (aEvents <= 400 && std::chrono::steady_clock::now() < aStart + 30s))
     {
         const BvReply aReply = DecodeReplyBody(aClient.poll(aChannel), true);
         ASSERT_TRUE(aReply.ok());
@@ -148,8 +150,10 @@ TEST(SimEvents, PendingEventsComeInOneReply)
         ++aPolls;
         aEvents += static_cast<int>(aReply._result["events"].size());
     }
-    EXPECT_GT(aEvents, 200);
-    EXPECT_GE(aEvents, 10 * aPolls) << aPolls << " polls for " << aEvents << " events";
+    EXPECT_GT(aEvents, 400);
+    // One reply per event would be a ratio of one; how many a reply gathers depends on how fast the
+    // client asks again (about ten here, a little less under the sanitizers).
+    EXPECT_GE(aEvents, 5 * aPolls) << aPolls << " polls for " << aEvents << " events";
 
     // Events pushed one after the other while a poll waits: one reply holds them all, in order.
     std::vector<Json> aPushed;

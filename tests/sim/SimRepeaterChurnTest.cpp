@@ -300,8 +300,10 @@ TEST(SimRepeaterAddress, EveryAddressReportedForARepeaterIsOnTheRepeaterNet)
     std::vector<std::string> aFound;
     long aChannel = 0;
     int aEvents = 0;
-    const auto aEnd = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < aEnd)
+    // Three seconds, or longer on a slow machine (a sanitizer build), until more than a thousand events.
+    const auto aStart = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < aStart + std::chrono::seconds(3)
+           || (aEvents <= 1000 && std::chrono::steady_clock::now() < aStart + std::chrono::seconds(60)))
     {
         const Json aReply = aRouter.post(R"({"events":["Devices.Device"],"channelid":)" + std::to_string(aChannel) + "}",
                                          EVENT_TYPE);
