@@ -563,6 +563,10 @@ int RunWatch(const QStringList& iArgs)
     QThread aEventThread;
     aEvents->moveToThread(&aEventThread);
     QObject::connect(&aEventThread, &QThread::started, aEvents.get(), &LiveboxEventThread::run);
+    // The thread's last act: what it did to the worker happens before the worker goes, in a way a thread
+    // checker sees (QThread::wait() orders it only under Qt's own locks).
+    QObject::connect(&aEventThread, &QThread::finished, &aEventThread,
+                     [] { const BvHandoffScope aHandoff = HandoffPublish(); }, Qt::DirectConnection);
     QObject::connect(aEvents.get(), &LiveboxEventThread::_eventsReceived, &aMain,
                      [&](const BvLiveboxEventBatch& iBatch) {
                          HandoffReceive();
@@ -630,6 +634,7 @@ int RunWatch(const QStringList& iArgs)
     aRouter->stop();
     aEventThread.quit();
     aEventThread.wait();
+    HandoffReceive();
     aEvents.reset();
     if (!aWatch->flush(FINAL_FLUSH))
         Error("Watch: the journal did not take every entry before the end");
