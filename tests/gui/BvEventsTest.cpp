@@ -93,6 +93,15 @@ protected:
 
     void send(const Json& iEvent) { _window->events().processLiveboxEvent(iEvent); }
     int row(const std::string& iKey) const { return BvDeviceList::findDeviceLine(_list, QString::fromStdString(iKey)); }
+    // The keys of the first iCount active devices, in list order.
+    std::vector<std::string> activeKeys(std::size_t iCount) const
+    {
+        std::vector<std::string> aKeys;
+        for (int aRow = 0; aRow < _list->rowCount() && aKeys.size() < iCount; ++aRow)
+            if (_list->item(aRow, DevCol::Active)->data(Qt::UserRole).toInt() == 1)
+                aKeys.push_back(_list->item(aRow, DevCol::Key)->text().toStdString());
+        return aKeys;
+    }
     std::map<int, std::string> lineLook(const std::string& iKey) const
     {
         std::map<int, std::string> aLook;
@@ -371,10 +380,7 @@ TEST_F(EventsTest, NewLinesTakeTheirPlaceWithoutSortingTheList)
 // where they are (and found there) meanwhile with the sort mark shown; a click on a header sorts at once.
 TEST_F(EventsTest, SortsThatEventsCauseArePacedAndAHeaderClickSortsAtOnce)
 {
-    std::vector<std::string> aKeys;
-    for (int aRow = 0; aRow < _list->rowCount() && aKeys.size() < 3; ++aRow)
-        if (_list->item(aRow, DevCol::Active)->data(Qt::UserRole).toInt() == 1)
-            aKeys.push_back(_list->item(aRow, DevCol::Key)->text().toStdString());
+    const std::vector<std::string> aKeys = activeKeys(3);
     ASSERT_EQ(aKeys.size(), 3u);
     int aLayouts = 0;
     // The connections end with this receiver, before the counters they write.
@@ -438,10 +444,7 @@ TEST_F(EventsTest, SortsThatEventsCauseArePacedAndAHeaderClickSortsAtOnce)
 // the whole batch, with every line found where it now is.
 TEST_F(EventsTest, ABatchChangesOnlyItsCellsAndSortsAtMostOnce)
 {
-    std::vector<std::string> aKeys;
-    for (int aRow = 0; aRow < _list->rowCount() && aKeys.size() < 8; ++aRow)
-        if (_list->item(aRow, DevCol::Active)->data(Qt::UserRole).toInt() == 1)
-            aKeys.push_back(_list->item(aRow, DevCol::Key)->text().toStdString());
+    const std::vector<std::string> aKeys = activeKeys(8);
     ASSERT_GE(aKeys.size(), 3u);
     int aLayouts = 0;
     std::set<int> aColumns;

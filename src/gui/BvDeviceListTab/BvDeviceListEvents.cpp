@@ -126,12 +126,8 @@ void BvDeviceList::resortNow(QTableWidget* iList)
 void BvDeviceList::resortPendingLists()
 {
     for (auto& [aList, aPace] : _pacedSorts)
-        if (aPace.Pending && aPace.List && _batchDepth == 0)
-        {
-            aPace.Pending = false;
-            aPace.Last.start();
-            aPace.List->setSortingEnabled(true);
-        }
+        if (aPace.List)
+            resortNow(aPace.List);
 }
 
 void BvDeviceList::updateEventIndicator(const std::string& iKey)
