@@ -1,5 +1,7 @@
 #include "gui/BvConfig/BvStyle.h"
 
+#include "gui/BvConfig/BvCellDelegate.h"
+
 #include "gui/BvTools/BvMessages.h"
 #include "gui/BvTools/BvUnits.h"
 
@@ -110,6 +112,9 @@ void ApplyListLook(QTableWidget* iTable)
     iTable->horizontalHeader()->setStyleSheet(LIST_HEADER_STYLESHEET);
     // Rows are one line high: a text that wrapped would show its upper half only.
     iTable->setWordWrap(false);
+    // Cells keep their texts' layouts (a list that gave its own delegate keeps it).
+    if (!dynamic_cast<BvCellDelegate*>(iTable->itemDelegate()))
+        iTable->setItemDelegate(new BvCellDelegate(iTable));
 }
 
 namespace

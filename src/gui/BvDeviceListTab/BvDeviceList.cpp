@@ -169,9 +169,9 @@ void BvDeviceList::createDeviceListTab()
     _deviceList->setSelectionBehavior(QAbstractItemView::SelectRows);
     _deviceList->setSortingEnabled(true);
     _deviceList->setGridStyle(Qt::SolidLine);
+    _deviceList->setItemDelegate(new CenteredIconsDelegate(_deviceList));
     ApplyListLook(_deviceList);
     _deviceList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _deviceList->setItemDelegate(new CenteredIconsDelegate(_deviceList));
     // Every column of bounded values holds its widest value and its title; names and links stretch.
     const auto Fit = [](int iColumn, QStringList iWidest = {}, bool iBold = false) {
         return BvColumnFit { iColumn, DEV_COLUMNS[iColumn].Width, std::move(iWidest), iBold };

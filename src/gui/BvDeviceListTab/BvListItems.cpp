@@ -47,7 +47,7 @@ void CenteredIconsDelegate::paint(QPainter* iPainter, const QStyleOptionViewItem
 {
     if (std::find(ICON_COLUMNS.begin(), ICON_COLUMNS.end(), iIndex.column()) == ICON_COLUMNS.end())
     {
-        QStyledItemDelegate::paint(iPainter, iOption, iIndex);
+        BvCellDelegate::paint(iPainter, iOption, iIndex);
         return;
     }
     // The base delegate would paint the icon at the left beside an empty text, and highlight it.

@@ -1,10 +1,11 @@
 #pragma once
 // Table cells and painting shared by the device list and the other lists that sort by value.
 
+#include "gui/BvConfig/BvCellDelegate.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QStyledItemDelegate>
 #include <QTableWidgetItem>
 
 class QTableWidget;
@@ -37,10 +38,10 @@ int SortedInsertRow(const QTableWidget* iList, int iColumn, Qt::SortOrder iOrder
 
 // The device list's delegate: the icon columns show only their icon, centred, with no text, no
 // background and no selection highlight; the other columns are painted as usual.
-class CenteredIconsDelegate : public QStyledItemDelegate
+class CenteredIconsDelegate : public BvCellDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using BvCellDelegate::BvCellDelegate;
 
     void paint(QPainter* iPainter, const QStyleOptionViewItem& iOption, const QModelIndex& iIndex) const override;
 };
