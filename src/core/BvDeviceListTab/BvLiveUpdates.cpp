@@ -66,7 +66,7 @@ BvStatsPayload ReadStatisticsPayload(const Json& iPayload)
     aPayload.UpErrorDelta = JsonInt(iPayload, "DeltaTxErrors");
     const Json* aTimestamp = JsonMember(iPayload, "Timestamp");
     if (aTimestamp && aTimestamp->is_string())
-        aPayload.Time = LiveboxTimestamp(aTimestamp->get_ref<const std::string&>());
+        aPayload.Time = LiveboxUtcTimestamp(aTimestamp->get_ref<const std::string&>());
     return aPayload;
 }
 

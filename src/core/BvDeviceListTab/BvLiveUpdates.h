@@ -24,7 +24,7 @@ struct BvStatsPayload
     std::int64_t UpErrors = 0;       // "TxErrors"
     std::int64_t DownErrorDelta = 0; // "DeltaRxErrors"
     std::int64_t UpErrorDelta = 0;   // "DeltaTxErrors"
-    std::optional<QDateTime> Time;   // "Timestamp" on the router's clock, in local time; nullopt when unreadable
+    std::optional<QDateTime> Time;   // "Timestamp" on the router's clock, in UTC; nullopt when unreadable
 };
 
 BvStatsPayload ReadStatisticsPayload(const Json& iPayload);

@@ -24,7 +24,7 @@ inline constexpr std::size_t MAX_EVENT_BUFFER_TOTAL = 5000;
 struct BvEventEntry
 {
     std::int64_t Key = 0; // sequence number within its buffer key: 1, 2, 3, ...; never reused
-    QDateTime Timestamp;  // local time at which the event was buffered
+    QDateTime Timestamp;  // when the event was buffered (shown in local time)
     std::string Handler;
     std::string Reason;   // empty when the event had no "object"
     Json Attributes;      // what was buffered (null when the event had none)

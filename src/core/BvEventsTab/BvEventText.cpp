@@ -157,12 +157,12 @@ std::string EventAttributesLine(const Json& iAttributes)
 
 std::string FmtEventTime(const QDateTime& iTime)
 {
-    return iTime.toString(QStringLiteral("HH:mm:ss")).toStdString();
+    return iTime.toLocalTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
 }
 
 std::string FmtEventRaised(const QDateTime& iTime)
 {
-    std::string aText = iTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
+    std::string aText = iTime.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
     const int aMilliseconds = iTime.time().msec();
     if (aMilliseconds != 0)
     {

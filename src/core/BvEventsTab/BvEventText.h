@@ -49,10 +49,10 @@ struct BvEventLookup
 // short one.
 std::string EventAttributesLine(const Json& iAttributes);
 
-// "HH:MM:SS", the time cell of the event list.
+// "HH:MM:SS" in local time, the time cell of the event list.
 std::string FmtEventTime(const QDateTime& iTime);
 
-// "yyyy-MM-dd HH:MM:SS.ffffff", the "Raised:" text of the detail view; the point and the fraction
+// "yyyy-MM-dd HH:MM:SS.ffffff" in local time, the "Raised:" text of the detail view; the point and the fraction
 // are left out when the fraction is 0. The local clock keeps milliseconds, so the last three
 // digits of the fraction are 0.
 std::string FmtEventRaised(const QDateTime& iTime);

@@ -115,6 +115,17 @@ std::string FmtTime(std::optional<std::int64_t> iSeconds)
 
 std::optional<QDateTime> LiveboxTimestamp(std::string_view iTimestamp)
 {
+    const std::optional<QDateTime> aUtc = LiveboxUtcTimestamp(iTimestamp);
+    if (!aUtc)
+        return std::nullopt;
+    const QDateTime aLocal = aUtc->toTimeZone(QTimeZone::systemTimeZone());
+    if (!aLocal.isValid())
+        return std::nullopt;
+    return aLocal;
+}
+
+std::optional<QDateTime> LiveboxUtcTimestamp(std::string_view iTimestamp)
+{
     std::string aText(iTimestamp);
     for (std::size_t aPos = aText.find('Z'); aPos != std::string::npos; aPos = aText.find('Z', aPos + 6))
         aText.replace(aPos, 1, "+00:00");
@@ -140,11 +151,7 @@ std::optional<QDateTime> LiveboxTimestamp(std::string_view iTimestamp)
         return std::nullopt;
 
     // The router writes UTC; a stated offset is not applied, the clock time is taken as UTC.
-    const QDateTime aUtc(aDate, aTime, QTimeZone::utc());
-    const QDateTime aLocal = aUtc.toTimeZone(QTimeZone::systemTimeZone());
-    if (!aLocal.isValid())
-        return std::nullopt;
-    return aLocal;
+    return QDateTime(aDate, aTime, QTimeZone::utc());
 }
 
 std::string FmtLiveboxTimestamp(std::optional<std::string> iTimestamp)

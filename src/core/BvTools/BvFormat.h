@@ -31,6 +31,9 @@ std::string FmtTime(std::optional<std::int64_t> iSeconds);
 // The router's UTC timestamp ("2023-07-14T07:05:00Z") as local date and time, or nullopt. The
 // router's placeholder for a date that never happened ("0001-01-01T00:00:00Z") is nullopt too.
 std::optional<QDateTime> LiveboxTimestamp(std::string_view iTimestamp);
+// The same instant in UTC, for reckoning between two of them (asking the system's time zone costs a
+// look at its files on every call).
+std::optional<QDateTime> LiveboxUtcTimestamp(std::string_view iTimestamp);
 // "%Y-%m-%d %H:%M:%S" in local time, or the empty text.
 std::string FmtLiveboxTimestamp(std::optional<std::string> iTimestamp);
 // The first MAC address in the text, exactly as written there, or the empty text.

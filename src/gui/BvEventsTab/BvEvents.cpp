@@ -351,7 +351,7 @@ void BvEvents::processOne(Json iEvent)
 void BvEvents::bufferizeEvent(const std::string& iKey, std::string iHandler, std::string iReason, Json iAttributes)
 {
     const BvEventEntry& aEntry = _eventBuffer.bufferizeEvent(iKey, std::move(iHandler), std::move(iReason),
-                                                             std::move(iAttributes), QDateTime::currentDateTime());
+                                                             std::move(iAttributes), QDateTime::currentDateTimeUtc());
     const std::optional<std::string> aShown = CurrentKey(_app._eventDList);
     const std::string_view aKey = iKey.empty() ? std::string_view(NONE_DEVICE_KEY) : std::string_view(iKey);
     if (!aShown || *aShown != aKey || !_app._eventList)
