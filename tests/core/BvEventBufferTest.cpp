@@ -3,7 +3,11 @@
 #include "core/BvEventsTab/BvEventDispatch.h"
 #include "core/BvEventsTab/BvEventText.h"
 
+#include "BvTimeZoneGuard.h"
+
 #include <gtest/gtest.h>
+
+#include <QTimeZone>
 
 #include <string>
 #include <vector>
@@ -146,6 +150,12 @@ TEST(BvEventText, TimesOfAnEntry)
     EXPECT_EQ(FmtEventRaised(aWhole.addMSecs(5)), "2024-03-01 09:05:07.005000");
     EXPECT_EQ(FmtEventRaised(aWhole.addMSecs(-1)), "2024-03-01 09:05:06.999000");
     EXPECT_EQ(FmtEventTime(QDateTime(QDate(2024, 3, 1), QTime(23, 59, 59, 999))), "23:59:59");
+
+    // The buffer keeps the time in UTC; the list and the detail show it in local time.
+    BvTimeZoneGuard aZone("Europe/Paris");
+    const QDateTime aUtc(QDate(2024, 7, 31), QTime(22, 30, 1, 20), QTimeZone::utc());
+    EXPECT_EQ(FmtEventTime(aUtc), "00:30:01");
+    EXPECT_EQ(FmtEventRaised(aUtc), "2024-08-01 00:30:01.020000");
 }
 
 TEST(BvEventText, DetailJson)

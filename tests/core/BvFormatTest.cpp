@@ -109,6 +109,13 @@ TEST(BvFormat, LiveboxTimestampInParis)
     EXPECT_EQ(aTime->offsetFromUtc(), 7200);
     EXPECT_EQ(aTime->toUTC(), QDateTime(QDate(2023, 7, 14), QTime(7, 5, 0, 250), QTimeZone::utc()));
     EXPECT_FALSE(LiveboxTimestamp("14/07/2023"));
+    // The same instant in UTC, read without the system's time zone; refused where the local one is.
+    const std::optional<QDateTime> aUtc = LiveboxUtcTimestamp("2023-07-14T07:05:00.250Z");
+    ASSERT_TRUE(aUtc);
+    EXPECT_EQ(aUtc->offsetFromUtc(), 0);
+    EXPECT_EQ(*aUtc, *aTime);
+    for (const char* aBad : { "14/07/2023", "0001-01-01T00:00:00Z", "2023-02-30T07:05:00Z" })
+        EXPECT_FALSE(LiveboxUtcTimestamp(aBad)) << aBad;
 }
 
 TEST(BvFormat, LiveboxTimestampInUtc)
