@@ -533,7 +533,13 @@ class JournalDialogsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        _now = QDateTime::currentMSecsSinceEpoch();
+        // "Now" is the last 20:00 of the local clock: each day's visits (6:00 to 15:00) then fall whole
+        // within their day, and the week starts with the router's part of a visit whatever the hour
+        // the test runs at (at 10:00 the week's first midnight fell amid the repeater's part).
+        QDateTime aEvening(QDate::currentDate(), QTime(20, 0));
+        if (aEvening > QDateTime::currentDateTime())
+            aEvening = aEvening.addDays(-1);
+        _now = aEvening.toMSecsSinceEpoch();
         BvJournalOpenError aError;
         auto aStore = BvJournalStore::open(path(), 5s, aError);
         ASSERT_TRUE(aStore) << aError.Reason;
