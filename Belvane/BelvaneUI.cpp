@@ -42,8 +42,7 @@ BelvaneUI::BelvaneUI(QWidget* iParent)
     , _repeaterPart(std::make_unique<BvRepeater>(*this))
 {
     RegisterWorkerTypes();
-    _appReady = false;
-    _repeaters.clear();
+    connectTabs();
 
     initEventLoop();
     initWifiStatsLoop();
@@ -78,8 +77,7 @@ BelvaneUI::~BelvaneUI()
     stopWifiStatsLoop();
     stopRepeaterStatsLoop();
     // The repeaters' own workers too, while the window can still end the tasks they hold.
-    for (const std::shared_ptr<BvRepHandler>& aHandler : _repeaters)
-        aHandler->stopWork();
+    repeater().stopWork();
 }
 
 void BelvaneUI::startTask(const QString& iTask)
@@ -189,13 +187,63 @@ void BelvaneUI::initUI()
 
     deviceList().createDeviceListTab();
     info().createLiveboxInfoTab();
-    deviceInfo().createDeviceInfoTab();
-    events().createEventsTab();
+    // The device list fills the selection lists; the two tabs show them.
+    deviceInfo().createDeviceInfoTab(deviceList().selectionList(BvDeviceList::Selection::DeviceInfo));
+    events().createEventsTab(deviceList().selectionList(BvDeviceList::Selection::Events));
     actions().createActionsTab();
 
     auto* aLayout = new QGridLayout(this);
     aLayout->setSpacing(10);
     aLayout->addWidget(_tabWidget);
+}
+
+void BelvaneUI::connectTabs()
+{
+    // Every connection is direct: the receiver has run when the sender's emit returns, as a call would.
+    BvDeviceList* aDevices = _deviceListPart.get();
+    BvDeviceInfo* aDeviceInfo = _deviceInfoPart.get();
+    BvEvents* aEvents = _eventsPart.get();
+    BvRepeater* aRepeaters = _repeaterPart.get();
+    constexpr Qt::ConnectionType DIRECT = Qt::DirectConnection;
+
+    // The router's events: one batch of the device list per reply, each event written into its cells
+    // before the events tab feeds the journal and buffers it.
+    connect(aEvents, &BvEvents::eventsArriving, aDevices, &BvDeviceList::openEventBatch, DIRECT);
+    connect(aEvents, &BvEvents::deviceEvent, aDevices, &BvDeviceList::applyDeviceEvent, DIRECT);
+    connect(aEvents, &BvEvents::eventsHandled, aDevices, &BvDeviceList::closeEventBatch, DIRECT);
+
+    // The selection lists the device list fills for the device information and events tabs.
+    connect(aDevices, &BvDeviceList::selectionChanged, this, [aDeviceInfo, aEvents](BvDeviceList::Selection iList) {
+        if (iList == BvDeviceList::Selection::DeviceInfo)
+            aDeviceInfo->selectionChanged();
+        else
+            aEvents->eventDeviceListClick();
+    }, DIRECT);
+    connect(aDevices, &BvDeviceList::reloading, aDeviceInfo, &BvDeviceInfo::clearPage, DIRECT);
+    connect(aDevices, &BvDeviceList::reloading, aEvents, &BvEvents::clearEventList, DIRECT);
+    connect(aDevices, &BvDeviceList::devicesLoaded, aDeviceInfo, &BvDeviceInfo::initDeviceContext, DIRECT);
+    // "Device Infos" and "Device Events": the tab shows the device, then comes to the front.
+    connect(aDevices, &BvDeviceList::deviceInfoAsked, this, [this, aDeviceInfo](bool iSelected) {
+        if (iSelected)
+            aDeviceInfo->infoDeviceListClick();
+        switchToDeviceInfosTab();
+    }, DIRECT);
+    connect(aDevices, &BvDeviceList::deviceEventsAsked, this, [this, aEvents](bool iSelected) {
+        if (iSelected)
+            aEvents->eventDeviceListClick();
+        switchToDeviceEventsTab();
+    }, DIRECT);
+    connect(aDeviceInfo, &BvDeviceInfo::localNameChanged, aDevices, &BvDeviceList::updateDeviceName, DIRECT);
+
+    // The repeaters: found in the device list's loads and events, followed through the events.
+    connect(aDevices, &BvDeviceList::deviceListed, aRepeaters, &BvRepeater::identifyRepeater, DIRECT);
+    connect(aDevices, &BvDeviceList::deviceAdded, aRepeaters, &BvRepeater::addPotentialRepeater, DIRECT);
+    connect(aDevices, &BvDeviceList::deviceRenamed, aRepeaters, &BvRepeater::repeaterUpdateDeviceName, DIRECT);
+    connect(aDevices, &BvDeviceList::deviceUpdated, aRepeaters, &BvRepeater::repeaterDeviceUpdatedEvent, DIRECT);
+    connect(aDevices, &BvDeviceList::deviceActiveChanged, aRepeaters, &BvRepeater::repeaterActiveEvent, DIRECT);
+    connect(aDevices, &BvDeviceList::deviceAddressChanged, aRepeaters, &BvRepeater::repeaterIPAddressEvent, DIRECT);
+    connect(_actionsPart.get(), &BvActions::repeatersWifiStatusWanted, aRepeaters,
+            &BvRepeater::getRepeatersWifiStatusAsync, DIRECT);
 }
 
 void BelvaneUI::initWatch()
@@ -261,9 +309,6 @@ void BelvaneUI::initEventLoop()
                             events().processLiveboxEvents(std::move(iBatch->Events));
                     });
         });
-    _lastEventDeviceKey.clear();
-    _statsMap = BvStatsMap();
-    events()._eventBuffer = BvEventBuffer();
 }
 
 void BelvaneUI::initWifiStatsLoop()
@@ -277,7 +322,6 @@ void BelvaneUI::initWifiStatsLoop()
                         deviceList().processLiveboxWifiStats(iSample);
                     });
         });
-    deviceList()._liveboxWifiStatsMap = BvWifiStatsMap();
 }
 
 void BelvaneUI::initStatsLoop()
@@ -291,13 +335,12 @@ void BelvaneUI::initStatsLoop()
                         info().processLiveboxStats(iStats);
                     });
         });
-    info()._liveboxStatsMap = Json::object();
 }
 
 void BelvaneUI::initRepeaterStatsLoop()
 {
     _repeaterStatsWorker.init(
-        [this] { return std::make_unique<RepeaterStatsThread>(_repeaterRoster); },
+        [this] { return std::make_unique<RepeaterStatsThread>(repeater().roster()); },
         [this](RepeaterStatsThread& iWorker) {
             connect(&iWorker, &RepeaterStatsThread::_statsReceived, this,
                     [this](const Json& iStats) {

@@ -23,7 +23,10 @@ class BvDeviceList;
 class BvEvents;
 class BvInfo;
 class BvRepeater;
+class BvSession;
 class BvTray;
+class BvWatch;
+class QTabWidget;
 struct BvJournalEntry;
 
 // "Belvane v" and the version, the title of the window while no task runs.
@@ -39,22 +42,28 @@ public:
     ~BelvaneUI() override;
 
     QObject* context() override { return this; }
+    const std::shared_ptr<BvSession>& session() const override { return _session; }
+    QTabWidget* tabWidget() const override { return _tabWidget; }
+    const std::string& liveboxModel() const override { return _liveboxModel; }
+    BvWatch* watch() const override { return _watch.get(); }
+    const BvDeviceList& deviceList() const override { return *_deviceListPart; }
+    const BvRepeater& repeater() const override { return *_repeaterPart; }
 
     // The tab controllers.
-    BvDeviceList& deviceList() override { return *_deviceListPart; }
-    BvInfo& info() override { return *_infoPart; }
-    BvDeviceInfo& deviceInfo() override { return *_deviceInfoPart; }
-    BvEvents& events() override { return *_eventsPart; }
-    BvActions& actions() override { return *_actionsPart; }
-    BvRepeater& repeater() override { return *_repeaterPart; }
+    BvDeviceList& deviceList() { return *_deviceListPart; }
+    BvInfo& info() { return *_infoPart; }
+    BvDeviceInfo& deviceInfo() { return *_deviceInfoPart; }
+    BvEvents& events() { return *_eventsPart; }
+    BvActions& actions() { return *_actionsPart; }
+    BvRepeater& repeater() { return *_repeaterPart; }
 
     // Task indicator: the title names the task and the cursor is busy until the matching endTask.
     void startTask(const QString& iTask) override;
     void endTask() override;
     void endTask(const QString& iTask) override;
 
-    void switchToDeviceInfosTab() override;
-    void switchToDeviceEventsTab() override;
+    void switchToDeviceInfosTab();
+    void switchToDeviceEventsTab();
     bool isSigned() const { return _session != nullptr; }
     // Releases the router context and forgets the session.
     void signout();
@@ -70,13 +79,13 @@ public:
     void resumeWifiStatsLoop() { _liveboxWifiStatsWorker.resume(); }
     void stopWifiStatsLoop() { _liveboxWifiStatsWorker.stop(); }
 
-    void initStatsLoop() override;
+    void initStatsLoop();
     void startStatsLoop() { _liveboxStatsWorker.start(); }
     void suspendStatsLoop() { _liveboxStatsWorker.suspend(); }
     void resumeStatsLoop() { _liveboxStatsWorker.resume(); }
     void stopStatsLoop() { _liveboxStatsWorker.stop(); }
 
-    void initRepeaterStatsLoop() override;
+    void initRepeaterStatsLoop();
     void startRepeaterStatsLoop() { _repeaterStatsWorker.start(); }
     void suspendRepeaterStatsLoop() { _repeaterStatsWorker.suspend(); }
     void resumeRepeaterStatsLoop() { _repeaterStatsWorker.resume(); }
@@ -89,6 +98,13 @@ public:
 
     // Starts and pauses the statistics workers for the tab now shown; nothing until start-up is done.
     void tabChangedEvent(int iNewTabIndex);
+
+    // Ends the journal and the watch rules (what is queued is written first); events no longer feed them.
+    void stopWatch() { _watch.reset(); }
+
+    // Start-up is done (the tabs built, the devices loaded, the workers started) and the window not
+    // closed: tab changes start and pause the statistics workers.
+    bool _appReady = false;
 
     // The tray icon (the watch rules' notifications and its menu); null until signed in.
     BvTray* tray() const { return _tray.get(); }
@@ -109,9 +125,16 @@ private:
     void adjustToLiveboxModel();
     // Builds the tab widget and the five fixed tabs.
     void initUI();
+    // Connects the tabs' signals: what one tab tells, the others do.
+    void connectTabs();
     // Opens the journal (its writer starts on a thread of its own) with the watch rules, and shows the
     // tray icon.
     void initWatch();
+
+    std::shared_ptr<BvSession> _session;
+    QTabWidget* _tabWidget = nullptr;
+    std::string _liveboxModel;
+    std::shared_ptr<BvWatch> _watch;
 
     std::unique_ptr<BvDeviceList> _deviceListPart;
     std::unique_ptr<BvInfo> _infoPart;

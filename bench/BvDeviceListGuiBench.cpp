@@ -53,7 +53,7 @@ static void BM_DeviceListRequests(benchmark::State& ioState)
 {
     if (!Ready(ioState))
         return;
-    BvSession& aSession = *Bench().Window->_session;
+    BvSession& aSession = *Bench().Window->session();
     Json aArgs = Json::object();
     aArgs["SendXmlFile"] = "false";
     for (auto _ : ioState)
@@ -74,7 +74,7 @@ static void BM_LoadDeviceList(benchmark::State& ioState)
     for (auto _ : ioState)
     {
         ioState.PauseTiming();
-        for (QTableWidget* aList : { aTab._deviceList, aWindow._infoDList, aWindow._eventDList })
+        for (QTableWidget* aList : { aTab._deviceList, aWindow.deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), aWindow.deviceList().selectionList(BvDeviceList::Selection::Events) })
         {
             aList->clearContents();
             aList->setRowCount(0);

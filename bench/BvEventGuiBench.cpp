@@ -45,7 +45,7 @@ struct EventWindow : BvBenchWindow
         // Shown as a user sees it, so that each turn of the event loop paints what the events changed.
         Window->resize(1280, 800);
         Window->show();
-        Window->_tabWidget->setCurrentIndex(MonitorTab::DeviceList);
+        Window->tabWidget()->setCurrentIndex(MonitorTab::DeviceList);
         QApplication::processEvents();
     }
 };
@@ -70,7 +70,7 @@ static void BM_EventMainThread(benchmark::State& ioState)
     {
         aSlot = std::make_unique<EventWindow>(static_cast<int>(ioState.range(0)));
         if (aSlot->Window && !aJournal)
-            aSlot->Window->_watch.reset();
+            aSlot->Window->stopWatch();
     }
     EventWindow& aBench = *aSlot;
     if (!aBench.Window || !aBench.Window->isSigned() || aBench.Keys.empty())

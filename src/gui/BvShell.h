@@ -1,26 +1,20 @@
 #pragma once
-// What a tab sees of the main window: the members several tabs share, the task indicator, the tab
-// switches, the controllers and the worker controls. Tabs include this header, never the window's own.
-
-#include "core/BvDeviceListTab/BvLiveUpdates.h"
-#include "core/BvTools/BvJson.h"
-#include "gui/BvRepeaterTab/BvRepeater.h"
+// What a tab sees of the main window: what the window owns and the tabs read (the session, the tab
+// widget, the router model, the journal), the task indicator, and the two tab controllers other tabs
+// query (read-only). Tabs include this header, never the window's own. Tabs tell each other what
+// happened through their signals, which the window connects (BelvaneUI::connectTabs).
 
 #include <QString>
 
 #include <memory>
 #include <string>
 
-class BvActions;
-class BvDeviceInfo;
 class BvDeviceList;
-class BvEvents;
-class BvInfo;
+class BvRepeater;
 class BvSession;
 class BvWatch;
 class QObject;
 class QTabWidget;
-class QTableWidget;
 
 // Positions of the fixed tabs; repeater tabs follow from Repeaters up.
 namespace MonitorTab
@@ -44,13 +38,19 @@ public:
     // The window as the owner of connections and the parent of dialogs.
     virtual QObject* context() = 0;
 
-    // The tab controllers.
-    virtual BvDeviceList& deviceList() = 0;
-    virtual BvInfo& info() = 0;
-    virtual BvDeviceInfo& deviceInfo() = 0;
-    virtual BvEvents& events() = 0;
-    virtual BvActions& actions() = 0;
-    virtual BvRepeater& repeater() = 0;
+    // The router's session (null until signed in and after sign-out), shared with the workers.
+    virtual const std::shared_ptr<BvSession>& session() const = 0;
+    // The tab widget every tab adds itself to; null until signed in.
+    virtual QTabWidget* tabWidget() const = 0;
+    // The router model ("LB5", "LB6", "LBx"), known once signed in.
+    virtual const std::string& liveboxModel() const = 0;
+    // The presence journal and the watch rules, fed by the device list's loads and the router's
+    // events; null until signed in and once the window closes.
+    virtual BvWatch* watch() const = 0;
+
+    // The tab controllers other tabs read from: the devices last loaded, the repeater handlers.
+    virtual const BvDeviceList& deviceList() const = 0;
+    virtual const BvRepeater& repeater() const = 0;
 
     // Task indicator: the title names the task and the cursor is busy until the matching endTask.
     // Tasks may overlap (a repeater answers in the background while the user does something else): the
@@ -60,30 +60,4 @@ public:
     virtual void endTask() = 0;
     // Ends the latest task named iTask (a background task, which may end after a later one began).
     virtual void endTask(const QString& iTask) = 0;
-
-    virtual void switchToDeviceInfosTab() = 0;
-    virtual void switchToDeviceEventsTab() = 0;
-
-    // Worker controls the tabs drive.
-    virtual void initStatsLoop() = 0;
-    virtual void initRepeaterStatsLoop() = 0;
-
-    // Members that several tabs share.
-    std::shared_ptr<BvSession> _session;
-    QTabWidget* _tabWidget = nullptr;
-    std::string _liveboxModel;
-    BvRepHandlers _repeaters;
-    // What the repeater statistics worker polls: the repeater tab publishes it from _repeaters.
-    std::shared_ptr<BvRepeaterRoster> _repeaterRoster = std::make_shared<BvRepeaterRoster>();
-    bool _appReady = false;
-    QTableWidget* _eventList = nullptr;
-    QTableWidget* _eventDList = nullptr;
-    QTableWidget* _infoAList = nullptr;
-    QTableWidget* _infoDList = nullptr;
-    std::string _lastEventDeviceKey;
-    // The previous statistics sample of every device a statistics event named.
-    BvStatsMap _statsMap;
-    // The presence journal and the watch rules, fed by the device list's loads and the router's
-    // events; null until signed in.
-    std::shared_ptr<BvWatch> _watch;
 };

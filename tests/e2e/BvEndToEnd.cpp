@@ -32,6 +32,7 @@
 #include "gui/BvEventsTab/BvEvents.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "gui/BvInfoTab/BvInfo.h"
+#include "gui/BvRepeaterTab/BvRepeater.h"
 #include "gui/BvJournal/BvHistoryDialog.h"
 #include "gui/BvJournal/BvJournalView.h"
 #include "gui/BvJournal/BvRulesDialog.h"
@@ -371,8 +372,8 @@ public:
     {
         // The events' attributes: a one-line summary, whose whole the event's detail shows.
         std::vector<std::pair<const QTableWidget*, int>> aFree;
-        if (_window && _window->_eventList)
-            aFree.emplace_back(_window->_eventList, _window->_eventList->columnCount() - 1);
+        if (_window && _window->events().eventList())
+            aFree.emplace_back(_window->events().eventList(), _window->events().eventList()->columnCount() - 1);
         for (const std::string& aCut : BvCutWidgetTexts(iWindow, iWhat, aFree))
             fail("cut: " + aCut);
     }
@@ -440,9 +441,9 @@ public:
 
     void showTab(QWidget* iTab)
     {
-        if (_window->_tabWidget->currentWidget() != iTab)
+        if (_window->tabWidget()->currentWidget() != iTab)
         {
-            _window->_tabWidget->setCurrentWidget(iTab);
+            _window->tabWidget()->setCurrentWidget(iTab);
             BvPump(100ms);
         }
     }
@@ -517,7 +518,7 @@ private:
     void repeaterTab(std::size_t iIndex);
     void actionsTab();
 
-    QWidget* tab(int iIndex) const { return _window->_tabWidget->widget(iIndex); }
+    QWidget* tab(int iIndex) const { return _window->tabWidget()->widget(iIndex); }
     // Selects the device iKey in iList, as a click on its line does; false when it is not listed.
     bool selectDevice(QTableWidget* iList, const std::string& iKey, int iColumn)
     {
@@ -558,7 +559,7 @@ private:
                     return true;
         return false;
     }
-    std::string repeaterKey() const { return _window->_repeaters.at(0)->_key; }
+    std::string repeaterKey() const { return _window->repeater().handlers().at(0)->_key; }
 
     QString _repeaterName;
     QString _pictures;
@@ -650,11 +651,11 @@ void Script::run(const QString& iSimUrl)
     for (int aIndex = 0; aIndex < REPEATERS; ++aIndex)
         aQuestions.push_back(question(QMessageBox::Ok, aIndex == 0 ? QStringLiteral("repeater-question") : QString()));
     act("start the window", [this] { _window = std::make_unique<BelvaneUI>(); }, std::move(aQuestions), [this] {
-        return _window->isSigned() && _window->_repeaters.size() == REPEATERS
-               && std::all_of(_window->_repeaters.begin(), _window->_repeaters.end(),
+        return _window->isSigned() && _window->repeater().handlers().size() == REPEATERS
+               && std::all_of(_window->repeater().handlers().begin(), _window->repeater().handlers().end(),
                               [](const auto& iHandler) { return iHandler->isSigned() && !iHandler->isSigningIn(); });
     });
-    if (!_window || !_window->isSigned() || !_window->_tabWidget)
+    if (!_window || !_window->isSigned() || !_window->tabWidget())
     {
         fail("the window did not start");
         return;
@@ -663,7 +664,7 @@ void Script::run(const QString& iSimUrl)
     Log("window " + std::to_string(_window->width()) + "x" + std::to_string(_window->height()));
     // A householder has named the devices: the names the router gave them will do.
     act("name the devices", [this] {
-        const Json& aDevices = _window->deviceList()._liveboxDevices;
+        const Json& aDevices = _window->deviceList().devices();
         for (const Json& aDevice : aDevices.is_array() ? aDevices : Json::array())
             if (const std::string aName = JsonString(aDevice, "Name"); !aName.empty())
                 _window->deviceInfo().setDeviceName(JsonString(aDevice, "Key"), aName);
@@ -673,7 +674,7 @@ void Script::run(const QString& iSimUrl)
     informationTab();
     deviceInformationTab();
     eventsTab();
-    for (std::size_t aIndex = 0; aIndex < _window->_repeaters.size(); ++aIndex)
+    for (std::size_t aIndex = 0; aIndex < _window->repeater().handlers().size(); ++aIndex)
         repeaterTab(aIndex);
     // Last: its commands switch the router's Wi-Fi off.
     actionsTab();
@@ -693,9 +694,9 @@ void Script::deviceListTab()
     pressButtons(aTab, "device list",
                  { { "refresh", {}, [aList] { return aList->rowCount() > 0; } },
                    { "device information", {}, [this] {
-                         return _window->_tabWidget->currentIndex() == MonitorTab::DeviceInfos && _window->_infoAList->rowCount() > 0;
+                         return _window->tabWidget()->currentIndex() == MonitorTab::DeviceInfos && _window->deviceInfo().attributeList()->rowCount() > 0;
                      }, Select },
-                   { "device events", {}, [this] { return _window->_tabWidget->currentIndex() == MonitorTab::DeviceEvents; }, Select },
+                   { "device events", {}, [this] { return _window->tabWidget()->currentIndex() == MonitorTab::DeviceEvents; }, Select },
                    { "raw device list", { textViewer(QStringLiteral("raw-device-list")) } },
                    { "raw topology", { textViewer(QStringLiteral("raw-topology")) } } });
 }
@@ -728,9 +729,9 @@ void Script::informationTab()
 void Script::deviceInformationTab()
 {
     QWidget* aTab = tab(MonitorTab::DeviceInfos);
-    QTableWidget* aPage = _window->_infoAList;
+    QTableWidget* aPage = _window->deviceInfo().attributeList();
     act("show the device information", [&] { showTab(aTab); });
-    act("select a device for its information", [&] { selectDevice(_window->_infoDList, repeaterKey(), DSelCol::Name); }, {},
+    act("select a device for its information", [&] { selectDevice(_window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), repeaterKey(), DSelCol::Name); }, {},
         [aPage] { return aPage->rowCount() > 0; });
     picture(_window.get(), QStringLiteral("device-information"));
     checkTexts(_window.get(), "device information");
@@ -764,14 +765,14 @@ void Script::deviceInformationTab()
 void Script::eventsTab()
 {
     QWidget* aTab = tab(MonitorTab::DeviceEvents);
-    QTableWidget* aEvents = _window->_eventList;
+    QTableWidget* aEvents = _window->events().eventList();
     act("show the events", [&] { showTab(aTab); });
     // The router's live events: the listed device with the most of them, once a few have come.
     std::string aKey;
     await("the router's events", [&] {
         std::size_t aMost = 2;
-        for (int aRow = 0; aRow < _window->_eventDList->rowCount(); ++aRow)
-            if (const QTableWidgetItem* aItem = _window->_eventDList->item(aRow, 0))
+        for (int aRow = 0; aRow < _window->deviceList().selectionList(BvDeviceList::Selection::Events)->rowCount(); ++aRow)
+            if (const QTableWidgetItem* aItem = _window->deviceList().selectionList(BvDeviceList::Selection::Events)->item(aRow, 0))
                 if (const BvEventRecord* aRecord = _window->events()._eventBuffer.find(aItem->text().toStdString());
                     aRecord && aRecord->Events.size() > aMost)
                 {
@@ -780,7 +781,7 @@ void Script::eventsTab()
                 }
         return !aKey.empty();
     });
-    act("select a device for its events", [&] { selectDevice(_window->_eventDList, aKey, DSelCol::Name); }, {},
+    act("select a device for its events", [&] { selectDevice(_window->deviceList().selectionList(BvDeviceList::Selection::Events), aKey, DSelCol::Name); }, {},
         [aEvents] { return aEvents->rowCount() > 0; });
     SelectFirstLine(aEvents);
     picture(_window.get(), QStringLiteral("events"));
@@ -817,7 +818,7 @@ void Script::eventsTab()
 
 void Script::repeaterTab(std::size_t iIndex)
 {
-    BvRepHandler& aHandler = *_window->_repeaters.at(iIndex);
+    BvRepHandler& aHandler = *_window->repeater().handlers().at(iIndex);
     QWidget* aTab = aHandler._tab;
     QTableWidget* aPage = aHandler._repeaterAList;
     const std::string aName = "repeater " + std::to_string(iIndex + 1);

@@ -7,6 +7,9 @@
 #include "core/BvConfig/BvModels.h"
 #include "gui/BvConfig/BvDeviceIcons.h"
 #include "gui/BvConfig/BvStyle.h"
+#include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
+#include "gui/BvDeviceListTab/BvDeviceList.h"
+#include "gui/BvEventsTab/BvEvents.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "core/BvSession/BvSession.h"
 #include "core/BvTools/BvJson.h"
@@ -73,8 +76,8 @@ protected:
 std::vector<std::string> TabTitles(const BelvaneUI& iWindow)
 {
     std::vector<std::string> aTitles;
-    for (int aIndex = 0; iWindow._tabWidget && aIndex < iWindow._tabWidget->count(); ++aIndex)
-        aTitles.push_back(iWindow._tabWidget->tabText(aIndex).toStdString());
+    for (int aIndex = 0; iWindow.tabWidget() && aIndex < iWindow.tabWidget()->count(); ++aIndex)
+        aTitles.push_back(iWindow.tabWidget()->tabText(aIndex).toStdString());
     return aTitles;
 }
 
@@ -99,8 +102,20 @@ TEST_F(BelvaneUITest, ValidStateReachesTheTabsWithoutDialog)
     EXPECT_TRUE(aWindow._appReady);
     EXPECT_TRUE(aWindow.isVisible());
     EXPECT_EQ(TabTitles(aWindow), FIXED_TABS);
-    EXPECT_EQ(aWindow._tabWidget->currentIndex(), MonitorTab::DeviceList);
-    EXPECT_EQ(aWindow._tabWidget->parentWidget(), &aWindow);
+    EXPECT_EQ(aWindow.tabWidget()->currentIndex(), MonitorTab::DeviceList);
+    EXPECT_EQ(aWindow.tabWidget()->parentWidget(), &aWindow);
+    // The device list fills the two selection lists; each shows in its own tab, beside that tab's list.
+    const std::pair<BvDeviceList::Selection, QWidget*> SELECTIONS[] = {
+        { BvDeviceList::Selection::DeviceInfo, aWindow.deviceInfo().attributeList() },
+        { BvDeviceList::Selection::Events, aWindow.events().eventList() },
+    };
+    for (const auto& [aWhich, aBeside] : SELECTIONS)
+    {
+        const QWidget* aSelection = aWindow.deviceList().selectionList(aWhich);
+        ASSERT_NE(aSelection, nullptr);
+        ASSERT_NE(aBeside, nullptr);
+        EXPECT_EQ(aSelection->parentWidget(), aBeside->parentWidget());
+    }
 
     // The look: Fusion here, so 102 + 22 + 21 x 30 + 2 pixels high.
     EXPECT_EQ(aWindow.geometry(), QRect(100, 100, 1300, 756));
@@ -125,7 +140,7 @@ TEST_F(BelvaneUITest, ValidStateReachesTheTabsWithoutDialog)
         Pump(300ms);
         QDir().mkpath(aPictures);
         EXPECT_TRUE(aWindow.grab().save(aPictures + QStringLiteral("/window-signed-in.png")));
-        aWindow._tabWidget->setCurrentIndex(MonitorTab::DeviceInfos);
+        aWindow.tabWidget()->setCurrentIndex(MonitorTab::DeviceInfos);
         Pump(100ms);
         EXPECT_TRUE(aWindow.grab().save(aPictures + QStringLiteral("/window-device-infos.png")));
     }
@@ -208,7 +223,7 @@ TEST_F(BelvaneUITest, FailedSignInEndsWithItsErrorBox)
         EXPECT_EQ(aError.toStdString(), aCase._error);
         EXPECT_FALSE(aWindow.isSigned());
         EXPECT_FALSE(aWindow.isVisible());
-        EXPECT_EQ(aWindow._tabWidget, nullptr);
+        EXPECT_EQ(aWindow.tabWidget(), nullptr);
         EXPECT_EQ(aWindow.liveboxEventWorker().worker(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
@@ -252,7 +267,7 @@ TEST_F(BelvaneUITest, ProductClassSelectsTheModelTables)
         const std::string aErrors = testing::internal::GetCapturedStderr();
 
         ASSERT_TRUE(aWindow->isSigned());
-        EXPECT_EQ(aWindow->_liveboxModel, aCase._model);
+        EXPECT_EQ(aWindow->liveboxModel(), aCase._model);
         if (aCase._model != std::string("LBx"))
         {
             EXPECT_EQ(NET_INTF.data(), aCase._table.data());
@@ -269,7 +284,7 @@ TEST_F(BelvaneUITest, EscapeRunsTheCloseSequence)
     TitleRecorder aTitles;
     BelvaneUI aWindow;
     ASSERT_TRUE(aWindow.isSigned());
-    aWindow._tabWidget->setCurrentIndex(MonitorTab::LiveboxInfos);
+    aWindow.tabWidget()->setCurrentIndex(MonitorTab::LiveboxInfos);
     ASSERT_NE(aWindow.liveboxStatsWorker().worker(), nullptr);
     aTitles._titles.clear();
 
@@ -351,7 +366,7 @@ TEST_F(BelvaneUITest, TabChangesBeforeStartUpIsDoneStartNoWorker)
 
     aWindow._appReady = false;
     for (int aTab : { MonitorTab::LiveboxInfos, MonitorTab::Actions, MonitorTab::DeviceList })
-        aWindow._tabWidget->setCurrentIndex(aTab);
+        aWindow.tabWidget()->setCurrentIndex(aTab);
     aWindow.tabChangedEvent(MonitorTab::Repeaters);
 
     EXPECT_EQ(aWindow.liveboxStatsWorker().threadsMade(), 0);
@@ -369,11 +384,11 @@ TEST_F(BelvaneUITest, SwitchingTabsSuspendsAndResumesWithoutNewThreads)
 
     for (int aRound = 0; aRound < 3; ++aRound)
     {
-        aWindow._tabWidget->setCurrentIndex(MonitorTab::LiveboxInfos);
+        aWindow.tabWidget()->setCurrentIndex(MonitorTab::LiveboxInfos);
         EXPECT_TRUE(WaitUntil([&] { return aRunning(aWindow.liveboxStatsWorker()); }));
         EXPECT_TRUE(WaitUntil([&] { return aIdle(aWindow.liveboxWifiStatsWorker()); }));
 
-        aWindow._tabWidget->setCurrentIndex(MonitorTab::DeviceList);
+        aWindow.tabWidget()->setCurrentIndex(MonitorTab::DeviceList);
         EXPECT_TRUE(WaitUntil([&] { return aRunning(aWindow.liveboxWifiStatsWorker()); }));
         EXPECT_TRUE(WaitUntil([&] { return aIdle(aWindow.liveboxStatsWorker()); }));
     }
@@ -381,7 +396,7 @@ TEST_F(BelvaneUITest, SwitchingTabsSuspendsAndResumesWithoutNewThreads)
     aWindow.tabChangedEvent(MonitorTab::Repeaters);
     EXPECT_TRUE(WaitUntil([&] { return aRunning(aWindow.repeaterStatsWorker()); }));
     EXPECT_TRUE(WaitUntil([&] { return aIdle(aWindow.liveboxWifiStatsWorker()); }));
-    aWindow._tabWidget->setCurrentIndex(MonitorTab::DeviceEvents);
+    aWindow.tabWidget()->setCurrentIndex(MonitorTab::DeviceEvents);
     EXPECT_TRUE(WaitUntil([&] { return aIdle(aWindow.repeaterStatsWorker()); }));
     EXPECT_TRUE(aIdle(aWindow.liveboxStatsWorker()));
 

@@ -112,9 +112,9 @@ const Box ERROR(const char* iText) { return { "Error", iText }; }
 
 TEST_F(BvActionsTest, TabHasThreeGroupsWithTheirWidthsAndButtons)
 {
-    QWidget* aTab = _window->_tabWidget->widget(MonitorTab::Actions);
+    QWidget* aTab = _window->tabWidget()->widget(MonitorTab::Actions);
     ASSERT_EQ(aTab, actions()._actionsTab);
-    EXPECT_EQ(_window->_tabWidget->tabText(MonitorTab::Actions).toStdString(), "Actions");
+    EXPECT_EQ(_window->tabWidget()->tabText(MonitorTab::Actions).toStdString(), "Actions");
 
     const auto aGroups = aTab->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
     std::vector<std::pair<std::string, int>> aShapes;
@@ -132,7 +132,7 @@ TEST_F(BvActionsTest, TabHasThreeGroupsWithTheirWidthsAndButtons)
                             { "Show global status...", 0 }, { "Reboot Livebox...", 150 }, { "Reboot History...", 150 },
                             { "Phone Ring", 150 }, { "Show LED Status...", 150 } }));
 
-    _window->_tabWidget->setCurrentIndex(MonitorTab::Actions);
+    _window->tabWidget()->setCurrentIndex(MonitorTab::Actions);
     _window->resize(1000, 400);
     Pump(100ms);
     Picture(aTab, "actions-tab");
@@ -391,7 +391,7 @@ TEST_F(BvActionsTest, WifiSwitchShowsOnTheStatusDialogAndTheWifiPage)
         return aCodes;
     };
     auto aPage = [&] {
-        BvSession* aSession = _window->_session.get();
+        BvSession* aSession = _window->session().get();
         BvRecordSink aSink;
         LoadWifiInfo(LiveboxInfoContext([aSession](const std::string& iPath,
                                                    const Json& iArgs) { return RequestReply(aSession, iPath, iArgs); },
@@ -416,7 +416,7 @@ TEST_F(BvActionsTest, WifiGlobalStatusOnAnLbxRouter)
 {
     _window.reset();
     startRouter("W7");
-    ASSERT_EQ(_window->_liveboxModel, "LBx");
+    ASSERT_EQ(_window->liveboxModel(), "LBx");
     std::vector<std::string> aCells;
     ModalAnswerer aAnswerer({ [&](QWidget* iModal) {
         auto* aDialog = dynamic_cast<WifiGlobalStatusDialog*>(iModal);
@@ -445,7 +445,7 @@ TEST_F(BvActionsTest, WifiGlobalStatusOnLB6)
 {
     _window.reset();
     startRouter("LB6");
-    ASSERT_EQ(_window->_liveboxModel, "LB6");
+    ASSERT_EQ(_window->liveboxModel(), "LB6");
     int aRows = 0;
     std::string aSixGHz;
     ModalAnswerer aAnswerer({ [&](QWidget* iModal) {

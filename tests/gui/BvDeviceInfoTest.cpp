@@ -133,7 +133,7 @@ protected:
         BvConf::MacAddrApiKey.clear();
         _window = std::make_unique<BelvaneUI>();
         ASSERT_TRUE(_window->isSigned());
-        ASSERT_GT(_window->_infoDList->rowCount(), 0);
+        ASSERT_GT(_window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo)->rowCount(), 0);
     }
 
     BvDeviceInfo& tab() { return _window->deviceInfo(); }
@@ -141,16 +141,16 @@ protected:
     // Makes iKey the current row of the selection list, which loads its page.
     void select(const std::string& iKey)
     {
-        const int aRow = BvDeviceList::findDeviceLine(_window->_infoDList, QString::fromStdString(iKey));
+        const int aRow = BvDeviceList::findDeviceLine(_window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), QString::fromStdString(iKey));
         ASSERT_GE(aRow, 0) << iKey;
-        _window->_infoDList->setCurrentCell(aRow, DSelCol::Key);
-        ASSERT_EQ(_window->_infoDList->currentRow(), aRow);
+        _window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo)->setCurrentCell(aRow, DSelCol::Key);
+        ASSERT_EQ(_window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo)->currentRow(), aRow);
     }
 
     std::vector<Row> page() const
     {
         std::vector<Row> aRows;
-        const QTableWidget* aList = _window->_infoAList;
+        const QTableWidget* aList = _window->deviceInfo().attributeList();
         for (int aRow = 0; aRow < aList->rowCount(); ++aRow)
             aRows.emplace_back(Cell(aList, aRow, 0), Cell(aList, aRow, 1));
         return aRows;
@@ -190,7 +190,7 @@ protected:
     std::vector<std::string> listNames(const std::string& iKey) const
     {
         return { nameIn(_window->deviceList()._deviceList, DevCol::Name, iKey),
-                 nameIn(_window->_infoDList, DSelCol::Name, iKey), nameIn(_window->_eventDList, DSelCol::Name, iKey) };
+                 nameIn(_window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), DSelCol::Name, iKey), nameIn(_window->deviceList().selectionList(BvDeviceList::Selection::Events), DSelCol::Name, iKey) };
     }
 
     // The first active device of the simulated network.
@@ -212,7 +212,7 @@ TEST_F(DeviceInfoTest, EveryPageLineShowsItsValueOrIsLeftOut)
     for (const SimDevice& aDevice : _sim->network().devices())
     {
         SCOPED_TRACE(aDevice.key);
-        const Json aReply = _window->_session->request("Devices.Device." + aDevice.key + ":get");
+        const Json aReply = _window->session()->request("Devices.Device." + aDevice.key + ":get");
         const Json aRecord = JsonMember(aReply, "status") ? aReply["status"] : Json();
         ASSERT_TRUE(aRecord.is_object());
         _sim->clearRequests();
@@ -296,7 +296,7 @@ TEST_F(DeviceInfoTest, EveryPageLineShowsItsValueOrIsLeftOut)
     if (const QByteArray aPicture = qgetenv("BV_DEVICE_INFO_PICTURE"); !aPicture.isEmpty())
     {
         _window->resize(1300, 800);
-        _window->_tabWidget->setCurrentWidget(tab()._deviceInfoTab);
+        _window->tabWidget()->setCurrentWidget(tab()._deviceInfoTab);
         select(activeDevice().key);
         tab()._deviceInfoTab->grab().save(QString::fromLocal8Bit(aPicture));
     }
@@ -326,7 +326,7 @@ TEST_F(DeviceInfoTest, AfterAFailedLoadTheButtonsNeverUseTheDeviceShownBefore)
     const auto& aDevices = _sim->network().devices();
     std::vector<std::string> aKeys;
     for (const SimDevice& aDevice : aDevices)
-        if (BvDeviceList::findDeviceLine(_window->_infoDList, QString::fromStdString(aDevice.key)) >= 0)
+        if (BvDeviceList::findDeviceLine(_window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), QString::fromStdString(aDevice.key)) >= 0)
             aKeys.push_back(aDevice.key);
     ASSERT_GE(aKeys.size(), 2u);
     const std::string aShown = aKeys[0], aSelected = aKeys[1];
@@ -380,7 +380,7 @@ TEST_F(DeviceInfoTest, AfterAFailedLoadTheButtonsNeverUseTheDeviceShownBefore)
 TEST_F(DeviceInfoTest, DevicesAddedAroundTheSelectedOneLoadNoPage)
 {
     BoxCatcher aCatcher;
-    QTableWidget* aList = _window->_infoDList;
+    QTableWidget* aList = _window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo);
     const int aRows = aList->rowCount();
     int aAdded = 0;
     for (const int aRow : { 0, aRows / 2, aRows - 1 })
@@ -412,7 +412,7 @@ TEST_F(DeviceInfoTest, DevicesAddedAroundTheSelectedOneLoadNoPage)
 TEST_F(DeviceInfoTest, DevicesAddedBeforeTheFirstRowLoadNoPage)
 {
     BoxCatcher aCatcher;
-    QTableWidget* aList = _window->_infoDList;
+    QTableWidget* aList = _window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo);
     aList->selectRow(0);
     tab().refreshDeviceInfoButtonClick();
     const std::string aKey = Cell(aList, aList->currentRow(), DSelCol::Key);
@@ -576,9 +576,9 @@ TEST_F(DeviceInfoTest, EveryButtonWithoutASelectedDeviceAsksForOneAndSendsNothin
 {
     select(activeDevice().key);
     ASSERT_FALSE(page().empty());
-    _window->_infoDList->setCurrentCell(-1, -1);
-    _window->_infoDList->clearSelection();
-    ASSERT_LT(_window->_infoDList->currentRow(), 0);
+    _window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo)->setCurrentCell(-1, -1);
+    _window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo)->clearSelection();
+    ASSERT_LT(_window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo)->currentRow(), 0);
     EXPECT_TRUE(page().empty()) << "clearing the selection empties the page";
 
     _sim->clearRequests();

@@ -9,7 +9,9 @@
 #include "core/BvConfig/BvModels.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
+#include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
+#include "gui/BvEventsTab/BvEvents.h"
 #include "gui/BvDeviceListTab/BvListItems.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "core/BvTools/BvJson.h"
@@ -178,8 +180,8 @@ protected:
 TEST_P(DeviceListModelTest, EveryListedDeviceHasOneLineInEachListInTheCellForms)
 {
     const auto& aDevices = _sim->network().devices();
-    QTableWidget* aInfo = _window->_infoDList;
-    QTableWidget* aEvents = _window->_eventDList;
+    QTableWidget* aInfo = _window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo);
+    QTableWidget* aEvents = _window->deviceList().selectionList(BvDeviceList::Selection::Events);
     ASSERT_EQ(_list->rowCount(), static_cast<int>(aDevices.size()));
     ASSERT_EQ(aInfo->rowCount(), static_cast<int>(aDevices.size()));
     // One more line in the events list: the catch-all one.
@@ -383,8 +385,8 @@ TEST_F(DeviceListTest, HandMadeNetworkShowsThresholdsUnknownLinksAndTypeOrder)
 
     // Devices without a listed source are nowhere.
     ASSERT_EQ(_list->rowCount(), 5);
-    EXPECT_EQ(BvDeviceList::findDeviceLine(_window->_infoDList, QStringLiteral("NOSRC")), -1);
-    EXPECT_EQ(BvDeviceList::findDeviceLine(_window->_eventDList, QStringLiteral("SELF")), -1);
+    EXPECT_EQ(BvDeviceList::findDeviceLine(_window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), QStringLiteral("NOSRC")), -1);
+    EXPECT_EQ(BvDeviceList::findDeviceLine(_window->deviceList().selectionList(BvDeviceList::Selection::Events), QStringLiteral("SELF")), -1);
 
     const struct
     {
@@ -452,10 +454,10 @@ TEST_F(DeviceListTest, FailedDeviceRequestLeavesOnlyTheCatchAllLine)
     EXPECT_TRUE(aCursorNormal) << "the busy cursor stayed up over the box";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(_list->rowCount(), 0);
-    EXPECT_EQ(_window->_infoDList->rowCount(), 0);
-    ASSERT_EQ(_window->_eventDList->rowCount(), 1);
-    EXPECT_EQ(Text(_window->_eventDList, 0, DSelCol::Key), QStringLiteral("#NONE#"));
-    EXPECT_EQ(Text(_window->_eventDList, 0, DSelCol::Name), QStringLiteral("<None>"));
+    EXPECT_EQ(_window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo)->rowCount(), 0);
+    ASSERT_EQ(_window->deviceList().selectionList(BvDeviceList::Selection::Events)->rowCount(), 1);
+    EXPECT_EQ(Text(_window->deviceList().selectionList(BvDeviceList::Selection::Events), 0, DSelCol::Key), QStringLiteral("#NONE#"));
+    EXPECT_EQ(Text(_window->deviceList().selectionList(BvDeviceList::Selection::Events), 0, DSelCol::Name), QStringLiteral("<None>"));
     EXPECT_EQ(tab().rawDeviceListText(), QStringLiteral("null"));
     // The topology is asked for all the same.
     EXPECT_FALSE(tab()._linkMaps.interfaceMap().empty());
@@ -489,8 +491,8 @@ TEST_F(DeviceListTest, RefreshRebuildsTheListsWithTheNamesHeld)
     const int aRows = _list->rowCount();
     // Leftovers that a refresh must clear.
     BvDeviceList::addDeviceLineKey(_list, 0, QStringLiteral("STALE"));
-    _window->_infoAList->setRowCount(3);
-    _window->_eventList->setRowCount(2);
+    _window->deviceInfo().attributeList()->setRowCount(3);
+    _window->events().eventList()->setRowCount(2);
     // The file says otherwise than the table held.
     BvConf::MacAddrTable.clear();
     BvConf::MacAddrTable[aDevice.key] = "On disk";
@@ -501,11 +503,11 @@ TEST_F(DeviceListTest, RefreshRebuildsTheListsWithTheNamesHeld)
     tab().refreshDeviceListButtonClick();
 
     EXPECT_EQ(_list->rowCount(), aRows);
-    EXPECT_EQ(_window->_eventDList->rowCount(), aRows + 1);
+    EXPECT_EQ(_window->deviceList().selectionList(BvDeviceList::Selection::Events)->rowCount(), aRows + 1);
     EXPECT_EQ(BvDeviceList::findDeviceLine(_list, QStringLiteral("STALE")), -1);
-    EXPECT_EQ(_window->_infoAList->rowCount(), 0);
-    EXPECT_EQ(_window->_eventList->rowCount(), 0);
-    for (QTableWidget* aList : { _list, _window->_infoDList, _window->_eventDList })
+    EXPECT_EQ(_window->deviceInfo().attributeList()->rowCount(), 0);
+    EXPECT_EQ(_window->events().eventList()->rowCount(), 0);
+    for (QTableWidget* aList : { _list, _window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), _window->deviceList().selectionList(BvDeviceList::Selection::Events) })
     {
         const int aRow = BvDeviceList::findDeviceLine(aList, Q(aDevice.key));
         ASSERT_GE(aRow, 0);
@@ -558,26 +560,26 @@ TEST_F(DeviceListTest, InfoAndEventButtonsSelectTheCurrentDeviceAndSwitchTab)
         QTableWidget* Selection;
         int Tab;
     } CASES[] = {
-        { "Device Infos", _window->_infoDList, MonitorTab::DeviceInfos },
-        { "Device Events", _window->_eventDList, MonitorTab::DeviceEvents },
+        { "Device Infos", _window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), MonitorTab::DeviceInfos },
+        { "Device Events", _window->deviceList().selectionList(BvDeviceList::Selection::Events), MonitorTab::DeviceEvents },
     };
     for (const auto& aCase : CASES)
     {
         SCOPED_TRACE(aCase.Button);
-        _window->_tabWidget->setCurrentIndex(MonitorTab::DeviceList);
+        _window->tabWidget()->setCurrentIndex(MonitorTab::DeviceList);
         _list->setCurrentCell(BvDeviceList::findDeviceLine(_list, Q(aDevice.key)), DevCol::Name);
         FindButton(tab()._deviceListTab, QString::fromLatin1(aCase.Button))->click();
-        EXPECT_EQ(_window->_tabWidget->currentIndex(), aCase.Tab);
+        EXPECT_EQ(_window->tabWidget()->currentIndex(), aCase.Tab);
         const auto aSelected = aCase.Selection->selectedItems();
         ASSERT_FALSE(aSelected.isEmpty());
         EXPECT_EQ(Text(aCase.Selection, aSelected.front()->row(), DSelCol::Key), Q(aDevice.key));
 
         // Without a current line the tab changes and the selection stays.
-        _window->_tabWidget->setCurrentIndex(MonitorTab::DeviceList);
+        _window->tabWidget()->setCurrentIndex(MonitorTab::DeviceList);
         _list->setCurrentCell(-1, -1);
         aCase.Selection->clearSelection();
         FindButton(tab()._deviceListTab, QString::fromLatin1(aCase.Button))->click();
-        EXPECT_EQ(_window->_tabWidget->currentIndex(), aCase.Tab);
+        EXPECT_EQ(_window->tabWidget()->currentIndex(), aCase.Tab);
         EXPECT_TRUE(aCase.Selection->selectedItems().isEmpty());
     }
 }
@@ -588,7 +590,7 @@ TEST_F(DeviceListTest, NameAndLinkChangesReachEveryList)
     const SimDevice& aDevice = aNet.devices().front();
     BvConf::MacAddrTable[aDevice.key] = "Bureau";
     tab().updateDeviceName(aDevice.key);
-    for (QTableWidget* aList : { _list, _window->_infoDList, _window->_eventDList })
+    for (QTableWidget* aList : { _list, _window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), _window->deviceList().selectionList(BvDeviceList::Selection::Events) })
     {
         const int aRow = BvDeviceList::findDeviceLine(aList, Q(aDevice.key));
         const QTableWidgetItem* aName = aList->item(aRow, aList == _list ? int(DevCol::Name) : int(DSelCol::Name));
@@ -748,8 +750,8 @@ TEST_F(DeviceListTest, MacColumnsShowAWholeAddress)
         int PartWidth;
     };
     for (const MacColumn& aMac : { MacColumn { _list, DevCol::MAC, 120 },
-                                   MacColumn { _window->_infoDList, DSelCol::MAC, 120 + DUAL_PANE_ADJUST },
-                                   MacColumn { _window->_eventDList, DSelCol::MAC, 120 + DUAL_PANE_ADJUST } })
+                                   MacColumn { _window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), DSelCol::MAC, 120 + DUAL_PANE_ADJUST },
+                                   MacColumn { _window->deviceList().selectionList(BvDeviceList::Selection::Events), DSelCol::MAC, 120 + DUAL_PANE_ADJUST } })
     {
         QTableWidget* aList = aMac.List;
         const qreal aText = QFontMetricsF(aList->font()).horizontalAdvance(QStringLiteral("AA:BB:CC:DD:EE:FF"));

@@ -117,7 +117,7 @@ protected:
     }
     void selectEventDevice(const std::string& iKey)
     {
-        QTableWidget* aList = _window->_eventDList;
+        QTableWidget* aList = _window->deviceList().selectionList(BvDeviceList::Selection::Events);
         const int aRow = BvDeviceList::findDeviceLine(aList, QString::fromStdString(iKey));
         ASSERT_GE(aRow, 0);
         aList->selectRow(aRow);
@@ -126,8 +126,8 @@ protected:
     std::vector<int> shownKeys() const
     {
         std::vector<int> aKeys;
-        for (int aRow = 0; aRow < _window->_eventList->rowCount(); ++aRow)
-            aKeys.push_back(_window->_eventList->item(aRow, 0)->text().toInt());
+        for (int aRow = 0; aRow < _window->events().eventList()->rowCount(); ++aRow)
+            aKeys.push_back(_window->events().eventList()->item(aRow, 0)->text().toInt());
         return aKeys;
     }
 
@@ -187,7 +187,7 @@ TEST_F(EventsTest, EachReasonChangesExactlyItsCells)
     EXPECT_EQ(cell(_key, DevCol::IP), "10.9.9.9");
     EXPECT_TRUE(_list->item(row(_key), DevCol::IP)->font().bold());
     EXPECT_EQ(cell(_key, DevCol::MAC), "02:00:00:00:00:99");
-    EXPECT_EQ(BvDeviceList::findDeviceLine(_window->_eventDList, QString::fromStdString(_key)) >= 0, true);
+    EXPECT_EQ(BvDeviceList::findDeviceLine(_window->deviceList().selectionList(BvDeviceList::Selection::Events), QString::fromStdString(_key)) >= 0, true);
 }
 
 TEST_F(EventsTest, DeviceUpdateRewritesTheLineFromTheRecord)
@@ -234,7 +234,7 @@ TEST_F(EventsTest, StatisticsRatesFollowTheRoutersClock)
     }
     // A sample is kept for devices without a line too.
     send(Event("Devices.Device.02:AA:BB:CC:DD:EE", "Statistics", Keyed("02:AA:BB:CC:DD:EE", { { "RxBytes", 5 } })));
-    EXPECT_NE(_window->_statsMap.find("02:AA:BB:CC:DD:EE"), nullptr);
+    EXPECT_NE(_window->deviceList().statsMap().find("02:AA:BB:CC:DD:EE"), nullptr);
 }
 
 TEST_F(EventsTest, MarkerSitsOnOneLineOnly)
@@ -258,7 +258,7 @@ TEST_F(EventsTest, MarkerSitsOnOneLineOnly)
     EXPECT_EQ(aMarked(), std::vector<std::string> { _key });
     send(Event("Devices.Device.02:00:00:00:00:01", "tag_added", nullptr));
     EXPECT_TRUE(aMarked().empty());
-    EXPECT_EQ(_window->_lastEventDeviceKey, "02:00:00:00:00:01");
+    EXPECT_EQ(_window->deviceList().lastEventDeviceKey(), "02:00:00:00:00:01");
 }
 
 TEST_F(EventsTest, AddedDeviceComesFirstInTheThreeListsAndLaterUpdatesNameItsLink)
@@ -279,7 +279,7 @@ TEST_F(EventsTest, AddedDeviceComesFirstInTheThreeListsAndLaterUpdatesNameItsLin
     EXPECT_LT(row(aNew), 0);
 
     send(Event("Devices.Device." + aNew, "wifi_device_added", Keyed(aNew, aRecord)));
-    for (QTableWidget* aList : { _list, _window->_infoDList, _window->_eventDList })
+    for (QTableWidget* aList : { _list, _window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), _window->deviceList().selectionList(BvDeviceList::Selection::Events) })
     {
         EXPECT_EQ(aList->item(0, 0)->text().toStdString(), aNew);
         EXPECT_EQ(BvDeviceList::findDeviceLine(aList, QString::fromStdString(aNew)), 0);
@@ -309,7 +309,7 @@ TEST_F(EventsTest, BufferShownInTheEventsTab)
     // list, which never holds more than the buffer (it would grow for as long as the device is shown).
     for (int aIndex = 13; aIndex <= 101; ++aIndex)
         send(Event("Devices.Device." + _key, "tag_added", { { "N", aIndex } }));
-    ASSERT_EQ(_window->_eventList->rowCount(), 100);
+    ASSERT_EQ(_window->events().eventList()->rowCount(), 100);
     EXPECT_EQ(shownKeys().front(), 101);
     EXPECT_EQ(shownKeys().back(), 2);
     const BvEventRecord* aRecord = _window->events()._eventBuffer.find(_key);
@@ -317,10 +317,10 @@ TEST_F(EventsTest, BufferShownInTheEventsTab)
     EXPECT_EQ(aRecord->Events.size(), 100u);
     EXPECT_EQ(aRecord->Events.back().Key, 2);
     EXPECT_EQ(aRecord->Sequence, 102);
-    _window->_eventDList->clearSelection();
-    _window->_eventDList->setCurrentCell(-1, -1);
+    _window->deviceList().selectionList(BvDeviceList::Selection::Events)->clearSelection();
+    _window->deviceList().selectionList(BvDeviceList::Selection::Events)->setCurrentCell(-1, -1);
     selectEventDevice(_key);
-    EXPECT_EQ(_window->_eventList->rowCount(), 100);
+    EXPECT_EQ(_window->events().eventList()->rowCount(), 100);
 
     // "<None>": events naming no device and unhandled events of devices without a line.
     send(Event("Devices.Device.lan", "changed", { { "Enable", true } }));
@@ -328,7 +328,7 @@ TEST_F(EventsTest, BufferShownInTheEventsTab)
     send(Event("Devices.Device.02:00:00:00:00:07", "changed", { { "Active", "1" } }));
     selectEventDevice(NONE_DEVICE_KEY);
     EXPECT_EQ(shownKeys(), (std::vector<int> { 2, 1 }));
-    EXPECT_EQ(_window->_eventList->item(1, 2)->text(), "changed");
+    EXPECT_EQ(_window->events().eventList()->item(1, 2)->text(), "changed");
     EXPECT_NE(_window->events()._eventBuffer.find("02:00:00:00:00:07"), nullptr) << "a changed event stays with its device";
 }
 
@@ -337,7 +337,7 @@ TEST_F(EventsTest, BufferShownInTheEventsTab)
 TEST_F(EventsTest, NewLinesTakeTheirPlaceWithoutSortingTheList)
 {
     selectEventDevice(_key);
-    QTableWidget* aList = _window->_eventList;
+    QTableWidget* aList = _window->events().eventList();
     int aLayouts = 0;
     // The connections end with this receiver, before the counters they write.
     QObject aCounting;
@@ -516,8 +516,8 @@ TEST_F(EventsTest, DetailShowsTheWholePayloadAsPlainText)
     std::string aLong(400, 'x');
     send(Event("Devices.Device." + _key + ".<b>bold</b>", "tag_added", { { "Text", "<i>" + aLong + "</i>" } }));
     selectEventDevice(_key);
-    ASSERT_EQ(_window->_eventList->rowCount(), 1);
-    EXPECT_EQ(_window->_eventList->item(0, 3)->text().size(), 256);
+    ASSERT_EQ(_window->events().eventList()->rowCount(), 1);
+    EXPECT_EQ(_window->events().eventList()->item(0, 3)->text().size(), 256);
 
     const BvEventEntry* aEntry = _window->events()._eventBuffer.findEntry(_key, 1);
     ASSERT_NE(aEntry, nullptr);
@@ -580,7 +580,7 @@ TEST_F(EventsTest, MalformedEventsNeverCrash)
     selectEventDevice(_key);
     for (const Json& aCase : CASES)
         send(aCase);
-    EXPECT_GE(_window->_eventList->rowCount(), 10);
+    EXPECT_GE(_window->events().eventList()->rowCount(), 10);
     // The deeply nested entry shows in the list and its detail can be built.
     const BvEventRecord* aRecord = _window->events()._eventBuffer.find(_key);
     ASSERT_NE(aRecord, nullptr);

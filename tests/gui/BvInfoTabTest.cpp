@@ -130,7 +130,7 @@ TEST_F(BvInfoTabTest, LayoutForEachModel)
                                                                  : std::span<const NetIntf>(NET_INTF_LB5);
         if (aModel == "W7")
         {
-            EXPECT_EQ(aWindow._liveboxModel, "LBx");
+            EXPECT_EQ(aWindow.liveboxModel(), "LBx");
             std::vector<std::pair<std::string, std::string>> aRows;
             for (const NetIntf& aIntf : aTable)
                 aRows.emplace_back(aIntf.Key, aIntf.Name);
@@ -158,11 +158,11 @@ TEST_F(BvInfoTabTest, LayoutForEachModel)
         EXPECT_EQ(aButtons, (std::vector<QString> { "Livebox Infos", "Internet Infos", "Wifi Infos", "LAN Infos",
                                                      "ONT Infos", "VoIP Infos", "IPTV Infos", "USB Infos",
                                                      "Export..." }));
-        EXPECT_EQ(aWindow._tabWidget->tabText(MonitorTab::LiveboxInfos), "Livebox Stats/Infos");
+        EXPECT_EQ(aWindow.tabWidget()->tabText(MonitorTab::LiveboxInfos), "Livebox Stats/Infos");
 
         // A picture of the tab with a page and some statistics, to look at.
         aWindow.resize(1200, 720);
-        aWindow._tabWidget->setCurrentIndex(MonitorTab::LiveboxInfos);
+        aWindow.tabWidget()->setCurrentIndex(MonitorTab::LiveboxInfos);
         Button(aWindow, "ONT Infos")->click();
         WaitUntil([&] { return !Cell(aStats, 1, StatsCol::DownRate).empty(); }, 10s);
         aWindow.grab().save(QString::fromStdString("/tmp/belvane-info-tab-" + aModel + ".png"));
@@ -182,7 +182,7 @@ TEST_F(BvInfoTabTest, LayoutForEachModel)
             }
             Picture(aWindow, "belvane-info-" + aModel + "-" + std::string(aPage).substr(0, 3));
         }
-        aWindow._tabWidget->setCurrentIndex(MonitorTab::DeviceList);
+        aWindow.tabWidget()->setCurrentIndex(MonitorTab::DeviceList);
     }
 }
 
@@ -233,12 +233,12 @@ TEST_F(BvInfoTabTest, StatisticsWorkerOnlyWhileShown)
     Pump(300ms);
     EXPECT_TRUE(statsRequests().empty());
 
-    aWindow._tabWidget->setCurrentIndex(MonitorTab::LiveboxInfos);
+    aWindow.tabWidget()->setCurrentIndex(MonitorTab::LiveboxInfos);
     ASSERT_TRUE(WaitUntil([&] { return !Cell(aStats, 0, StatsCol::Down).empty(); }, 10s));
     ASSERT_TRUE(WaitUntil([&] { return !Cell(aStats, 0, StatsCol::DownRate).empty(); }, 10s));
     EXPECT_NE(Cell(aStats, 0, StatsCol::DownRate).find("/s"), std::string::npos);
 
-    aWindow._tabWidget->setCurrentIndex(MonitorTab::DeviceList);
+    aWindow.tabWidget()->setCurrentIndex(MonitorTab::DeviceList);
     ASSERT_TRUE(WaitUntil([&] {
         return !aWindow.liveboxStatsWorker().worker() || !aWindow.liveboxStatsWorker().worker()->isRunning();
     }));

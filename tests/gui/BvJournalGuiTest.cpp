@@ -118,7 +118,7 @@ protected:
         BvConf::LiveboxPassword = "admin";
         _window = std::make_unique<BelvaneUI>();
         ASSERT_TRUE(_window->isSigned());
-        ASSERT_TRUE(_window->_watch);
+        ASSERT_TRUE(_window->watch());
     }
 
     std::filesystem::path folder() const { return _folder.path().toStdString(); }
@@ -158,7 +158,7 @@ TEST_F(JournalWindowTest, TheWindowJournalsWhatTheEventsSayAndItsDeviceListShows
     SimOptions aOptions = BvLoopbackSimOptions();
     aOptions.eventHold = 500ms;
     start(aOptions);
-    ASSERT_TRUE(_window->_watch->flush(10s));
+    ASSERT_TRUE(_window->watch()->flush(10s));
     const std::size_t aSeeded = entries().size();
     ASSERT_GT(aSeeded, 0u);
     EXPECT_TRUE(entries().front().Kind == BvJournalKind::FirstSeen);
@@ -192,7 +192,7 @@ TEST_F(JournalWindowTest, TheWindowJournalsWhatTheEventsSayAndItsDeviceListShows
             break;
         }
     }
-    ASSERT_TRUE(_window->_watch->flush(10s));
+    ASSERT_TRUE(_window->watch()->flush(10s));
     const BvJournalEntries aAll = entries();
     const BvJournalEntries aNew(aAll.begin() + static_cast<std::ptrdiff_t>(aSeeded), aAll.end());
     EXPECT_EQ(KindsAndKeys(aNew), aExpected);
@@ -220,7 +220,7 @@ TEST_F(JournalWindowTest, ADeviceNeverSeenGetsOneEntryAndItsRuleRunsOnce)
     SimOptions aOptions = BvLoopbackSimOptions();
     aOptions.eventHold = 500ms;
     start(aOptions);
-    ASSERT_TRUE(_window->_watch->flush(10s));
+    ASSERT_TRUE(_window->watch()->flush(10s));
 
     testing::internal::CaptureStderr();
     for (const char* aKey : { "02:5E:A0:00:00:A1", "02:5E:A0:00:00:A2" })
@@ -378,7 +378,7 @@ TEST_F(JournalWindowTest, TheWindowAndTheWatcherJournalTheSameEntries)
         return aCount;
     };
     const auto aWindowSaid = [&](BvJournalKind iKind, const std::string& iKey = {}) {
-        return _window->_watch->flush(10s) ? entries({ .Key = iKey, .Kind = iKind }).size() : 0u;
+        return _window->watch()->flush(10s) ? entries({ .Key = iKey, .Kind = iKind }).size() : 0u;
     };
     // Both follow the events: each journaled a departure of the churn.
     ASSERT_TRUE(WaitUntil([&] { return aWatcherSaid("left") > 0 && aWindowSaid(BvJournalKind::Left) > 0; }, 30s))
@@ -412,7 +412,7 @@ TEST_F(JournalWindowTest, TheWindowAndTheWatcherJournalTheSameEntries)
     ASSERT_TRUE(aWatcher.waitForFinished(20000));
     EXPECT_EQ(aWatcher.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(aWatcher.exitCode(), 0) << aWatcher.readAllStandardError().toStdString();
-    ASSERT_TRUE(_window->_watch->flush(10s));
+    ASSERT_TRUE(_window->watch()->flush(10s));
     aErrors.Text = testing::internal::GetCapturedStderr();
 
     for (const std::filesystem::path& aFolder : { folder(), aWatcherDir })
@@ -521,7 +521,7 @@ TEST_F(JournalWindowTest, TheTrayHasItsMenuAndWithoutATrayClosingEndsTheWindow)
     // The offscreen desktop has no tray: closing does not hide the window there, it ends it.
     ASSERT_FALSE(aTray->isAvailable());
     _window->close();
-    EXPECT_FALSE(_window->_watch);
+    EXPECT_FALSE(_window->watch());
     EXPECT_FALSE(_window->isSigned());
 }
 

@@ -76,7 +76,7 @@ TEST_F(LanguageTest, TheWindowStartedUnderAFrenchLocaleSpeaksFrench)
 
     BelvaneUI aWindow;
     ASSERT_TRUE(aWindow.isSigned());
-    QTabWidget* aTabs = aWindow._tabWidget;
+    QTabWidget* aTabs = aWindow.tabWidget();
     const std::vector<std::pair<int, QString>> aTitles {
         { MonitorTab::DeviceList, QStringLiteral("Appareils") },
         { MonitorTab::LiveboxInfos, QStringLiteral("Statistiques/Infos Livebox") },
@@ -191,9 +191,9 @@ TEST_F(LanguageTest, ALocaleWithoutCatalogueKeepsTheEnglishTexts)
 
     BelvaneUI aWindow;
     ASSERT_TRUE(aWindow.isSigned());
-    EXPECT_EQ(aWindow._tabWidget->tabText(MonitorTab::DeviceList), QStringLiteral("Device List"));
-    EXPECT_EQ(aWindow._tabWidget->tabText(MonitorTab::DeviceEvents), QStringLiteral("Events"));
-    EXPECT_TRUE(HasButton(aWindow._tabWidget->widget(MonitorTab::DeviceList), QStringLiteral("Refresh")));
+    EXPECT_EQ(aWindow.tabWidget()->tabText(MonitorTab::DeviceList), QStringLiteral("Device List"));
+    EXPECT_EQ(aWindow.tabWidget()->tabText(MonitorTab::DeviceEvents), QStringLiteral("Events"));
+    EXPECT_TRUE(HasButton(aWindow.tabWidget()->widget(MonitorTab::DeviceList), QStringLiteral("Refresh")));
     for (const char* aValue : { "2.9 GB", "247.0 KB/s", "2.49 Gbit/s", "184d 09h 16m 56s" })
         EXPECT_EQ(DisplayValue(aValue), QString::fromLatin1(aValue));
     for (const char* aLink : { "Livebox Wifi 2.4GHz", "Unknown" })

@@ -21,6 +21,7 @@
 #include "gui/BvEventsTab/BvEvents.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "gui/BvInfoTab/BvInfo.h"
+#include "gui/BvRepeaterTab/BvRepeater.h"
 #include "SimServer.h"
 
 #include <QCheckBox>
@@ -147,10 +148,10 @@ protected:
     {
         _window = std::make_unique<BelvaneUI>();
         ASSERT_TRUE(_window->isSigned());
-        ASSERT_EQ(_window->_repeaters.size(), 2u);
+        ASSERT_EQ(_window->repeater().handlers().size(), 2u);
         // The repeaters sign in on their own workers.
         ASSERT_TRUE(WaitUntil([&] {
-            return std::all_of(_window->_repeaters.begin(), _window->_repeaters.end(),
+            return std::all_of(_window->repeater().handlers().begin(), _window->repeater().handlers().end(),
                                [](const auto& iHandler) { return iHandler->isSigned() && !iHandler->isSigningIn(); });
         }, std::chrono::seconds(10)));
     }
@@ -158,7 +159,7 @@ protected:
     // Makes tab iIndex current and lets the window lay it out.
     void show(int iIndex)
     {
-        _window->_tabWidget->setCurrentIndex(iIndex);
+        _window->tabWidget()->setCurrentIndex(iIndex);
         Pump(300ms);
     }
 
@@ -202,7 +203,7 @@ TEST_F(LayoutTest, EveryTabShowsItsWidestValuesWholeUnderBoldHeaders)
 
     // Information tab: every page, and the statistics at their widest.
     show(MonitorTab::LiveboxInfos);
-    QWidget* aInfoTab = _window->_tabWidget->widget(MonitorTab::LiveboxInfos);
+    QWidget* aInfoTab = _window->tabWidget()->widget(MonitorTab::LiveboxInfos);
     for (const char* aPage : { "Livebox Infos", "Internet Infos", "Wifi Infos", "LAN Infos", "ONT Infos", "VoIP Infos",
                                "IPTV Infos", "USB Infos" })
     {
@@ -221,12 +222,12 @@ TEST_F(LayoutTest, EveryTabShowsItsWidestValuesWholeUnderBoldHeaders)
     // Device information: a repeater shows the most lines (its own software, pairing, uplink).
     show(MonitorTab::DeviceInfos);
     const std::string aRepeaterKey = _sim->network().repeaters().at(0)->key;
-    const int aRow = BvDeviceList::findDeviceLine(_window->_infoDList, QString::fromStdString(aRepeaterKey));
+    const int aRow = BvDeviceList::findDeviceLine(_window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), QString::fromStdString(aRepeaterKey));
     ASSERT_GE(aRow, 0);
-    _window->_infoDList->setCurrentCell(aRow, DSelCol::Name);
-    ASSERT_GT(_window->_infoAList->rowCount(), 0);
-    expectWhole(_window->_infoDList, "device information selection");
-    expectWhole(_window->_infoAList, "device information");
+    _window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo)->setCurrentCell(aRow, DSelCol::Name);
+    ASSERT_GT(_window->deviceInfo().attributeList()->rowCount(), 0);
+    expectWhole(_window->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo), "device information selection");
+    expectWhole(_window->deviceInfo().attributeList(), "device information");
     SavePicture(_window.get(), QStringLiteral("device-infos"));
 
     // Events: one of each reason the list follows, with a small payload.
@@ -237,12 +238,12 @@ TEST_F(LayoutTest, EveryTabShowsItsWidestValuesWholeUnderBoldHeaders)
                                                         { "object",
                                                           { { "reason", std::string(aReason) },
                                                             { "attributes", { { "Active", true } } } } } } } });
-    const int aEventRow = BvDeviceList::findDeviceLine(_window->_eventDList, QString::fromStdString(aRepeaterKey));
+    const int aEventRow = BvDeviceList::findDeviceLine(_window->deviceList().selectionList(BvDeviceList::Selection::Events), QString::fromStdString(aRepeaterKey));
     ASSERT_GE(aEventRow, 0);
-    _window->_eventDList->setCurrentCell(aEventRow, DSelCol::Name);
-    ASSERT_GT(_window->_eventList->rowCount(), 0);
-    expectWhole(_window->_eventDList, "events selection");
-    expectWhole(_window->_eventList, "events");
+    _window->deviceList().selectionList(BvDeviceList::Selection::Events)->setCurrentCell(aEventRow, DSelCol::Name);
+    ASSERT_GT(_window->events().eventList()->rowCount(), 0);
+    expectWhole(_window->deviceList().selectionList(BvDeviceList::Selection::Events), "events selection");
+    expectWhole(_window->events().eventList(), "events");
     SavePicture(_window.get(), QStringLiteral("events"));
 
     // Actions: buttons only.
@@ -250,9 +251,9 @@ TEST_F(LayoutTest, EveryTabShowsItsWidestValuesWholeUnderBoldHeaders)
     SavePicture(_window.get(), QStringLiteral("actions"));
 
     // Repeater tabs: every page, and the statistics at their widest.
-    for (std::size_t aIndex = 0; aIndex < _window->_repeaters.size(); ++aIndex)
+    for (std::size_t aIndex = 0; aIndex < _window->repeater().handlers().size(); ++aIndex)
     {
-        BvRepHandler& aHandler = *_window->_repeaters[aIndex];
+        BvRepHandler& aHandler = *_window->repeater().handlers()[aIndex];
         show(MonitorTab::Repeaters + static_cast<int>(aIndex));
         for (const char* aPage : { "Repeater Infos", "Wifi Infos", "LAN Infos" })
         {
@@ -270,11 +271,11 @@ TEST_F(LayoutTest, EveryTabShowsItsWidestValuesWholeUnderBoldHeaders)
     }
 
     // Every tab's buttons whole.
-    for (int aTab = 0; aTab < _window->_tabWidget->count(); ++aTab)
+    for (int aTab = 0; aTab < _window->tabWidget()->count(); ++aTab)
     {
         show(aTab);
-        EXPECT_EQ(CutButtons(_window->_tabWidget->widget(aTab)), std::vector<std::string> {})
-            << _window->_tabWidget->tabText(aTab).toStdString();
+        EXPECT_EQ(CutButtons(_window->tabWidget()->widget(aTab)), std::vector<std::string> {})
+            << _window->tabWidget()->tabText(aTab).toStdString();
     }
 
     // Every list's header, as painted on the shown window.

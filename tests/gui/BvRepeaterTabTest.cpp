@@ -101,7 +101,7 @@ protected:
     {
         _window = std::make_unique<BelvaneUI>();
         ASSERT_TRUE(_window->isSigned());
-        ASSERT_EQ(_window->_repeaters.size(), 2u);
+        ASSERT_EQ(_window->repeater().handlers().size(), 2u);
         ASSERT_TRUE(WaitUntil([&] { return !handler(0).isSigningIn() && !handler(1).isSigningIn(); }, 10s));
     }
 
@@ -113,12 +113,12 @@ protected:
                               { "object", { { "reason", "changed" }, { "attributes", { { "IPAddress", iAddress } } } } } } } });
     }
 
-    BvRepHandler& handler(int iIndex) { return *_window->_repeaters.at(static_cast<std::size_t>(iIndex)); }
+    BvRepHandler& handler(int iIndex) { return *_window->repeater().handlers().at(static_cast<std::size_t>(iIndex)); }
     std::string key(int iIndex) const { return _sim->network().repeaters().at(static_cast<std::size_t>(iIndex))->key; }
 
     bool tabIcon(int iTab, const QPixmap& iPixmap) const
     {
-        return SameImage(_window->_tabWidget->tabIcon(iTab).pixmap(iPixmap.size()), iPixmap);
+        return SameImage(_window->tabWidget()->tabIcon(iTab).pixmap(iPixmap.size()), iPixmap);
     }
 
     // Clicks a button of repeater iIndex's tab, answering the message box it shows.
@@ -196,7 +196,7 @@ TEST_F(BvRepeaterTabTest, TabsNamesRefreshAndSignOutAtClose)
     BvConf::saveMacAddrTable();
     openWindow();
 
-    QTabWidget* aTabs = _window->_tabWidget;
+    QTabWidget* aTabs = _window->tabWidget();
     ASSERT_EQ(aTabs->count(), 7);
     EXPECT_EQ(aTabs->tabText(5), "RW #1");
     EXPECT_EQ(aTabs->tabText(6), "Salon repeater");
@@ -219,7 +219,7 @@ TEST_F(BvRepeaterTabTest, TabsNamesRefreshAndSignOutAtClose)
 
     // A refresh of the device list: no handler, no tab, no status column, no sign-in more.
     _window->deviceList().refreshDeviceListButtonClick();
-    EXPECT_EQ(_window->_repeaters.size(), 2u);
+    EXPECT_EQ(_window->repeater().handlers().size(), 2u);
     EXPECT_EQ(aTabs->count(), 7);
     EXPECT_EQ(statusDialog().Headers, (std::vector<std::string> { "Interfaces", "Livebox", "RW #1", "RW #2" }));
     EXPECT_EQ(_sim->repeaterServer(0).contextsCreated(), 1);
@@ -381,7 +381,7 @@ TEST_F(BvRepeaterTabTest, StatisticsPolledOnlyWhileARepeaterTabIsShown)
     EXPECT_TRUE(statsRequests(0).empty());
     EXPECT_EQ(_window->repeaterStatsWorker().worker(), nullptr) << "no worker before a repeater tab shows";
 
-    _window->_tabWidget->setCurrentIndex(6);
+    _window->tabWidget()->setCurrentIndex(6);
     auto aPolledThrice = [&](int iIndex) {
         const std::map<std::string, int> aCounts = statsRequests(iIndex);
         return aCounts.size() == LB5_KEYS.size()
@@ -412,7 +412,7 @@ TEST_F(BvRepeaterTabTest, StatisticsPolledOnlyWhileARepeaterTabIsShown)
         EXPECT_TRUE(_window->grab().save(aPictures + QStringLiteral("/window-repeater.png")));
     }
 
-    _window->_tabWidget->setCurrentIndex(0);
+    _window->tabWidget()->setCurrentIndex(0);
     Pump(1500ms);
     const std::map<std::string, int> aFirst = statsRequests(0), aSecond = statsRequests(1);
     Pump(2500ms);
@@ -540,10 +540,10 @@ TEST_F(BvRepeaterTabTest, UnknownRepeatersAreAskedOnceBeforeTheyGetThePassword)
     EXPECT_EQ(handler(1)._stateLabel->text().toStdString(), "Not signed in: not accepted for the Livebox account.");
     if (!aPictures.isEmpty())
     {
-        _window->_tabWidget->setCurrentIndex(6);
+        _window->tabWidget()->setCurrentIndex(6);
         Pump(300ms);
         EXPECT_TRUE(_window->grab().save(aPictures + QStringLiteral("/window-repeater-declined.png")));
-        _window->_tabWidget->setCurrentIndex(0);
+        _window->tabWidget()->setCurrentIndex(0);
     }
 
     // Declined: the router's events about it ask nothing and send nothing.
@@ -636,7 +636,7 @@ TEST_F(BvRepeaterTabTest, ASilentRepeaterNeverFreezesTheWindow)
     ASSERT_TRUE(WaitUntil([&] { return handler(1).isUnreachable(); }, 10s));
     EXPECT_FALSE(handler(1).isSigned());
     EXPECT_EQ(Cell(handler(1)._repeaterAList, 1, 1), "DeviceInfo:get query error");
-    for (const BvRepeaterTarget& aTarget : _window->_repeaterRoster->snapshot())
+    for (const BvRepeaterTarget& aTarget : _window->repeater().roster()->snapshot())
         EXPECT_NE(aTarget._key, key(1)) << "the statistics worker stops asking it";
 
     // The user asks again: it answers again.
@@ -668,11 +668,11 @@ TEST_F(BvRepeaterTabTest, RouterEventsMakeAtMostSixteenRepeatersAndOnlyIPv4Addre
         const std::size_t aAt = static_cast<std::size_t>(aIndex);
         _sim->pushEvent(RepeaterAddedEvent(aMacs[aAt], aAt < HOSTILE.size() ? HOSTILE[aAt] : BvRepeaterNet() + "." + std::to_string(100 + aIndex)));
     }
-    ASSERT_TRUE(WaitUntil([&] { return _window->_repeaters.size() == 16; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return _window->repeater().handlers().size() == 16; }, 10s));
     Pump(1000ms);
     const std::string aErrors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(_window->_repeaters.size(), 16u);
-    EXPECT_EQ(_window->_tabWidget->count(), MonitorTab::Repeaters + 16);
+    EXPECT_EQ(_window->repeater().handlers().size(), 16u);
+    EXPECT_EQ(_window->tabWidget()->count(), MonitorTab::Repeaters + 16);
     std::size_t aCapLines = 0;
     for (std::size_t aAt = aErrors.find("more than 16 repeaters"); aAt != std::string::npos;
          aAt = aErrors.find("more than 16 repeaters", aAt + 1))

@@ -13,6 +13,7 @@
 #include "core/BvTools/BvLog.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
+#include "gui/BvDeviceListTab/BvDeviceList.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "SimServer.h"
 
@@ -248,7 +249,7 @@ TEST(SecretsSweep, NoSecretInAnyOutputOrFile)
             EXPECT_TRUE(aWindow->isSigned());
             // Events come in, the repeater is signed in to.
             Pump(3s);
-            QTableWidget* aList = aWindow->_infoDList;
+            QTableWidget* aList = aWindow->deviceList().selectionList(BvDeviceList::Selection::DeviceInfo);
             EXPECT_GT(aList->rowCount(), 0);
             int aRow = 0;
             while (aRow < aList->rowCount() && aList->item(aRow, 0)->text().size() != 17)

@@ -426,7 +426,7 @@ private:
 
     void planNextTab()
     {
-        QTabWidget* aTabs = _window._tabWidget;
+        QTabWidget* aTabs = _window.tabWidget();
         if (!aTabs || aTabs->count() == 0)
             return;
         if (_tab >= aTabs->count())

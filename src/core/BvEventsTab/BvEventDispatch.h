@@ -41,7 +41,7 @@ struct BvEventDispatch
     bool movesMarker() const { return !Dropped && !DeviceKey.empty(); }
 };
 
-// Whether a device has a line in the events tab's selection list (_eventDList). Asked only for
+// Whether a device has a line in the device lists (the events tab lists the same devices). Asked only for
 // events of a reason no handler takes.
 using BvHasEventLine = std::function<bool(std::string_view iDeviceKey)>;
 

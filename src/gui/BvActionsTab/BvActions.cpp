@@ -4,7 +4,6 @@
 #include "core/BvSession/BvReplies.h"
 #include "gui/BvActionsTab/RebootHistoryDialog.h"
 #include "gui/BvActionsTab/WifiGlobalStatusDialog.h"
-#include "gui/BvRepeaterTab/BvRepeater.h"
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
 #include "gui/BvTools/BvTranslate.h"
@@ -41,7 +40,7 @@ BvActions::BvActions(BvShell& iApp)
 
 void BvActions::createActionsTab()
 {
-    _actionsTab = new QWidget(_app._tabWidget);
+    _actionsTab = new QWidget(_app.tabWidget());
     auto* aTabLayout = new QHBoxLayout(_actionsTab);
     aTabLayout->setAlignment(Qt::AlignLeft);
     aTabLayout->setSpacing(40);
@@ -105,13 +104,13 @@ void BvActions::createActionsTab()
 
     for (QGroupBox* aGroup : { aWifiGroup, aRebootGroup, aMiscGroup })
         aTabLayout->addWidget(aGroup, 1, Qt::AlignTop);
-    _app._tabWidget->addTab(_actionsTab, tr("Actions"));
+    _app.tabWidget()->addTab(_actionsTab, tr("Actions"));
 }
 
 void BvActions::runCommand(const BvActionCommand& iCommand)
 {
     MouseCursor_Busy();
-    const BvActionOutcome aOutcome = RunAction(_app._session.get(), iCommand);
+    const BvActionOutcome aOutcome = RunAction(_app.session().get(), iCommand);
     MouseCursor_Normal();
     if (aOutcome.Ok)
         DisplayStatus(TrCore("BvActionCommands", aOutcome.Text));
@@ -130,15 +129,15 @@ void BvActions::phoneRingButtonClick() { runCommand(BvAction::PhoneRing); }
 void BvActions::wifiGlobalStatusButtonClick()
 {
     _app.startTask(tr("Getting Wifi Global Status..."));
-    BvSession* aSession = _app._session.get();
+    BvSession* aSession = _app.session().get();
     const BvWifiRecord aLivebox = GetLiveboxWifiStatus(LiveboxInfoContext(
         [aSession](const std::string& iPath, const Json& iArgs) { return RequestReply(aSession, iPath, iArgs); },
-        _app._liveboxModel));
+        _app.liveboxModel()));
     _app.endTask();
     // The repeaters answer on their own workers: the dialog shows once the last one is in.
-    _app.repeater().getRepeatersWifiStatusAsync([this, aLivebox](std::vector<BvWifiRecord> iRepeaters) {
+    emit repeatersWifiStatusWanted([this, aLivebox](std::vector<BvWifiRecord> iRepeaters) {
         const std::vector<BvWifiRecord> aStatus = WifiGlobalStatus(aLivebox, iRepeaters);
-        WifiGlobalStatusDialog aDialog(qobject_cast<QWidget*>(_app.context()), aStatus, _app._liveboxModel);
+        WifiGlobalStatusDialog aDialog(qobject_cast<QWidget*>(_app.context()), aStatus, _app.liveboxModel());
         aDialog.exec();
     });
 }
@@ -148,7 +147,7 @@ void BvActions::rebootLiveboxButtonClick()
     if (!AskQuestion(TrCore("BvActionCommands", REBOOT_QUESTION)))
         return;
     MouseCursor_Busy();
-    const BvActionOutcome aOutcome = RebootLivebox(_app._session.get());
+    const BvActionOutcome aOutcome = RebootLivebox(_app.session().get());
     MouseCursor_Normal();
     if (!aOutcome.Ok)
     {
@@ -164,7 +163,7 @@ void BvActions::rebootLiveboxButtonClick()
 void BvActions::rebootHistoryButtonClick()
 {
     _app.startTask(tr("Getting Reboot History..."));
-    const Json aHistory = GetRebootHistory(_app._session.get());
+    const Json aHistory = GetRebootHistory(_app.session().get());
     _app.endTask();
     if (aHistory.is_null())
     {
@@ -178,7 +177,7 @@ void BvActions::rebootHistoryButtonClick()
 
 QString BvActions::getLedStatus(const QString& iName)
 {
-    return QString::fromStdString(GetLedStatus(_app._session.get(), iName.toStdString()));
+    return QString::fromStdString(GetLedStatus(_app.session().get(), iName.toStdString()));
 }
 
 void BvActions::ledButtonClick()

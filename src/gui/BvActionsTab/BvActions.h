@@ -3,16 +3,23 @@
 // reboot and its history, the Wi-Fi global status of the router and the repeaters, the LED status.
 
 #include "core/BvActionsTab/BvActionCommands.h"
+#include "core/BvActionsTab/BvWifiStatus.h"
 
-#include <QCoreApplication>
+#include <QObject>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 class BvShell;
 class QWidget;
 
-class BvActions
+// What receives the repeaters' Wi-Fi status records, in handler order, on the main thread.
+using BvRepeatersWifiStatusDone = std::function<void(std::vector<BvWifiRecord>)>;
+
+class BvActions : public QObject
 {
-    Q_DECLARE_TR_FUNCTIONS(BvActions)
+    Q_OBJECT
 
 public:
     // The minimum width of the command buttons and the base of the group widths.
@@ -38,6 +45,11 @@ public:
     QString getLedStatus(const QString& iName);
 
     QWidget* _actionsTab = nullptr;
+
+signals:
+    // The Wi-Fi global status wants the repeaters' records: iDone gets them once all are in (the
+    // repeater tab answers; at once when nobody needs asking).
+    void repeatersWifiStatusWanted(const BvRepeatersWifiStatusDone& iDone);
 
 private:
     // Runs one direct command with the busy cursor and shows its outcome.

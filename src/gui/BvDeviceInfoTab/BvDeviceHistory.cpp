@@ -20,10 +20,10 @@ void BvDeviceInfo::historyButtonClick()
     if (!aKey)
         return;
     QString aTitle = QString::fromStdString(*aKey);
-    for (const auto& [aDevice, aName] : KnownDevices(_app.deviceList()._liveboxDevices))
+    for (const auto& [aDevice, aName] : KnownDevices(_app.deviceList().devices()))
         if (aDevice == *aKey)
             aTitle = aName;
-    const std::string aPath = _app._watch ? _app._watch->journalPath()
+    const std::string aPath = _app.watch() ? _app.watch()->journalPath()
                                           : (std::filesystem::path(BvConf::getConfigDirectory()) / JOURNAL_FILE).string();
     _app.startTask(tr("Reading the journal..."));
     std::string aReason;

@@ -7,7 +7,6 @@
 #include "gui/BvConfig/BvDeviceIcons.h"
 #include "gui/BvDeviceInfoTab/BvDeviceDialogs.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
-#include "gui/BvDeviceListTab/BvDeviceSelection.h"
 #include "gui/BvInfoTab/BvAttributeList.h"
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
@@ -47,27 +46,24 @@ BvDeviceInfo::BvDeviceInfo(BvShell& iApp)
 {
 }
 
-void BvDeviceInfo::createDeviceInfoTab()
+void BvDeviceInfo::createDeviceInfoTab(QWidget* iSelection)
 {
-    _deviceInfoTab = new QWidget(_app._tabWidget);
+    _deviceInfoTab = new QWidget(_app.tabWidget());
 
-    _app._infoDList = new QTableWidget(_deviceInfoTab);
-    SetupDeviceSelectionList(_app._infoDList);
-    QObject::connect(_app._infoDList, &QTableWidget::itemSelectionChanged, _app.context(),
-                     [this] { selectionChanged(); });
-    _app._infoAList = CreateAttributeList(_deviceInfoTab);
+    _attributeList = CreateAttributeList(_deviceInfoTab);
 
     auto* aListBox = new QHBoxLayout();
     aListBox->setSpacing(10);
-    aListBox->addWidget(_app._infoDList, 0);
-    aListBox->addWidget(_app._infoAList, 1);
+    if (iSelection)
+        aListBox->addWidget(iSelection, 0);
+    aListBox->addWidget(_attributeList, 1);
 
     auto* aButtonBox = new QHBoxLayout();
     aButtonBox->setSpacing(30);
     const auto AddButton = [&](const char* iText, void (BvDeviceInfo::*iSlot)()) {
         auto* aButton = new QPushButton(tr(iText), _deviceInfoTab);
         aButton->setObjectName(QString::fromLatin1(iText));
-        QObject::connect(aButton, &QPushButton::clicked, _app.context(), [this, iSlot] { (this->*iSlot)(); });
+        QObject::connect(aButton, &QPushButton::clicked, this, [this, iSlot] { (this->*iSlot)(); });
         aButtonBox->addWidget(aButton);
     };
     AddButton(QT_TR_NOOP("Refresh"), &BvDeviceInfo::refreshDeviceInfoButtonClick);
@@ -82,7 +78,7 @@ void BvDeviceInfo::createDeviceInfoTab()
     aLayout->addLayout(aListBox, 0);
     aLayout->addLayout(aButtonBox, 1);
 
-    _app._tabWidget->addTab(_deviceInfoTab, tr("Device Infos"));
+    _app.tabWidget()->addTab(_deviceInfoTab, tr("Device Infos"));
     initDeviceContext();
 }
 
@@ -95,13 +91,20 @@ void BvDeviceInfo::initDeviceContext()
     _shownDeviceKey.reset();
 }
 
+void BvDeviceInfo::clearPage()
+{
+    if (!_attributeList)
+        return;
+    _attributeList->clearContents();
+    _attributeList->setRowCount(0);
+}
+
 void BvDeviceInfo::selectionChanged()
 {
     // Rows the router's events insert change the selection without changing the device: its page is not
     // loaded again (a slow router would freeze the window, a failure raise a box, for nothing the user did).
-    const int aRow = _app._infoDList->currentRow();
-    const QTableWidgetItem* aItem = aRow >= 0 ? _app._infoDList->item(aRow, 0) : nullptr;
-    if (aItem && _shownDeviceKey == aItem->text().toStdString())
+    const std::optional<std::string> aKey = _app.deviceList().selectedKey(BvDeviceList::Selection::DeviceInfo);
+    if (aKey && _shownDeviceKey == *aKey)
         return;
     infoDeviceListClick();
 }
@@ -110,16 +113,12 @@ void BvDeviceInfo::infoDeviceListClick()
 {
     // An empty page shows no device, so nothing of the device it showed before stays behind.
     initDeviceContext();
-    _app._infoAList->clearContents();
-    _app._infoAList->setRowCount(0);
-    const int aRow = _app._infoDList->currentRow();
-    if (aRow < 0)
+    clearPage();
+    const std::optional<std::string> aKey = _app.deviceList().selectedKey(BvDeviceList::Selection::DeviceInfo);
+    if (!aKey)
         return;
-    if (const QTableWidgetItem* aItem = _app._infoDList->item(aRow, 0))
-    {
-        _shownDeviceKey = aItem->text().toStdString();
-        updateDeviceInfo(*_shownDeviceKey);
-    }
+    _shownDeviceKey = *aKey;
+    updateDeviceInfo(*_shownDeviceKey);
 }
 
 void BvDeviceInfo::refreshDeviceInfoButtonClick()
@@ -130,8 +129,8 @@ void BvDeviceInfo::refreshDeviceInfoButtonClick()
 void BvDeviceInfo::updateDeviceInfo(const std::string& iKey)
 {
     _app.startTask(tr("Getting device information..."));
-    BvListSink aSink(_app._infoAList);
-    const BvCallFn aCall = _app._session ? SessionCall(*_app._session) : BvCallFn(&NoSession);
+    BvListSink aSink(_attributeList);
+    const BvCallFn aCall = _app.session() ? SessionCall(*_app.session()) : BvCallFn(&NoSession);
     const BvDevicePage aPage = LoadDevicePage(aCall, aSink, iKey, BvConf::MacAddrApiKey);
     if (!aPage.Loaded)
     {
@@ -154,14 +153,13 @@ void BvDeviceInfo::updateDeviceInfo(const std::string& iKey)
 
 std::optional<std::string> BvDeviceInfo::selectedDevice() const
 {
-    const int aRow = _app._infoDList ? _app._infoDList->currentRow() : -1;
-    const QTableWidgetItem* aItem = aRow >= 0 ? _app._infoDList->item(aRow, 0) : nullptr;
-    if (!aItem)
+    std::optional<std::string> aKey = _app.deviceList().selectedKey(BvDeviceList::Selection::DeviceInfo);
+    if (!aKey)
     {
         DisplayError(tr("Please select a device."));
         return std::nullopt;
     }
-    return aItem->text().toStdString();
+    return aKey;
 }
 
 std::optional<std::string> BvDeviceInfo::shownDevice() const
@@ -183,7 +181,7 @@ void BvDeviceInfo::assignNameButtonClick()
     std::optional<std::string> aLocal;
     if (const auto aIt = BvConf::MacAddrTable.find(_currentDeviceMacAddr); aIt != BvConf::MacAddrTable.end())
         aLocal = aIt->second;
-    SetDeviceNameDialog aDialog(*aKey, aLocal, _currentDeviceLiveboxName, _app._tabWidget);
+    SetDeviceNameDialog aDialog(*aKey, aLocal, _currentDeviceLiveboxName, _app.tabWidget());
     if (aDialog.exec() != QDialog::Accepted)
         return;
     if (const auto aName = aDialog.getName())
@@ -199,18 +197,18 @@ void BvDeviceInfo::assignNameButtonClick()
 void BvDeviceInfo::setDeviceName(const std::string& iKey, const std::string& iName)
 {
     if (SetLocalName(iKey, iName))
-        _app.deviceList().updateDeviceName(iKey);
+        emit localNameChanged(iKey);
 }
 
 void BvDeviceInfo::delDeviceName(const std::string& iKey)
 {
     if (RemoveLocalName(iKey))
-        _app.deviceList().updateDeviceName(iKey);
+        emit localNameChanged(iKey);
 }
 
 bool BvDeviceInfo::setDeviceLiveboxName(const std::string& iKey, const std::string& iName)
 {
-    const BvCallFn aCall = _app._session ? SessionCall(*_app._session) : BvCallFn(&NoSession);
+    const BvCallFn aCall = _app.session() ? SessionCall(*_app.session()) : BvCallFn(&NoSession);
     const BvActionResult aResult = SetLiveboxName(aCall, iKey, iName);
     ShowOutcome(aResult);
     return aResult.ok();
@@ -218,7 +216,7 @@ bool BvDeviceInfo::setDeviceLiveboxName(const std::string& iKey, const std::stri
 
 bool BvDeviceInfo::delDeviceLiveboxName(const std::string& iKey)
 {
-    const BvCallFn aCall = _app._session ? SessionCall(*_app._session) : BvCallFn(&NoSession);
+    const BvCallFn aCall = _app.session() ? SessionCall(*_app.session()) : BvCallFn(&NoSession);
     const BvActionResult aResult = RemoveLiveboxName(aCall, iKey);
     ShowOutcome(aResult);
     return aResult.ok();
@@ -232,10 +230,10 @@ void BvDeviceInfo::assignTypeButtonClick()
     _app.startTask(tr("Loading device icons..."));
     BvDeviceIcons::loadDeviceIcons();
     _app.endTask();
-    SetDeviceTypeDialog aDialog(*aKey, _currentDeviceType, _app._tabWidget);
+    SetDeviceTypeDialog aDialog(*aKey, _currentDeviceType, _app.tabWidget());
     if (aDialog.exec() != QDialog::Accepted)
         return;
-    const BvCallFn aCall = _app._session ? SessionCall(*_app._session) : BvCallFn(&NoSession);
+    const BvCallFn aCall = _app.session() ? SessionCall(*_app.session()) : BvCallFn(&NoSession);
     const BvActionResult aResult = SetDeviceType(aCall, *aKey, aDialog.getTypeKey());
     ShowOutcome(aResult);
     if (aResult.ok())
@@ -257,7 +255,7 @@ void BvDeviceInfo::blockDevice(bool iBlock)
     const auto aKey = selectedDevice();
     if (!aKey)
         return;
-    const BvCallFn aCall = _app._session ? SessionCall(*_app._session) : BvCallFn(&NoSession);
+    const BvCallFn aCall = _app.session() ? SessionCall(*_app.session()) : BvCallFn(&NoSession);
     const BvActionResult aResult = OverrideSchedule(aCall, *aKey, iBlock);
     if (!aResult.ok())
         ShowOutcome(aResult);

@@ -2,23 +2,25 @@
 // The device information tab: everything the router knows about one device, and the buttons that
 // name, type, block and unblock it.
 
-#include <QCoreApplication>
+#include <QObject>
 
 #include <optional>
 #include <string>
 
 class BvShell;
+class QTableWidget;
 class QWidget;
 
-class BvDeviceInfo
+class BvDeviceInfo : public QObject
 {
-    Q_DECLARE_TR_FUNCTIONS(BvDeviceInfo)
+    Q_OBJECT
 
 public:
     explicit BvDeviceInfo(BvShell& iApp);
 
-    // Adds the tab "Device Infos" with its device selection list, attribute list and buttons.
-    void createDeviceInfoTab();
+    // Adds the tab "Device Infos" with the device selection list iSelection (the device list's, which
+    // fills it), its attribute list and its buttons.
+    void createDeviceInfoTab(QWidget* iSelection);
     // Forgets the device last shown on the page: the buttons that need its names or type act on nothing.
     void initDeviceContext();
     // Empties the page and shows the device selected in the selection list, if any.
@@ -36,7 +38,12 @@ public:
     // The selected device's presence, traffic and journal entries (BvDeviceHistory.cpp).
     void historyButtonClick();
 
-    // The local name table: set or remove, saved at once, the lists rewritten.
+    // The page of the device shown.
+    QTableWidget* attributeList() const { return _attributeList; }
+    // Empties the page (the device list is loaded again).
+    void clearPage();
+
+    // The local name table: set or remove, saved at once, then localNameChanged.
     void setDeviceName(const std::string& iKey, const std::string& iName);
     void delDeviceName(const std::string& iKey);
     // The router's name; true on success.
@@ -52,6 +59,10 @@ public:
     // The device whose page was last asked for.
     std::optional<std::string> _shownDeviceKey;
 
+signals:
+    // The local name of a device was set or removed (the device list rewrites its name cells).
+    void localNameChanged(const std::string& iKey);
+
 private:
     // The key of the selected device, or nullopt after telling the user to select one.
     std::optional<std::string> selectedDevice() const;
@@ -61,4 +72,5 @@ private:
     void blockDevice(bool iBlock);
 
     BvShell& _app;
+    QTableWidget* _attributeList = nullptr;
 };

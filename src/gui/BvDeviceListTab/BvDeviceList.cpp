@@ -1,17 +1,15 @@
 #include "gui/BvDeviceListTab/BvDeviceList.h"
 
-#include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
-#include "gui/BvEventsTab/BvEvents.h"
 #include "gui/BvShell.h"
 #include "core/BvConfig/BvConf.h"
 #include "gui/BvConfig/BvDeviceIcons.h"
 #include "core/BvConfig/BvModels.h"
 #include "gui/BvConfig/BvStyle.h"
-#include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
 #include "core/BvDeviceListTab/BvDeviceListRequests.h"
 #include "core/BvDeviceListTab/BvLiveUpdates.h"
 #include "core/BvJournal/BvWatch.h"
+#include "gui/BvDeviceListTab/BvDeviceSelection.h"
 #include "gui/BvDeviceListTab/BvListItems.h"
 #include "gui/BvIcons/BvIcon.h"
 #include "core/BvSession/BvSession.h"
@@ -146,9 +144,38 @@ BvDeviceList::BvDeviceList(BvShell& iApp)
 {
 }
 
+BvDeviceList::~BvDeviceList()
+{
+    // A selection list no tab laid out has no parent to delete it.
+    for (QTableWidget* aList : { _infoSelection.data(), _eventsSelection.data() })
+        if (aList && !aList->parent())
+            delete aList;
+}
+
+QTableWidget* BvDeviceList::selectionList(Selection iList) const
+{
+    return iList == Selection::DeviceInfo ? _infoSelection.data() : _eventsSelection.data();
+}
+
+std::optional<std::string> BvDeviceList::selectedKey(Selection iList) const
+{
+    const QTableWidget* aList = selectionList(iList);
+    if (!aList || aList->currentRow() < 0)
+        return std::nullopt;
+    const QTableWidgetItem* aItem = aList->item(aList->currentRow(), DSelCol::Key);
+    if (!aItem)
+        return std::nullopt;
+    return aItem->text().toStdString();
+}
+
+bool BvDeviceList::isListed(std::string_view iKey) const
+{
+    return findDeviceLine(_deviceList, QString::fromUtf8(iKey.data(), static_cast<qsizetype>(iKey.size()))) >= 0;
+}
+
 void BvDeviceList::createDeviceListTab()
 {
-    _deviceListTab = new QWidget(_app._tabWidget);
+    _deviceListTab = new QWidget(_app.tabWidget());
 
     _deviceList = new QTableWidget(_deviceListTab);
     _deviceList->setColumnCount(DevCol::Count);
@@ -208,7 +235,17 @@ void BvDeviceList::createDeviceListTab()
     aLayout->addWidget(_deviceList, 0);
     aLayout->addLayout(aButtonBox, 1);
 
-    _app._tabWidget->addTab(_deviceListTab, tr("Device List"));
+    _app.tabWidget()->addTab(_deviceListTab, tr("Device List"));
+
+    for (QPointer<QTableWidget>* aList : { &_infoSelection, &_eventsSelection })
+    {
+        *aList = new QTableWidget();
+        SetupDeviceSelectionList(*aList);
+        QObject::connect(*aList, &QTableWidget::itemSelectionChanged, this,
+                         [this, aWhich = aList == &_infoSelection ? Selection::DeviceInfo : Selection::Events] {
+                             emit selectionChanged(aWhich);
+                         });
+    }
     // Type icons come from the router in the background; each fills its cells when it arrives.
     QObject::connect(&BvDeviceIcons::instance(), &BvDeviceIcons::iconArrived, _app.context(),
                      [this](int iTypeIndex) { showTypeIcon(iTypeIndex); });
@@ -237,7 +274,7 @@ void BvDeviceList::loadDeviceList()
     resortPendingLists();
     _app.startTask(tr("Loading device list..."));
 
-    BvSession* aSession = _app._session.get();
+    BvSession* aSession = _app.session().get();
     _liveboxDevices = RequestDevices(aSession);
     if (_liveboxDevices.is_null())
         DisplayTaskError(tr("Error getting device list."));
@@ -251,7 +288,7 @@ void BvDeviceList::loadDeviceList()
         _linkMaps.buildLinkMaps(_liveboxTopology, INTF_NAME_MAP);
 
     {
-        SortingPause aPause { _deviceList, _app._infoDList, _app._eventDList };
+        SortingPause aPause { _deviceList, _infoSelection, _eventsSelection };
 
         int aRow = 0;
         if (_liveboxDevices.is_array())
@@ -260,7 +297,7 @@ void BvDeviceList::loadDeviceList()
             {
                 if (!IsListedDevice(aRecord))
                     continue;
-                _app.repeater().identifyRepeater(aRecord);
+                emit deviceListed(aRecord);
                 addDeviceLine(aRow, aRecord);
                 updateDeviceLine(aRow, aRecord);
                 ++aRow;
@@ -271,29 +308,31 @@ void BvDeviceList::loadDeviceList()
         _deviceList->horizontalHeader()->setSortIndicator(DevCol::Active, Qt::DescendingOrder);
         _deviceList->sortItems(DevCol::Active, Qt::DescendingOrder);
 
-        if (_app._eventDList)
+        if (_eventsSelection)
         {
-            addDeviceLineKey(_app._eventDList, aRow, QString::fromLatin1(NONE_DEVICE_KEY));
-            _app._eventDList->setItem(aRow, DSelCol::Name, new QTableWidgetItem(tr(NONE_DEVICE_NAME)));
+            addDeviceLineKey(_eventsSelection, aRow, QString::fromLatin1(NONE_DEVICE_KEY));
+            _eventsSelection->setItem(aRow, DSelCol::Name, new QTableWidgetItem(tr(NONE_DEVICE_NAME)));
         }
 
-        for (QTableWidget* aList : { _deviceList, _app._infoDList, _app._eventDList })
+        for (QTableWidget* aList : { _deviceList, _infoSelection.data(), _eventsSelection.data() })
             if (aList)
                 aList->setCurrentCell(-1, -1);
-        _app.deviceInfo().initDeviceContext();
+        emit devicesLoaded();
     }
-    if (_app._watch)
-        _app._watch->loadDevices(_liveboxDevices, _liveboxTopology, INTF_NAME_MAP);
+    if (BvWatch* aWatch = _app.watch())
+        aWatch->loadDevices(_liveboxDevices, _liveboxTopology, INTF_NAME_MAP);
 
     _app.endTask();
 }
 
 void BvDeviceList::refreshDeviceListButtonClick()
 {
-    for (QTableWidget* aList : { _deviceList, _app._infoDList, _app._infoAList, _app._eventDList, _app._eventList })
+    // The other tabs empty what they show of a device first.
+    emit reloading();
+    for (QTableWidget* aList : { _deviceList, _infoSelection.data(), _eventsSelection.data() })
         ClearList(aList);
     resortPendingLists();
-    SortingPause aPause { _deviceList, _app._infoDList, _app._eventDList, _app._eventList };
+    SortingPause aPause { _deviceList, _infoSelection, _eventsSelection };
     // The names were read once at start and every change since went through the program: the table
     // is not read again (a large one would hold the window at every refresh).
     loadDeviceList();
@@ -317,16 +356,12 @@ bool BvDeviceList::selectCurrentDevice(QTableWidget* iSelectionList)
 
 void BvDeviceList::deviceInfoButtonClick()
 {
-    if (selectCurrentDevice(_app._infoDList))
-        _app.deviceInfo().infoDeviceListClick();
-    _app.switchToDeviceInfosTab();
+    emit deviceInfoAsked(selectCurrentDevice(_infoSelection));
 }
 
 void BvDeviceList::deviceEventsButtonClick()
 {
-    if (selectCurrentDevice(_app._eventDList))
-        _app.events().eventDeviceListClick();
-    _app.switchToDeviceEventsTab();
+    emit deviceEventsAsked(selectCurrentDevice(_eventsSelection));
 }
 
 QString BvDeviceList::rawDeviceListText() const
@@ -357,7 +392,7 @@ void BvDeviceList::addDeviceLine(int iRow, const Json& iRecord)
     addDeviceLineKey(_deviceList, iRow, aKey);
     formatNameWidget(_deviceList, iRow, aMac, DevCol::Name);
     formatMacWidget(_deviceList, iRow, aMac, DevCol::MAC);
-    for (QTableWidget* aList : { _app._infoDList, _app._eventDList })
+    for (QTableWidget* aList : { _infoSelection.data(), _eventsSelection.data() })
     {
         if (!aList)
             continue;
@@ -393,7 +428,7 @@ void BvDeviceList::updateDeviceName(const std::string& iKey)
 {
     const QString aKey = ToQ(iKey);
     const std::pair<QTableWidget*, int> LISTS[] = {
-        { _deviceList, DevCol::Name }, { _app._infoDList, DSelCol::Name }, { _app._eventDList, DSelCol::Name }
+        { _deviceList, DevCol::Name }, { _infoSelection, DSelCol::Name }, { _eventsSelection, DSelCol::Name }
     };
     for (const auto& [aList, aColumn] : LISTS)
     {
@@ -403,7 +438,7 @@ void BvDeviceList::updateDeviceName(const std::string& iKey)
         if (aRow >= 0)
             formatNameWidget(aList, aRow, iKey, aColumn);
     }
-    _app.repeater().repeaterUpdateDeviceName(iKey);
+    emit deviceRenamed(iKey);
 }
 
 void BvDeviceList::updateInterfaceMap(const std::string& iKey, const std::string& iNewName)
@@ -440,7 +475,7 @@ void BvDeviceList::processLiveboxWifiStats(const BvWifiSample& iSample)
         {
             _deviceList->setSortingEnabled(false);
             _rateSortPending = true;
-            QMetaObject::invokeMethod(_app.context(), [this] { endRateBatch(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { endRateBatch(); }, Qt::QueuedConnection);
         }
     }
     // Blue tells these rates from those of statistics events, which keep the list's colour.

@@ -1,15 +1,21 @@
 #pragma once
 // The device list tab: every device the router knows, one line each, with its links, activity,
-// Wi-Fi signal and traffic; it also fills the device selection lists of two other tabs.
+// Wi-Fi signal and traffic. It also owns the two device selection lists that the device information
+// and events tabs show (it makes, fills and sorts them; those tabs lay them out and read the selected
+// device through selectedKey), and tells the other tabs what happened to the devices through its signals.
 
 #include "core/BvDeviceListTab/BvDeviceLine.h"
+#include "core/BvDeviceListTab/BvLiveUpdates.h"
 #include "core/BvDeviceListTab/BvTopology.h"
 #include "core/BvDeviceListTab/BvWifiStats.h"
 #include "core/BvTools/BvJson.h"
+// The JSON value's meta-type, declared before the signals below name it.
+#include "core/BvTools/BvStatsWorker.h"
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QPointer>
 #include <QTableWidget>
 #include <QString>
@@ -19,22 +25,44 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class BvShell;
+struct BvEventDispatch;
 class QTableWidgetItem;
 class QWidget;
 
-class BvDeviceList
+class BvDeviceList : public QObject
 {
-    Q_DECLARE_TR_FUNCTIONS(BvDeviceList)
+    Q_OBJECT
 
 public:
     explicit BvDeviceList(BvShell& iApp);
+    ~BvDeviceList() override;
 
-    // Adds the tab "Device List" to the window's tab widget.
+    // The device selection lists the device list fills for other tabs.
+    enum class Selection
+    {
+        DeviceInfo,
+        Events,
+    };
+    Q_ENUM(Selection)
+
+    // Adds the tab "Device List" to the window's tab widget and makes both selection lists (without a
+    // parent until the tab that shows one lays it out).
     void createDeviceListTab();
+    // A selection list, for the tab that shows it (null before createDeviceListTab).
+    QTableWidget* selectionList(Selection iList) const;
+    // The key of the current line of a selection list; nothing when no line is current (or the line
+    // has no key cell).
+    std::optional<std::string> selectedKey(Selection iList) const;
+    // Whether the device iKey has a line in the lists.
+    bool isListed(std::string_view iKey) const;
+    // The "status" array of the last load, or null when the request failed.
+    const Json& devices() const { return _liveboxDevices; }
     // Loads devices and topology from the router and fills the device list and both selection lists.
     void loadDeviceList();
 
@@ -50,7 +78,8 @@ public:
     void addDeviceLine(int iRow, const Json& iRecord);
     // Writes the type, router name, IPv4, link, activity and Wi-Fi cells of a device-list row.
     void updateDeviceLine(int iRow, const Json& iRecord);
-    // Rewrites the local-name cells of a device in the three lists after the device-name table changed.
+    // Rewrites the local-name cells of a device in the three lists after the device-name table changed,
+    // then tells deviceRenamed.
     void updateDeviceName(const std::string& iKey);
     // The router renamed a device: the links through its ports and bands take the new name.
     void updateInterfaceMap(const std::string& iKey, const std::string& iNewName);
@@ -58,8 +87,9 @@ public:
     void processLiveboxWifiStats(const BvWifiSample& iSample);
 
     // The router's events of one reply are written as one batch: a list sorted by a column that the
-    // events write is sorted once when the outermost batch ends, and the repeater hooks the events
-    // call for run after that, in event order, never inside a list write. Each live update below
+    // events write is sorted once when the outermost batch ends, and the signals the events call for
+    // (deviceAdded, deviceUpdated, deviceActiveChanged, deviceAddressChanged) are emitted after that,
+    // in event order, never inside a list write. Each live update below
     // opens a batch of its own, so that one called alone ends sorted too. A list is sorted again at
     // most once per resort interval (see setResortInterval): within it, the rows stay where they are
     // and the list is sorted once when the interval has passed, or at once when the user sorts it.
@@ -75,6 +105,15 @@ public:
         BvDeviceList& _list;
     };
 
+    // The same batch opened and closed by the events tab's signals (eventsArriving, eventsHandled):
+    // the batches nest, and the outermost one's end sorts the lists and runs the hooks.
+    void openEventBatch() { ++_batchDepth; }
+    void closeEventBatch();
+
+    // One router event as the events tab dispatched it, inside a batch: moves the event marker and
+    // runs the live update the event calls for.
+    void applyDeviceEvent(const BvEventDispatch& iDispatch);
+
     // Live updates from the router's events, on the main thread (BvDeviceListEvents.cpp). Each
     // changes only the cells it names of the line of a listed device, apart from the marker key and
     // the traffic sample.
@@ -85,6 +124,11 @@ public:
     void processDeviceUpdatedEvent(const std::string& iKey, const Json& iRecord);
     void processIPAddressAddedEvent(const std::string& iKey, const Json& iPayload);
     void processDeviceAddedEvent(const std::string& iKey, const Json& iRecord);
+
+    // The device whose line holds the event marker (the device of the last event that moved it).
+    const std::string& lastEventDeviceKey() const { return _lastEventDeviceKey; }
+    // The previous statistics sample of every device a statistics event named, listed or not.
+    const BvStatsMap& statsMap() const { return _statsMap; }
 
     // True while a batch of events writes the lists.
     bool inEventBatch() const { return _batchDepth > 0; }
@@ -121,15 +165,37 @@ public:
     Json _liveboxTopology;
     // The interface map and the device map, rebuilt at each load.
     BvLinkMaps _linkMaps;
-    // The last station sample per station and band (emptied when the Wi-Fi station worker is initialised).
+    // The last station sample per station and band.
     BvWifiStatsMap _liveboxWifiStatsMap;
+
+signals:
+    // The user (or a program) changed the selection of a selection list.
+    void selectionChanged(BvDeviceList::Selection iList);
+    // A device record of a load, before its line is written (the repeater tab looks for repeaters).
+    void deviceListed(const Json& iRecord);
+    // The lists are about to be loaded again: what the other tabs show of a device goes.
+    void reloading();
+    // A load wrote the lists; no line is selected.
+    void devicesLoaded();
+    // "Device Infos" and "Device Events": the current device was selected in that tab's selection list
+    // (iSelected false when no line is current), and the tab is to show it.
+    void deviceInfoAsked(bool iSelected);
+    void deviceEventsAsked(bool iSelected);
+    // A device's local name changed and the lists show it.
+    void deviceRenamed(const std::string& iKey);
+    // What the router's events changed of a device, told once the batch has written the lists, in
+    // event order, never inside a list write.
+    void deviceActiveChanged(const std::string& iKey, bool iActive);
+    void deviceAddressChanged(const std::string& iKey, const std::string& iAddress);
+    void deviceUpdated(const std::string& iKey, const Json& iRecord);
+    void deviceAdded(const Json& iRecord);
 
 private:
     // Before cells of iColumns (every column when empty) of iList are written in a batch: when the
     // list is sorted by one of them, its sorting waits until the batch ends, so that rows stay where
     // they are meanwhile and the list is sorted once. Cells of other columns move no line.
     void deferSorting(QTableWidget* iList, std::initializer_list<int> iColumns = {});
-    // A repeater hook of an event, run once the batch has ended.
+    // A hook of an event (a signal to the other tabs), run once the batch has ended.
     void afterBatch(std::function<void()> iHook);
     void endEventBatch();
     // Sorting of iList back on at the end of a batch: now, or once the resort interval has passed since
@@ -146,6 +212,11 @@ private:
     void showTypeIcon(int iTypeIndex);
 
     BvShell& _app;
+    // The selection lists of the device information and events tabs.
+    QPointer<QTableWidget> _infoSelection;
+    QPointer<QTableWidget> _eventsSelection;
+    std::string _lastEventDeviceKey;
+    BvStatsMap _statsMap;
     // Sorting is off until the queued end of the current batch of Wi-Fi samples.
     bool _rateSortPending = false;
     // The event batches open, the lists whose sorting waits for their end, the hooks to run then.

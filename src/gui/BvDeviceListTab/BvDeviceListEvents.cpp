@@ -1,15 +1,14 @@
-// The device list's live updates: what the router's device events change in the list's cells, the
-// link maps and the repeater handlers. The decisions are made in the core (BvLiveUpdates); this file
-// writes them into the cells.
+// The device list's live updates: what the router's device events change in the list's cells and the
+// link maps, and what the other tabs are told of it (the repeater tab follows its repeaters). The
+// decisions are made in the core (BvLiveUpdates); this file writes them into the cells.
 
 #include "gui/BvDeviceListTab/BvDeviceList.h"
 
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
 #include "core/BvDeviceListTab/BvLiveUpdates.h"
+#include "core/BvEventsTab/BvEventDispatch.h"
 #include "gui/BvDeviceListTab/BvListItems.h"
 #include "gui/BvIcons/BvIcon.h"
-#include "gui/BvRepeaterTab/BvRepeater.h"
-#include "gui/BvShell.h"
 #include "gui/BvTools/BvUnits.h"
 
 #include <QHeaderView>
@@ -44,13 +43,49 @@ QTableWidgetItem* TrafficItem(const BvTrafficCell& iCell)
 BvDeviceList::EventBatch::EventBatch(BvDeviceList& iList)
     : _list(iList)
 {
-    ++_list._batchDepth;
+    _list.openEventBatch();
 }
 
 BvDeviceList::EventBatch::~EventBatch()
 {
-    if (--_list._batchDepth == 0)
-        _list.endEventBatch();
+    _list.closeEventBatch();
+}
+
+void BvDeviceList::closeEventBatch()
+{
+    if (--_batchDepth == 0)
+        endEventBatch();
+}
+
+void BvDeviceList::applyDeviceEvent(const BvEventDispatch& iDispatch)
+{
+    if (iDispatch.movesMarker())
+        updateEventIndicator(iDispatch.DeviceKey);
+
+    const std::string& aKey = iDispatch.DeviceKey;
+    switch (iDispatch.Live)
+    {
+    case BvLiveHandler::None:
+        break;
+    case BvLiveHandler::Statistics:
+        processStatisticsEvent(aKey, iDispatch.Payload);
+        break;
+    case BvLiveHandler::Changed:
+        processChangedEvent(aKey, iDispatch.Handler, iDispatch.Payload);
+        break;
+    case BvLiveHandler::DeviceNameChanged:
+        processDeviceNameChangedEvent(aKey, iDispatch.Payload);
+        break;
+    case BvLiveHandler::DeviceUpdated:
+        processDeviceUpdatedEvent(aKey, iDispatch.Payload);
+        break;
+    case BvLiveHandler::IPAddressAdded:
+        processIPAddressAddedEvent(aKey, iDispatch.Payload);
+        break;
+    case BvLiveHandler::DeviceAdded:
+        processDeviceAddedEvent(aKey, iDispatch.Payload);
+        break;
+    }
 }
 
 void BvDeviceList::deferSorting(QTableWidget* iList, std::initializer_list<int> iColumns)
@@ -133,10 +168,10 @@ void BvDeviceList::resortPendingLists()
 void BvDeviceList::updateEventIndicator(const std::string& iKey)
 {
     EventBatch aBatch(*this);
-    if (_deviceList && _app._lastEventDeviceKey != iKey)
+    if (_deviceList && _lastEventDeviceKey != iKey)
     {
         deferSorting(_deviceList, { DevCol::Event });
-        const int aOld = findDeviceLine(_deviceList, ToQ(_app._lastEventDeviceKey));
+        const int aOld = findDeviceLine(_deviceList, ToQ(_lastEventDeviceKey));
         if (aOld >= 0)
             delete _deviceList->takeItem(aOld, DevCol::Event);
         const int aNew = findDeviceLine(_deviceList, ToQ(iKey));
@@ -161,13 +196,13 @@ void BvDeviceList::updateEventIndicator(const std::string& iKey)
             _deviceList->setItem(aRow, DevCol::Event, aItem);
         }
     }
-    _app._lastEventDeviceKey = iKey;
+    _lastEventDeviceKey = iKey;
 }
 
 void BvDeviceList::processStatisticsEvent(const std::string& iKey, const Json& iPayload)
 {
     // The sample is kept for every device, listed or not.
-    const BvStatisticsCells aCells = StatisticsCells(_app._statsMap.processStatisticsEvent(iKey, iPayload));
+    const BvStatisticsCells aCells = StatisticsCells(_statsMap.processStatisticsEvent(iKey, iPayload));
     const int aRow = findDeviceLine(_deviceList, ToQ(iKey));
     if (aRow < 0)
         return;
@@ -214,7 +249,7 @@ void BvDeviceList::processChangedEvent(const std::string& iKey, const std::strin
     if (aPlan.PhysAddress)
     {
         _deviceList->setItem(aRow, DevCol::MAC, new QTableWidgetItem(ToQ(*aPlan.PhysAddress)));
-        for (QTableWidget* aList : { _app._infoDList, _app._eventDList })
+        for (QTableWidget* aList : { _infoSelection.data(), _eventsSelection.data() })
         {
             const int aLine = findDeviceLine(aList, ToQ(iKey));
             if (aLine < 0)
@@ -223,11 +258,11 @@ void BvDeviceList::processChangedEvent(const std::string& iKey, const std::strin
             aList->setItem(aLine, DSelCol::MAC, new QTableWidgetItem(ToQ(*aPlan.PhysAddress)));
         }
     }
-    // The repeater hooks run once the lists are written and sorting again.
+    // The other tabs hear of it once the lists are written and sorting again.
     if (aPlan.Active)
-        afterBatch([this, iKey, aActive = *aPlan.Active] { _app.repeater().repeaterActiveEvent(iKey, aActive); });
+        afterBatch([this, iKey, aActive = *aPlan.Active] { emit deviceActiveChanged(iKey, aActive); });
     if (aPlan.IPAddress)
-        afterBatch([this, iKey, aAddress = *aPlan.IPAddress] { _app.repeater().repeaterIPAddressEvent(iKey, aAddress); });
+        afterBatch([this, iKey, aAddress = *aPlan.IPAddress] { emit deviceAddressChanged(iKey, aAddress); });
 }
 
 void BvDeviceList::processDeviceNameChangedEvent(const std::string& iKey, const Json& iPayload)
@@ -253,7 +288,7 @@ void BvDeviceList::processDeviceUpdatedEvent(const std::string& iKey, const Json
     if (aPlan.LinkInterface)
         _linkMaps.updateDeviceLinkInterface(iKey, *aPlan.LinkInterface);
     updateDeviceLine(findDeviceLine(_deviceList, ToQ(iKey)), iRecord);
-    afterBatch([this, iKey, iRecord] { _app.repeater().repeaterDeviceUpdatedEvent(iKey, iRecord); });
+    afterBatch([this, iKey, iRecord] { emit deviceUpdated(iKey, iRecord); });
 }
 
 void BvDeviceList::processIPAddressAddedEvent(const std::string& iKey, const Json& iPayload)
@@ -265,7 +300,7 @@ void BvDeviceList::processIPAddressAddedEvent(const std::string& iKey, const Jso
     EventBatch aBatch(*this);
     deferSorting(_deviceList, { DevCol::IP });
     _deviceList->setItem(aRow, DevCol::IP, formatIPv4TableWidget(aPlan.Address, aPlan.Status, aPlan.Reserved));
-    afterBatch([this, iKey, aAddress = aPlan.Address] { _app.repeater().repeaterIPAddressEvent(iKey, aAddress); });
+    afterBatch([this, iKey, aAddress = aPlan.Address] { emit deviceAddressChanged(iKey, aAddress); });
 }
 
 void BvDeviceList::processDeviceAddedEvent(const std::string& iKey, const Json& iRecord)
@@ -279,8 +314,8 @@ void BvDeviceList::processDeviceAddedEvent(const std::string& iKey, const Json& 
     {
         // A new line at the top of each list: they are sorted again once the batch ends.
         deferSorting(_deviceList);
-        deferSorting(_app._infoDList);
-        deferSorting(_app._eventDList);
+        deferSorting(_infoSelection);
+        deferSorting(_eventsSelection);
         _linkMaps.addDevice(iKey);
         // The line takes the event's device key, so that later events about the device find it.
         if (JsonString(iRecord, "Key") == iKey)
@@ -296,5 +331,5 @@ void BvDeviceList::processDeviceAddedEvent(const std::string& iKey, const Json& 
         updateDeviceLine(0, iRecord);
     }
     // After the lists are written: a new repeater gets its tab and a sign-in (or a question) outside.
-    afterBatch([this, iRecord] { _app.repeater().addPotentialRepeater(iRecord); });
+    afterBatch([this, iRecord] { emit deviceAdded(iRecord); });
 }

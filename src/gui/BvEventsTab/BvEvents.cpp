@@ -6,7 +6,6 @@
 #include "core/BvJournal/BvWatch.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
-#include "gui/BvDeviceListTab/BvDeviceSelection.h"
 #include "gui/BvDeviceListTab/BvListItems.h"
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
@@ -81,15 +80,6 @@ QStringList FollowedReasonTexts()
     return aTexts;
 }
 
-// The key of the current line of a device selection list, or nothing.
-std::optional<std::string> CurrentKey(const QTableWidget* iList)
-{
-    if (!iList || iList->currentRow() < 0)
-        return std::nullopt;
-    const QTableWidgetItem* aItem = iList->item(iList->currentRow(), DSelCol::Key);
-    return aItem ? aItem->text().toStdString() : std::string();
-}
-
 // The cell of iColumn of an entry's line.
 QTableWidgetItem* EventLineItem(const BvEventLine& iLine, const BvEventEntry& iEntry, int iColumn)
 {
@@ -144,17 +134,25 @@ BvEvents::BvEvents(BvShell& iApp)
 {
 }
 
-void BvEvents::createEventsTab()
+std::optional<std::string> BvEvents::selectedDevice() const
 {
-    _eventsTab = new QWidget(_app._tabWidget);
+    return _app.deviceList().selectedKey(BvDeviceList::Selection::Events);
+}
 
-    _app._eventDList = new QTableWidget(_eventsTab);
-    SetupDeviceSelectionList(_app._eventDList);
-    QObject::connect(_app._eventDList, &QTableWidget::itemSelectionChanged, _app.context(),
-                     [this] { eventDeviceListClick(); });
+void BvEvents::clearEventList()
+{
+    if (!_eventList)
+        return;
+    _eventList->clearContents();
+    _eventList->setRowCount(0);
+}
+
+void BvEvents::createEventsTab(QWidget* iSelection)
+{
+    _eventsTab = new QWidget(_app.tabWidget());
 
     QTableWidget* aList = new QTableWidget(_eventsTab);
-    _app._eventList = aList;
+    _eventList = aList;
     aList->setColumnCount(EventCol::Count);
     QStringList aHeaders;
     for (const EventColumn& aColumn : EVENT_COLUMNS)
@@ -182,24 +180,25 @@ void BvEvents::createEventsTab()
     FitColumns(aList->horizontalHeader(),
                { { EventCol::Time, EVENT_COLUMNS[EventCol::Time].Width, EventTimeTexts() },
                  { EventCol::Reason, EVENT_COLUMNS[EventCol::Reason].Width, FollowedReasonTexts() } });
-    QObject::connect(aList, &QTableWidget::doubleClicked, _app.context(), [this] { displayEventButtonClick(); });
+    QObject::connect(aList, &QTableWidget::doubleClicked, this, [this] { displayEventButtonClick(); });
 
     auto* aListBox = new QHBoxLayout();
     aListBox->setSpacing(10);
-    aListBox->addWidget(_app._eventDList, 0);
+    if (iSelection)
+        aListBox->addWidget(iSelection, 0);
     aListBox->addWidget(aList, 1);
 
     auto* aButtonBox = new QHBoxLayout();
     aButtonBox->setSpacing(30);
     auto* aDisplay = new QPushButton(tr("Display Event"), _eventsTab);
-    QObject::connect(aDisplay, &QPushButton::clicked, _app.context(), [this] { displayEventButtonClick(); });
+    QObject::connect(aDisplay, &QPushButton::clicked, this, [this] { displayEventButtonClick(); });
     aButtonBox->addWidget(aDisplay);
     for (const auto& [aText, aSlot] : { std::pair { QT_TR_NOOP("Journal..."), &BvEvents::journalButtonClick },
                                         std::pair { QT_TR_NOOP("Watch Rules..."), &BvEvents::watchRulesButtonClick } })
     {
         auto* aButton = new QPushButton(tr(aText), _eventsTab);
         aButton->setObjectName(QString::fromLatin1(aText));
-        QObject::connect(aButton, &QPushButton::clicked, _app.context(), [this, aSlot = aSlot] { (this->*aSlot)(); });
+        QObject::connect(aButton, &QPushButton::clicked, this, [this, aSlot = aSlot] { (this->*aSlot)(); });
         aButtonBox->addWidget(aButton);
     }
 
@@ -208,17 +207,17 @@ void BvEvents::createEventsTab()
     aLayout->addLayout(aListBox, 0);
     aLayout->addLayout(aButtonBox, 1);
 
-    _app._tabWidget->addTab(_eventsTab, tr("Events"));
+    _app.tabWidget()->addTab(_eventsTab, tr("Events"));
 }
 
 void BvEvents::eventDeviceListClick()
 {
-    QTableWidget* aList = _app._eventList;
+    QTableWidget* aList = _eventList;
     if (!aList)
         return;
     aList->clearContents();
     aList->setRowCount(0);
-    const std::optional<std::string> aKey = CurrentKey(_app._eventDList);
+    const std::optional<std::string> aKey = selectedDevice();
     if (!aKey)
         return;
     SortingPause aPause(aList);
@@ -228,12 +227,12 @@ void BvEvents::eventDeviceListClick()
 void BvEvents::updateEventList(const std::string& iKey)
 {
     const BvEventRecord* aRecord = _eventBuffer.find(iKey);
-    if (!aRecord || !_app._eventList)
+    if (!aRecord || !_eventList)
         return;
     int aRow = 0;
     for (const BvEventEntry& aEntry : aRecord->Events)
     {
-        _app._eventList->insertRow(aRow);
+        _eventList->insertRow(aRow);
         setEventListLine(aRow, aEntry);
         ++aRow;
     }
@@ -241,7 +240,7 @@ void BvEvents::updateEventList(const std::string& iKey)
 
 void BvEvents::setEventListLine(int iRow, const BvEventEntry& iEntry)
 {
-    QTableWidget* aList = _app._eventList;
+    QTableWidget* aList = _eventList;
     const BvEventLine aLine = MakeEventLine(iEntry);
     // The sorted column last: with the others set, its cell finds the line already in its place.
     const int aSorted = aList->isSortingEnabled() ? aList->horizontalHeader()->sortIndicatorSection() : -1;
@@ -275,9 +274,9 @@ std::unique_ptr<QTextDocument> BvEvents::eventDetailDocument(const BvEventEntry&
 
 void BvEvents::displayEventButtonClick()
 {
-    const std::optional<std::string> aDevice = CurrentKey(_app._eventDList);
+    const std::optional<std::string> aDevice = selectedDevice();
     std::optional<std::string> aKeyCell;
-    if (QTableWidget* aList = _app._eventList; aList && aList->currentRow() >= 0)
+    if (QTableWidget* aList = _eventList; aList && aList->currentRow() >= 0)
     {
         const QTableWidgetItem* aItem = aList->item(aList->currentRow(), EventCol::Key);
         aKeyCell = aItem ? aItem->text().toStdString() : std::string();
@@ -294,56 +293,32 @@ void BvEvents::displayEventButtonClick()
 
 void BvEvents::processLiveboxEvent(Json iEvent)
 {
-    BvDeviceList::EventBatch aBatch(_app.deviceList());
+    emit eventsArriving();
     processOne(std::move(iEvent));
+    emit eventsHandled();
 }
 
 void BvEvents::processLiveboxEvents(std::vector<Json> iEvents)
 {
-    BvDeviceList::EventBatch aBatch(_app.deviceList());
+    emit eventsArriving();
     for (Json& aEvent : iEvents)
         processOne(std::move(aEvent));
+    emit eventsHandled();
 }
 
 void BvEvents::processOne(Json iEvent)
 {
-    QTableWidget* aEventDList = _app._eventDList;
-    BvEventDispatch aDispatch = DispatchLiveboxEvent(std::move(iEvent), [aEventDList](std::string_view iKey) {
-        return BvDeviceList::findDeviceLine(aEventDList, QString::fromUtf8(iKey.data(), qsizetype(iKey.size()))) >= 0;
+    const BvDeviceList& aDevices = _app.deviceList();
+    BvEventDispatch aDispatch = DispatchLiveboxEvent(std::move(iEvent), [&aDevices](std::string_view iKey) {
+        return aDevices.isListed(iKey);
     });
     if (aDispatch.Dropped)
         return;
 
-    BvDeviceList& aDevices = _app.deviceList();
-    if (aDispatch.movesMarker())
-        aDevices.updateEventIndicator(aDispatch.DeviceKey);
-
-    const std::string& aKey = aDispatch.DeviceKey;
-    switch (aDispatch.Live)
-    {
-    case BvLiveHandler::None:
-        break;
-    case BvLiveHandler::Statistics:
-        aDevices.processStatisticsEvent(aKey, aDispatch.Payload);
-        break;
-    case BvLiveHandler::Changed:
-        aDevices.processChangedEvent(aKey, aDispatch.Handler, aDispatch.Payload);
-        break;
-    case BvLiveHandler::DeviceNameChanged:
-        aDevices.processDeviceNameChangedEvent(aKey, aDispatch.Payload);
-        break;
-    case BvLiveHandler::DeviceUpdated:
-        aDevices.processDeviceUpdatedEvent(aKey, aDispatch.Payload);
-        break;
-    case BvLiveHandler::IPAddressAdded:
-        aDevices.processIPAddressAddedEvent(aKey, aDispatch.Payload);
-        break;
-    case BvLiveHandler::DeviceAdded:
-        aDevices.processDeviceAddedEvent(aKey, aDispatch.Payload);
-        break;
-    }
-    if (_app._watch)
-        _app._watch->processEvent(aDispatch);
+    // The device list's cells first (a direct connection: they are written when the emit returns).
+    emit deviceEvent(aDispatch);
+    if (BvWatch* aWatch = _app.watch())
+        aWatch->processEvent(aDispatch);
     bufferizeEvent(aDispatch.BufferKey, std::move(aDispatch.Handler), std::move(aDispatch.Reason),
                    std::move(aDispatch.Payload));
 }
@@ -352,9 +327,9 @@ void BvEvents::bufferizeEvent(const std::string& iKey, std::string iHandler, std
 {
     const BvEventEntry& aEntry = _eventBuffer.bufferizeEvent(iKey, std::move(iHandler), std::move(iReason),
                                                              std::move(iAttributes), QDateTime::currentDateTimeUtc());
-    const std::optional<std::string> aShown = CurrentKey(_app._eventDList);
+    const std::optional<std::string> aShown = selectedDevice();
     const std::string_view aKey = iKey.empty() ? std::string_view(NONE_DEVICE_KEY) : std::string_view(iKey);
-    if (!aShown || *aShown != aKey || !_app._eventList)
+    if (!aShown || *aShown != aKey || !_eventList)
         return;
     if (const BvEventRecord* aRecord = _eventBuffer.find(aKey))
         insertEventLine(aEntry, *aRecord);
@@ -362,7 +337,7 @@ void BvEvents::bufferizeEvent(const std::string& iKey, std::string iHandler, std
 
 void BvEvents::insertEventLine(const BvEventEntry& iEntry, const BvEventRecord& iRecord)
 {
-    QTableWidget* aList = _app._eventList;
+    QTableWidget* aList = _eventList;
     // The row found by the list's own order: the line is set there and nothing else moves.
     int aRow = 0;
     if (aList->isSortingEnabled())

@@ -1,29 +1,34 @@
 #pragma once
-// The events tab and the handling of the router's device events on the main thread: the dispatch to
-// the device list's live updates, the per-device event buffer and the tab that shows it.
+// The events tab and the handling of the router's device events on the main thread: the dispatch (the
+// device list hears of each event through deviceEvent), the per-device event buffer and the tab that
+// shows it.
 
 #include "core/BvEventsTab/BvEventBuffer.h"
+#include "core/BvEventsTab/BvEventDispatch.h"
 #include "core/BvTools/BvJson.h"
 
-#include <QCoreApplication>
+#include <QObject>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class BvShell;
+class QTableWidget;
 class QTextDocument;
 class QWidget;
 
-class BvEvents
+class BvEvents : public QObject
 {
-    Q_DECLARE_TR_FUNCTIONS(BvEvents)
+    Q_OBJECT
 
 public:
     explicit BvEvents(BvShell& iApp);
 
-    // Adds the tab "Events" with its device selection list, event list and "Display Event" button.
-    void createEventsTab();
+    // Adds the tab "Events" with the device selection list iSelection (the device list's, which fills
+    // it), its event list and its buttons.
+    void createEventsTab(QWidget* iSelection);
     // Shows the events of the device selected in the selection list.
     void eventDeviceListClick();
     // Appends the lines of the events buffered under iKey to the event list, newest first.
@@ -36,11 +41,12 @@ public:
     void journalButtonClick();
     void watchRulesButtonClick();
 
-    // One event of the event channel, on the main thread: moves the marker, runs the device list's
-    // handler and buffers it. Taken by value so that the worker's record is moved in, not copied.
+    // One event of the event channel, on the main thread: tells the device list (deviceEvent), feeds
+    // the journal and buffers it. Taken by value so that the worker's record is moved in, not copied.
     void processLiveboxEvent(Json iEvent);
-    // The events of one reply, in order, as one batch of the device list (BvDeviceList::EventBatch):
-    // each list is sorted at most once, after the last of them, and the repeater hooks run then.
+    // The events of one reply, in order, between eventsArriving and eventsHandled (one batch of the
+    // device list: each list is sorted at most once, after the last of them, and the other tabs hear
+    // of the changes then).
     void processLiveboxEvents(std::vector<Json> iEvents);
     // Stores an event under iKey (empty: the "<None>" line) and shows it at once when that key is
     // the one selected in the events tab.
@@ -50,11 +56,25 @@ public:
     // router's texts are inserted as plain text, never read as markup.
     static std::unique_ptr<QTextDocument> eventDetailDocument(const BvEventEntry& iEntry);
 
+    // The list of the selected device's events.
+    QTableWidget* eventList() const { return _eventList; }
+    // Empties the event list (the device list is loaded again).
+    void clearEventList();
+
     QWidget* _eventsTab = nullptr;
-    // Buffered events per device key (emptied when the event worker is initialised).
+    // Buffered events per device key.
     BvEventBuffer _eventBuffer;
 
+signals:
+    // The events of one reply begin and end (the device list writes them as one batch).
+    void eventsArriving();
+    void eventsHandled();
+    // One event, dispatched, before it is buffered (its payload still in it).
+    void deviceEvent(const BvEventDispatch& iDispatch);
+
 private:
+    // The key of the device selected in the selection list, or nothing.
+    std::optional<std::string> selectedDevice() const;
     // One event, inside a batch opened by the caller.
     void processOne(Json iEvent);
     // Inserts the line of a new entry at its place in the event list's order (newest first unless the
@@ -63,4 +83,5 @@ private:
     void insertEventLine(const BvEventEntry& iEntry, const BvEventRecord& iRecord);
 
     BvShell& _app;
+    QTableWidget* _eventList = nullptr;
 };

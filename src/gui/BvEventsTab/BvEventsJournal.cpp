@@ -10,6 +10,7 @@
 #include "gui/BvJournal/BvHistoryDialog.h"
 #include "gui/BvJournal/BvJournalView.h"
 #include "gui/BvJournal/BvRulesDialog.h"
+#include "gui/BvRepeaterTab/BvRepeater.h"
 #include "gui/BvShell.h"
 #include "gui/BvTools/BvMessages.h"
 
@@ -28,7 +29,7 @@ std::string InConfigFolder(const char* iName)
 
 void BvEvents::journalButtonClick()
 {
-    const std::string aPath = _app._watch ? _app._watch->journalPath() : InConfigFolder(JOURNAL_FILE);
+    const std::string aPath = _app.watch() ? _app.watch()->journalPath() : InConfigFolder(JOURNAL_FILE);
     _app.startTask(tr("Reading the journal..."));
     std::string aReason;
     BvJournalView aView(aPath, QDateTime::currentMSecsSinceEpoch(), aReason, qobject_cast<QWidget*>(_app.context()));
@@ -44,13 +45,13 @@ void BvEvents::journalButtonClick()
 void BvEvents::watchRulesButtonClick()
 {
     std::vector<BvDeviceChoice> aRepeaters;
-    for (const auto& aHandler : _app._repeaters)
+    for (const auto& aHandler : _app.repeater().handlers())
         aRepeaters.emplace_back(aHandler->_key, QString::fromStdString(aHandler->_name));
-    const std::string aPath = _app._watch ? _app._watch->rulesPath() : InConfigFolder(WATCH_RULES_FILE);
-    BvRulesDialog aDialog(aPath, KnownDevices(_app.deviceList()._liveboxDevices), aRepeaters,
+    const std::string aPath = _app.watch() ? _app.watch()->rulesPath() : InConfigFolder(WATCH_RULES_FILE);
+    BvRulesDialog aDialog(aPath, KnownDevices(_app.deviceList().devices()), aRepeaters,
                           [this] {
-                              if (_app._watch)
-                                  _app._watch->reloadRules();
+                              if (BvWatch* aWatch = _app.watch())
+                                  aWatch->reloadRules();
                           },
                           qobject_cast<QWidget*>(_app.context()));
     aDialog.exec();

@@ -147,18 +147,18 @@ BvInfo::BvInfo(BvShell& iApp)
 
 BvInfoContext BvInfo::infoContext() const
 {
-    std::shared_ptr<BvSession> aSession = _app._session;
+    std::shared_ptr<BvSession> aSession = _app.session();
     return LiveboxInfoContext(
         [aSession](const std::string& iPath, const Json& iArgs) {
             return aSession ? aSession->request(iPath, iArgs) : Json();
         },
-        _app._liveboxModel);
+        _app.liveboxModel());
 }
 
 void BvInfo::createLiveboxInfoTab()
 {
-    _liveboxInfoTab = new QWidget(_app._tabWidget);
-    _statsList = CreateStatsList(_liveboxInfoTab, LiveboxInfoContext({}, _app._liveboxModel).Interfaces);
+    _liveboxInfoTab = new QWidget(_app.tabWidget());
+    _statsList = CreateStatsList(_liveboxInfoTab, LiveboxInfoContext({}, _app.liveboxModel()).Interfaces);
     _liveboxAList = CreateAttributeList(_liveboxInfoTab);
 
     auto* aUpper = new QHBoxLayout();
@@ -198,7 +198,7 @@ void BvInfo::createLiveboxInfoTab()
     aLayout->setSpacing(10);
     aLayout->addLayout(aUpper, 0);
     aLayout->addLayout(aLower, 1);
-    _app._tabWidget->addTab(_liveboxInfoTab, tr("Livebox Stats/Infos"));
+    _app.tabWidget()->addTab(_liveboxInfoTab, tr("Livebox Stats/Infos"));
 }
 
 int BvInfo::findStatsLine(const std::string& iKey) const

@@ -79,9 +79,10 @@ const char* const SIGNIN_TASK = QT_TRANSLATE_NOOP("BvRepeater", "Signing in to r
 const QString COMMAND_TASK;  // commands show the busy cursor only
 }
 
-BvRepHandler::BvRepHandler(BvShell& iApp, int iPosition, std::string iKey, std::string iName,
+BvRepHandler::BvRepHandler(BvShell& iApp, BvRepeater& iOwner, int iPosition, std::string iKey, std::string iName,
                            std::optional<std::string> iIpAddr, bool iActive)
     : _app(iApp)
+    , _owner(iOwner)
     , _key(std::move(iKey))
     , _name(std::move(iName))
     , _ipAddr(std::move(iIpAddr))
@@ -103,12 +104,12 @@ BvRepHandler::~BvRepHandler()
 BvInfoContext BvRepHandler::context()
 {
     std::shared_ptr<BvSession> aSession = _session;
-    return RepeaterInfoContext(SilenceAwareRequest(aSession), _app._liveboxModel);
+    return RepeaterInfoContext(SilenceAwareRequest(aSession), _app.liveboxModel());
 }
 
 BvInfoContext BvRepHandler::workContext(const std::shared_ptr<std::atomic<bool>>& oTimedOut)
 {
-    return RepeaterInfoContext(SilenceAwareRequest(_session, oTimedOut), _app._liveboxModel);
+    return RepeaterInfoContext(SilenceAwareRequest(_session, oTimedOut), _app.liveboxModel());
 }
 
 void BvRepHandler::post(const QString& iTask, BvRepeaterWork iWork)
@@ -170,7 +171,7 @@ void BvRepHandler::dropSession()
     _signed = false;
     if (std::shared_ptr<BvSession> aSession = std::move(_session))
         aSession->forget();
-    _app.repeater().publishRoster();
+    _owner.publishRoster();
 }
 
 void BvRepHandler::signin()
@@ -191,7 +192,7 @@ void BvRepHandler::signin()
         _signed = false;
         aOld = std::move(_session);
         // The worker stops asking this session before the context goes.
-        _app.repeater().publishRoster();
+        _owner.publishRoster();
     }
     _session.reset();
     ++_generation;
@@ -255,7 +256,7 @@ void BvRepHandler::finishSignin(int iGeneration, const std::shared_ptr<BvSession
         _session = iSession;
         _signed = true;
         _unreachable = false;
-        _app.repeater().publishRoster();
+        _owner.publishRoster();
     }
     else if (iOutcome.value() < 0)
     {
@@ -330,7 +331,7 @@ void BvRepHandler::signout()
     _signed = false;
     std::shared_ptr<BvSession> aSession = std::move(_session);
     // The worker stops asking this session before the context goes.
-    _app.repeater().publishRoster();
+    _owner.publishRoster();
     if (aSession)
         aSession->close();
     setTabIcon();
@@ -358,17 +359,17 @@ void BvRepHandler::setTabIcon()
 {
     if (_stateLabel)
         _stateLabel->setText(stateText());
-    if (!_tab || !_app._tabWidget)
+    if (!_tab || !_app.tabWidget())
         return;
     const QPixmap& aIcon = _signed ? BvIcon::TickPixmap() : isActive() ? BvIcon::DenyPixmap() : BvIcon::CrossPixmap();
-    _app._tabWidget->setTabIcon(_tabIndex, QIcon(aIcon));
+    _app.tabWidget()->setTabIcon(_tabIndex, QIcon(aIcon));
 }
 
 void BvRepHandler::processUpdateDeviceName()
 {
     _name = LocalName(_key).value_or(DefaultRepeaterName(static_cast<std::size_t>(_tabIndex - MonitorTab::Repeaters)));
-    if (_tab && _app._tabWidget)
-        _app._tabWidget->setTabText(_tabIndex, Q(_name));
+    if (_tab && _app.tabWidget())
+        _app.tabWidget()->setTabText(_tabIndex, Q(_name));
 }
 
 void BvRepHandler::processDeviceUpdatedEvent(const Json& iDevice)
@@ -633,9 +634,15 @@ BvRepeater::BvRepeater(BvShell& iApp)
 {
 }
 
+void BvRepeater::stopWork()
+{
+    for (const std::shared_ptr<BvRepHandler>& aHandler : _handlers)
+        aHandler->stopWork();
+}
+
 BvRepHandler* BvRepeater::find(const std::string& iKey)
 {
-    for (const std::shared_ptr<BvRepHandler>& aHandler : _app._repeaters)
+    for (const std::shared_ptr<BvRepHandler>& aHandler : _handlers)
         if (aHandler->_key == iKey)
             return aHandler.get();
     return nullptr;
@@ -647,18 +654,18 @@ std::shared_ptr<BvRepHandler> BvRepeater::identifyRepeater(const Json& iDevice)
     if (!aDevice || find(aDevice->Key))
         return nullptr;
     // Any device may claim to be a repeater, and events may bring any number of them.
-    if (_app._repeaters.size() >= BvRep::MAX_REPEATERS)
+    if (_handlers.size() >= BvRep::MAX_REPEATERS)
     {
         if (!std::exchange(_capReported, true))
             Error("Error: the Livebox reports more than", std::to_string(BvRep::MAX_REPEATERS),
                   "repeaters; the others are ignored.");
         return nullptr;
     }
-    const std::size_t aPosition = _app._repeaters.size();
+    const std::size_t aPosition = _handlers.size();
     std::string aName = LocalName(aDevice->PhysAddress).value_or(DefaultRepeaterName(aPosition));
-    auto aHandler = std::make_shared<BvRepHandler>(_app, static_cast<int>(aPosition), aDevice->Key, std::move(aName),
+    auto aHandler = std::make_shared<BvRepHandler>(_app, *this, static_cast<int>(aPosition), aDevice->Key, std::move(aName),
                                                    aDevice->Address, aDevice->Active);
-    _app._repeaters.push_back(aHandler);
+    _handlers.push_back(aHandler);
     return aHandler;
 }
 
@@ -673,7 +680,7 @@ void BvRepeater::addPotentialRepeater(const Json& iDevice)
 
 void BvRepeater::initRepeaters()
 {
-    for (const std::shared_ptr<BvRepHandler>& aHandler : _app._repeaters)
+    for (const std::shared_ptr<BvRepHandler>& aHandler : _handlers)
         createRepeaterTab(*aHandler);
     signinRepeaters();
 }
@@ -682,13 +689,13 @@ void BvRepeater::signinRepeaters()
 {
     // Each sign-in runs on its repeater's worker, with "Signing in to repeaters..." on the task
     // indicator until it is back.
-    for (const std::shared_ptr<BvRepHandler>& aHandler : _app._repeaters)
+    for (const std::shared_ptr<BvRepHandler>& aHandler : _handlers)
         aHandler->signin();
 }
 
 void BvRepeater::signoutRepeaters()
 {
-    for (const std::shared_ptr<BvRepHandler>& aHandler : _app._repeaters)
+    for (const std::shared_ptr<BvRepHandler>& aHandler : _handlers)
     {
         aHandler->stopWork();
         aHandler->signout();
@@ -697,9 +704,9 @@ void BvRepeater::signoutRepeaters()
 
 void BvRepeater::createRepeaterTab(BvRepHandler& ioHandler)
 {
-    if (ioHandler._tab || !_app._tabWidget)
+    if (ioHandler._tab || !_app.tabWidget())
         return;
-    auto* aTab = new QWidget(_app._tabWidget);
+    auto* aTab = new QWidget(_app.tabWidget());
     BvRepHandler* aHandler = &ioHandler;
 
     // Statistics table: one row per interface of the repeater table.
@@ -767,7 +774,7 @@ void BvRepeater::createRepeaterTab(BvRepHandler& ioHandler)
     ioHandler._statsList = aStats;
     ioHandler._repeaterAList = aList;
     ioHandler._stateLabel = aState;
-    ioHandler._tabIndex = _app._tabWidget->addTab(aTab, Q(ioHandler._name));
+    ioHandler._tabIndex = _app.tabWidget()->addTab(aTab, Q(ioHandler._name));
     ioHandler.setTabIcon();
 }
 
@@ -798,8 +805,8 @@ void BvRepeater::repeaterIPAddressEvent(const std::string& iKey, const std::stri
 std::vector<BvWifiRecord> BvRepeater::getRepeatersWifiStatus()
 {
     std::vector<BvWifiRecord> aRecords;
-    for (const std::shared_ptr<BvRepHandler>& aHandler : _app._repeaters)
-        aRecords.push_back(aHandler->getWifiStatus(_app._liveboxModel));
+    for (const std::shared_ptr<BvRepHandler>& aHandler : _handlers)
+        aRecords.push_back(aHandler->getWifiStatus(_app.liveboxModel()));
     return aRecords;
 }
 
@@ -812,15 +819,15 @@ void BvRepeater::getRepeatersWifiStatusAsync(std::function<void(std::vector<BvWi
         std::function<void(std::vector<BvWifiRecord>)> Done;
     };
     auto aGathering = std::make_shared<Gathering>();
-    aGathering->Records.resize(_app._repeaters.size());
-    aGathering->Left = _app._repeaters.size() + 1;
+    aGathering->Records.resize(_handlers.size());
+    aGathering->Left = _handlers.size() + 1;
     aGathering->Done = std::move(iDone);
     auto aOneIn = [aGathering] {
         if (--aGathering->Left == 0)
             aGathering->Done(std::move(aGathering->Records));
     };
-    for (std::size_t aIndex = 0; aIndex < _app._repeaters.size(); ++aIndex)
-        _app._repeaters[aIndex]->getWifiStatusAsync(_app._liveboxModel, [aGathering, aIndex, aOneIn](BvWifiRecord iRecord) {
+    for (std::size_t aIndex = 0; aIndex < _handlers.size(); ++aIndex)
+        _handlers[aIndex]->getWifiStatusAsync(_app.liveboxModel(), [aGathering, aIndex, aOneIn](BvWifiRecord iRecord) {
             aGathering->Records[aIndex] = std::move(iRecord);
             aOneIn();
         });
@@ -843,8 +850,8 @@ void BvRepeater::processRepeaterStats(const Json& iStats)
 void BvRepeater::publishRoster()
 {
     std::vector<BvRepeaterTarget> aTargets;
-    for (const std::shared_ptr<BvRepHandler>& aHandler : _app._repeaters)
+    for (const std::shared_ptr<BvRepHandler>& aHandler : _handlers)
         if (aHandler->_signed && aHandler->_session)
             aTargets.push_back({ aHandler->_key, aHandler->_session });
-    _app._repeaterRoster->publish(std::move(aTargets));
+    _roster->publish(std::move(aTargets));
 }

@@ -10,8 +10,8 @@
 #include "core/BvSession/BvSession.h"
 #include "core/BvTools/BvJson.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+class BvRepeater;
 class BvShell;
 class QLabel;
 class QTableWidget;
@@ -37,7 +38,7 @@ class QWidget;
 class BvRepHandler
 {
 public:
-    BvRepHandler(BvShell& iApp, int iPosition, std::string iKey, std::string iName,
+    BvRepHandler(BvShell& iApp, BvRepeater& iOwner, int iPosition, std::string iKey, std::string iName,
                  std::optional<std::string> iIpAddr, bool iActive);
     ~BvRepHandler();
     BvRepHandler(const BvRepHandler&) = delete;
@@ -103,6 +104,8 @@ public:
     int findStatsLine(const std::string& iKey) const;
 
     BvShell& _app;
+    // The repeater tab's controller, which holds the handler.
+    BvRepeater& _owner;
     std::string _key;
     std::string _name;
     std::optional<std::string> _ipAddr;
@@ -152,15 +155,25 @@ private:
     std::unique_ptr<BvRepeaterRunner> _runner;
 };
 
-// The window's handler array: it only grows.
+// The repeater tab's handler array: it only grows.
 using BvRepHandlers = std::vector<std::shared_ptr<BvRepHandler>>;
 
-class BvRepeater
+// The repeater tabs' controller: it owns the handler array and the roster the repeater statistics worker
+// polls. The device list's signals tell it of the router's repeaters (deviceListed, deviceAdded, the
+// device events), the actions tab's asks for the repeaters' Wi-Fi status.
+class BvRepeater : public QObject
 {
-    Q_DECLARE_TR_FUNCTIONS(BvRepeater)
+    Q_OBJECT
 
 public:
     explicit BvRepeater(BvShell& iApp);
+
+    // The handlers, one per repeater found, in the order of their tabs.
+    const BvRepHandlers& handlers() const { return _handlers; }
+    // What the repeater statistics worker polls, published from the handlers.
+    const std::shared_ptr<BvRepeaterRoster>& roster() const { return _roster; }
+    // Ends every handler's worker (the window closes).
+    void stopWork();
 
     // The new handler when the device record is a repeater not known yet, else null.
     std::shared_ptr<BvRepHandler> identifyRepeater(const Json& iDevice);
@@ -198,6 +211,8 @@ private:
     BvRepHandler* find(const std::string& iKey);
 
     BvShell& _app;
+    BvRepHandlers _handlers;
+    std::shared_ptr<BvRepeaterRoster> _roster = std::make_shared<BvRepeaterRoster>();
     // The line about the cap is written once.
     bool _capReported = false;
 };
