@@ -57,6 +57,8 @@ BelvaneUI::BelvaneUI(QWidget* iParent)
     if (!signin())
         return;
 
+    // The device list's requests, the longest of start-up, run while the tabs are built.
+    deviceList().requestDeviceList();
     adjustToLiveboxModel();
     initWatch();
     initUI();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 TEST(BvJson, DumpRequestSeparatorsOrderAndAscii)
 {
     Json aValue = Json::object();
@@ -66,6 +69,43 @@ TEST(BvJson, ParseJson)
         EXPECT_FALSE(ParseJson(aText, &aError)) << aText;
         EXPECT_FALSE(aError.empty()) << aText;
         EXPECT_FALSE(ParseJson(aText)) << aText;
+    }
+}
+
+// ParseJson builds its values itself: the same value as the library's own parser, member order and
+// repeated keys included (first place, last value), and the same message for text it refuses.
+TEST(BvJson, ParseJsonGivesWhatTheLibraryParserGives)
+{
+    const std::string aMany = [] {
+        std::string aText = "{";
+        for (int aIndex = 0; aIndex < 40; ++aIndex)
+            aText += (aIndex ? ",\"k" : "\"k") + std::to_string(39 - aIndex) + "\":{\"a\":[" + std::to_string(aIndex) + ",{}]}";
+        return aText + "}";
+    }();
+    for (const std::string& aText : std::vector<std::string> {
+             "0", "-1.5e3", "18446744073709551615", "\"\\u00e9\"", "null", "[]", "{}", "[[],{},[[{}]]]",
+             R"({"z": {"y": [1, {"x": null}], "w": {}}, "a": [true, false, "s"], "m": -7})",
+             R"({"k": 1, "j": {"a": 1}, "k": {"b": [2]}, "j": 3})", R"([{"a": 1, "a": 2}, {"a": 3}])", aMany })
+    {
+        const std::optional<Json> aParsed = ParseJson(aText);
+        ASSERT_TRUE(aParsed) << aText;
+        const Json aExpected = Json::parse(aText);
+        EXPECT_EQ(*aParsed, aExpected) << aText;
+        EXPECT_EQ(aParsed->dump(), aExpected.dump()) << aText; // the order of members too
+    }
+    for (const std::string_view aText : { "{\"a\": 1,}", "[1, 2", "1e999", "{\"a\" 1}", "[1] [2]", "\"\\ud800\"" })
+    {
+        std::string aError;
+        EXPECT_FALSE(ParseJson(aText, &aError)) << aText;
+        try
+        {
+            (void)Json::parse(aText);
+            ADD_FAILURE() << "the library parses " << aText;
+        }
+        catch (const std::exception& aLibraryError)
+        {
+            EXPECT_EQ(aError, aLibraryError.what()) << aText;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "Belvane/BelvaneUI.h"
 #include "core/BvConfig/BvModels.h"
+#include "core/BvDeviceListTab/BvDeviceLine.h"
+#include "core/BvDeviceListTab/BvDeviceListRequests.h"
 #include "gui/BvConfig/BvDeviceIcons.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceInfoTab/BvDeviceInfo.h"
@@ -20,6 +22,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
 
@@ -404,6 +407,39 @@ TEST_F(BelvaneUITest, SwitchingTabsSuspendsAndResumesWithoutNewThreads)
     EXPECT_EQ(aWindow.liveboxWifiStatsWorker().threadsMade(), 1);
     EXPECT_EQ(aWindow.repeaterStatsWorker().threadsMade(), 1);
     EXPECT_EQ(aWindow.liveboxEventWorker().threadsMade(), 1);
+}
+
+// The program itself with BELVANE_BENCH_STARTUP set, as bench/bv-perf runs it: it says "drawn N lines"
+// once the device list was painted with all its lines (N the devices the router lists), then closes the
+// way a user does, signing out, and ends with success.
+TEST_F(BelvaneUITest, BenchStartupSaysTheListWasDrawnThenClosesCleanly)
+{
+    ASSERT_TRUE(BvConf::save());
+    BvSession aProbe;
+    ASSERT_EQ(aProbe.signin(true), 1);
+    const Json aDevices = RequestDevices(&aProbe);
+    ASSERT_TRUE(aDevices.is_array());
+    const auto aListed = std::count_if(aDevices.begin(), aDevices.end(), [](const Json& iRecord) { return IsListedDevice(iRecord); });
+    ASSERT_GT(aListed, 0);
+    const int aReleased = _sim->contextsReleased();
+
+    QProcess aWindow;
+    aWindow.setWorkingDirectory(_folder.path());
+    QProcessEnvironment aEnvironment = QProcessEnvironment::systemEnvironment();
+    aEnvironment.insert(QStringLiteral("BELVANE_BENCH_STARTUP"), QStringLiteral("1"));
+    aEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    aWindow.setProcessEnvironment(aEnvironment);
+    aWindow.start(QStringLiteral(BELVANE_BINARY_DIR "/belvane"), {});
+    ASSERT_TRUE(aWindow.waitForStarted(30000));
+    // Wide bounds: the machine is shared.
+    const bool aEnded = aWindow.waitForFinished(60000);
+    if (!aEnded)
+        aWindow.kill();
+    ASSERT_TRUE(aEnded) << "the window did not close by itself";
+    EXPECT_EQ(aWindow.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(aWindow.exitCode(), 0) << aWindow.readAllStandardError().toStdString();
+    EXPECT_EQ(aWindow.readAllStandardOutput().toStdString(), "drawn " + std::to_string(aListed) + " lines\n");
+    EXPECT_EQ(_sim->contextsReleased(), aReleased + 1) << "the close did not sign out";
 }
 
 // Names and replies come from the router and its devices: markup in them shows as typed.

@@ -1,5 +1,9 @@
 #include "core/BvTools/BvJson.h"
 
+#include <iterator>
+#include <utility>
+#include <vector>
+
 namespace
 {
 std::string DumpScalar(const Json& iValue)
@@ -105,6 +109,103 @@ std::size_t Utf8SequenceAt(std::string_view iText, std::size_t iPos, std::size_t
     return aLength;
 }
 
+// Builds the parsed value from the parser's events, bottom up: the members of an object and the
+// elements of an array are gathered until it ends, then moved into a value reserved to their number.
+// The parser's own builder inserts members one by one into the growing object, which copies every
+// member already there, with all it holds, each time the object outgrows its storage (an ordered
+// object's keys cannot be moved); for a device list that copying was a third of the parse.
+// The value is the same: member order kept, a repeated key keeps its first place and its last value.
+class JsonBuilder
+{
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    bool null() { return add(Json(nullptr)); }
+    bool boolean(bool iValue) { return add(Json(iValue)); }
+    bool number_integer(number_integer_t iValue) { return add(Json(iValue)); }
+    bool number_unsigned(number_unsigned_t iValue) { return add(Json(iValue)); }
+    bool number_float(number_float_t iValue, const string_t&) { return add(Json(iValue)); }
+    bool string(string_t& ioValue) { return add(Json(std::move(ioValue))); }
+    bool binary(binary_t& ioValue) { return add(Json(std::move(ioValue))); }
+    bool key(string_t& ioKey)
+    {
+        _members.emplace_back(std::move(ioKey), Json());
+        return true;
+    }
+    bool start_object(std::size_t)
+    {
+        _open.push_back({ true, _members.size(), _elements.size() });
+        return true;
+    }
+    bool end_object()
+    {
+        const Open aOpen = _open.back();
+        _open.pop_back();
+        Json aObject(Json::value_t::object);
+        Json::object_t& aMembers = aObject.get_ref<Json::object_t&>();
+        aMembers.reserve(_members.size() - aOpen.Members);
+        for (auto aIt = _members.begin() + static_cast<std::ptrdiff_t>(aOpen.Members); aIt != _members.end(); ++aIt)
+            if (auto [aAt, aAdded] = aMembers.emplace(std::move(aIt->first), std::move(aIt->second)); !aAdded)
+                aAt->second = std::move(aIt->second);
+        _members.resize(aOpen.Members);
+        return add(std::move(aObject));
+    }
+    bool start_array(std::size_t)
+    {
+        _open.push_back({ false, _members.size(), _elements.size() });
+        return true;
+    }
+    bool end_array()
+    {
+        const Open aOpen = _open.back();
+        _open.pop_back();
+        Json aArray(Json::value_t::array);
+        Json::array_t& aElements = aArray.get_ref<Json::array_t&>();
+        aElements.reserve(_elements.size() - aOpen.Elements);
+        std::move(_elements.begin() + static_cast<std::ptrdiff_t>(aOpen.Elements), _elements.end(),
+                  std::back_inserter(aElements));
+        _elements.resize(aOpen.Elements);
+        return add(std::move(aArray));
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& iError)
+    {
+        _error = iError.what();
+        return false;
+    }
+
+    Json _value;
+    // The parser's message, as Json::parse would throw it.
+    std::string _error;
+
+private:
+    // An object or array not yet ended, and where its members or elements start.
+    struct Open
+    {
+        bool Object;
+        std::size_t Members;
+        std::size_t Elements;
+    };
+
+    bool add(Json&& iValue)
+    {
+        if (_open.empty())
+            _value = std::move(iValue);
+        else if (_open.back().Object)
+            _members.back().second = std::move(iValue);
+        else
+            _elements.push_back(std::move(iValue));
+        return true;
+    }
+
+    std::vector<Open> _open;
+    std::vector<std::pair<std::string, Json>> _members;
+    std::vector<Json> _elements;
+};
+
 // The deepest nesting of arrays and objects in iText, outside strings; stops counting past iLimit.
 int NestingDepth(std::string_view iText, int iLimit)
 {
@@ -189,7 +290,12 @@ std::optional<Json> ParseJson(std::string_view iText, std::string* oError)
     }
     try
     {
-        return Json::parse(iText.begin(), iText.end());
+        JsonBuilder aBuilder;
+        if (Json::sax_parse(iText.begin(), iText.end(), &aBuilder))
+            return std::move(aBuilder._value);
+        if (oError)
+            *oError = aBuilder._error;
+        return std::nullopt;
     }
     catch (const std::exception& aError)
     {

@@ -152,6 +152,35 @@ int TitleWidth(QHeaderView* iHeader, int iColumn)
 }
 }
 
+namespace
+{
+// The widest advance of iTexts in any of iFonts. The lists of counts hold hundreds of texts, several
+// columns share one list and a sortable list is fitted again at each move of its sort mark: each
+// list is measured once per set of fonts (the lists are shared, so finding one is cheap). Widgets
+// live on the main thread, and so does this memory.
+qreal WidestAdvance(const QStringList& iTexts, const std::vector<QFontMetricsF>& iFonts)
+{
+    struct Measured
+    {
+        QStringList Texts;
+        std::vector<QFontMetricsF> Fonts;
+        qreal Widest;
+    };
+    static std::vector<Measured> sMeasured;
+    for (const Measured& aMeasured : sMeasured)
+        if (aMeasured.Texts == iTexts && aMeasured.Fonts == iFonts)
+            return aMeasured.Widest;
+    qreal aWidest = 0;
+    for (const QString& aString : iTexts)
+        for (const QFontMetricsF& aFont : iFonts)
+            aWidest = std::max(aWidest, aFont.horizontalAdvance(aString));
+    // Only the long lists are kept; a handful of texts costs less to measure than to compare.
+    if (iTexts.size() > 20)
+        sMeasured.push_back({ iTexts, iFonts, aWidest });
+    return aWidest;
+}
+}
+
 int ColumnWidthFor(QHeaderView* iHeader, int iColumn, const QStringList& iTexts, bool iBold)
 {
     QWidget* aCells = iHeader->parentWidget() ? iHeader->parentWidget() : iHeader;
@@ -167,10 +196,7 @@ int ColumnWidthFor(QHeaderView* iHeader, int iColumn, const QStringList& iTexts,
         aFonts.emplace_back(aCellBold);
         aFonts.emplace_back(BOLD_FONT());
     }
-    qreal aText = 0;
-    for (const QString& aString : iTexts)
-        for (const QFontMetricsF& aFont : aFonts)
-            aText = std::max(aText, aFont.horizontalAdvance(aString));
+    const qreal aText = WidestAdvance(iTexts, aFonts);
     // The item view's text margin on both sides, and the grid line the cell leaves to its neighbour.
     const int aMargin = 2 * (aCells->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, aCells) + 1) + 1;
     const int aCellWidth = iTexts.isEmpty() ? 0 : static_cast<int>(std::ceil(aText)) + aMargin;

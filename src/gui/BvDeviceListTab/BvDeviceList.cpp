@@ -268,18 +268,41 @@ void BvDeviceList::showTypeIcon(int iTypeIndex)
         aItem->setIcon(aTypeIcon);
 }
 
+void BvDeviceList::requestDeviceList()
+{
+    if (_devicesReply.valid())
+        return;
+    // The session stays alive as long as a request uses it; each reply is parsed on its request's
+    // thread, and no exception crosses back (a failure is a null reply, as a failed request).
+    const auto Send = [aSession = _app.session()](Json (*iRequest)(BvSession*)) {
+        return std::async(std::launch::async, [aSession, iRequest]() -> Json {
+            try
+            {
+                return iRequest(aSession.get());
+            }
+            catch (const std::exception& aError)
+            {
+                Error("Error:", aError.what());
+                return nullptr;
+            }
+        });
+    };
+    _devicesReply = Send(&RequestDevices);
+    _topologyReply = Send(&RequestTopology);
+}
+
 void BvDeviceList::loadDeviceList()
 {
     // A reload sorts the lists itself: no paced sort may wait across it.
     resortPendingLists();
     _app.startTask(tr("Loading device list..."));
 
-    BvSession* aSession = _app.session().get();
-    _liveboxDevices = RequestDevices(aSession);
+    requestDeviceList();
+    _liveboxDevices = _devicesReply.get();
     if (_liveboxDevices.is_null())
         DisplayTaskError(tr("Error getting device list."));
 
-    _liveboxTopology = RequestTopology(aSession);
+    _liveboxTopology = _topologyReply.get();
 
     _linkMaps.clear();
     if (_liveboxTopology.is_null())

@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -63,7 +64,12 @@ public:
     bool isListed(std::string_view iKey) const;
     // The "status" array of the last load, or null when the request failed.
     const Json& devices() const { return _liveboxDevices; }
-    // Loads devices and topology from the router and fills the device list and both selection lists.
+    // Sends the two requests that load the lists (devices, topology), side by side on threads of their
+    // own, so that they run while the window is still being built; the next loadDeviceList takes their
+    // replies. Nothing when they are already on their way.
+    void requestDeviceList();
+    // Loads devices and topology from the router (the requests sent by requestDeviceList, else sent
+    // now) and fills the device list and both selection lists.
     void loadDeviceList();
 
     // The slots of the five buttons, in button order.
@@ -217,6 +223,9 @@ private:
     QPointer<QTableWidget> _eventsSelection;
     std::string _lastEventDeviceKey;
     BvStatsMap _statsMap;
+    // The replies of the requests requestDeviceList sent, until loadDeviceList takes them.
+    std::future<Json> _devicesReply;
+    std::future<Json> _topologyReply;
     // Sorting is off until the queued end of the current batch of Wi-Fi samples.
     bool _rateSortPending = false;
     // The event batches open, the lists whose sorting waits for their end, the hooks to run then.
