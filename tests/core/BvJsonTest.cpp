@@ -69,6 +69,43 @@ TEST(BvJson, ParseJson)
     }
 }
 
+// The value, its member order and its failures are the library parser's own, repeated names included.
+TEST(BvJson, ParseJsonGivesWhatTheLibraryParserGives)
+{
+    const std::string_view aTexts[] = {
+        R"({"z": 1, "a": {"y": [1, 2.5, -3, 18446744073709551615, true, null, "s"], "b": {}}, "m": []})",
+        R"({"a": 1, "b": 2, "a": 3})",
+        R"({"a": {"x": 1}, "b": [], "a": [2, {"c": 1, "c": {"d": 4}}], "e": 5, "b": null})",
+        R"([{"k": "v", "k": "w"}, [[], {}], "é\u00e9\ud83d\ude00"])",
+        R"("just a string")",
+        "42",
+        R"({"a": 1,})",
+        R"({"a" 1})",
+        "[1, 2",
+        "[1e999]",
+        "{\"a\": 1} x",
+    };
+    for (const std::string_view aText : aTexts)
+    {
+        std::optional<Json> aLibrary;
+        std::string aLibraryError;
+        try
+        {
+            aLibrary = Json::parse(aText);
+        }
+        catch (const std::exception& aError)
+        {
+            aLibraryError = aError.what();
+        }
+        std::string aError;
+        const std::optional<Json> aParsed = ParseJson(aText, &aError);
+        ASSERT_EQ(aParsed.has_value(), aLibrary.has_value()) << aText;
+        EXPECT_EQ(aError, aLibraryError) << aText;
+        if (aParsed)
+            EXPECT_EQ(aParsed->dump(), aLibrary->dump()) << aText; // the dump shows member order
+    }
+}
+
 TEST(BvJson, LookupsFallBackOnAbsentNullAndWrongType)
 {
     const Json aObject = Json::parse(R"({"null": null, "str": "s", "bool": true, "int": -7, "uint": 42,

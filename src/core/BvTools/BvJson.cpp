@@ -1,5 +1,9 @@
 #include "core/BvTools/BvJson.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace
 {
 std::string DumpScalar(const Json& iValue)
@@ -179,6 +183,128 @@ bool IsValidUtf8(std::string_view iBytes)
     return true;
 }
 
+namespace
+{
+// Builds the parsed value as the library's own parser does (member order kept; a repeated member keeps
+// its first place and its last value), without its cost: the library's parser grows each object member by
+// member, and since an object's members cannot be moved (their names are const), every growth copies the
+// members already there with all they hold, a whole list of devices several times over. Here an object's
+// members gather in a list that moves, and the object is made once, at its end, at its final size.
+class ValueBuilder
+{
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool iValue) { return put(Json(iValue)); }
+    bool number_integer(number_integer_t iValue) { return put(Json(iValue)); }
+    bool number_unsigned(number_unsigned_t iValue) { return put(Json(iValue)); }
+    bool number_float(number_float_t iValue, const string_t&) { return put(Json(iValue)); }
+    bool string(string_t& ioValue) { return put(Json(std::move(ioValue))); }
+    bool binary(binary_t& ioValue) { return put(Json::binary(std::move(ioValue))); }
+
+    bool start_object(std::size_t)
+    {
+        _open.emplace_back();
+        _open.back()._object = true;
+        return true;
+    }
+    bool key(string_t& ioKey)
+    {
+        _open.back()._key = std::move(ioKey);
+        return true;
+    }
+    bool end_object()
+    {
+        Members aMembers = std::move(_open.back()._members);
+        _open.pop_back();
+        MergeRepeated(aMembers);
+        Json aObject(Json::value_t::object);
+        // Appended to the map's list itself: the names are unique already.
+        auto& aList = static_cast<Json::object_t::Container&>(aObject.get_ref<Json::object_t&>());
+        aList.reserve(aMembers.size());
+        for (auto& [aKey, aValue] : aMembers)
+            aList.emplace_back(std::move(aKey), std::move(aValue));
+        return put(std::move(aObject));
+    }
+    bool start_array(std::size_t)
+    {
+        _open.emplace_back();
+        _open.back()._array = Json::array();
+        return true;
+    }
+    bool end_array()
+    {
+        Json aArray = std::move(_open.back()._array);
+        _open.pop_back();
+        return put(std::move(aArray));
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& iError)
+    {
+        _error = iError.what();
+        return false;
+    }
+
+    Json take() { return std::move(_root); }
+    const std::string& error() const { return _error; }
+
+private:
+    using Members = std::vector<std::pair<std::string, Json>>;
+
+    struct Open
+    {
+        bool _object = false;
+        Json _array;          // an array's elements so far
+        Members _members;     // an object's members so far
+        std::string _key;     // the name of the object's member to come
+    };
+
+    bool put(Json&& ioValue)
+    {
+        if (_open.empty())
+            _root = std::move(ioValue);
+        else if (Open& aOpen = _open.back(); aOpen._object)
+            aOpen._members.emplace_back(std::move(aOpen._key), std::move(ioValue));
+        else
+            aOpen._array.get_ref<Json::array_t&>().push_back(std::move(ioValue));
+        return true;
+    }
+
+    // A name given twice keeps its first place and takes its last value, as with the library's parser.
+    static void MergeRepeated(Members& ioMembers)
+    {
+        if (ioMembers.size() < 2)
+            return;
+        std::vector<std::string_view> aNames;
+        aNames.reserve(ioMembers.size());
+        for (const auto& aMember : ioMembers)
+            aNames.emplace_back(aMember.first);
+        std::sort(aNames.begin(), aNames.end());
+        if (std::adjacent_find(aNames.begin(), aNames.end()) == aNames.end())
+            return;
+        Members aMerged;
+        for (auto& aMember : ioMembers)
+        {
+            const auto aSame = std::find_if(aMerged.begin(), aMerged.end(),
+                                            [&aMember](const auto& iKept) { return iKept.first == aMember.first; });
+            if (aSame == aMerged.end())
+                aMerged.push_back(std::move(aMember));
+            else
+                aSame->second = std::move(aMember.second);
+        }
+        ioMembers = std::move(aMerged);
+    }
+
+    std::vector<Open> _open;
+    Json _root;
+    std::string _error;
+};
+}
+
 std::optional<Json> ParseJson(std::string_view iText, std::string* oError)
 {
     if (NestingDepth(iText, MAX_JSON_DEPTH) > MAX_JSON_DEPTH)
@@ -189,11 +315,17 @@ std::optional<Json> ParseJson(std::string_view iText, std::string* oError)
     }
     try
     {
-        return Json::parse(iText.begin(), iText.end());
+        ValueBuilder aBuilder;
+        if (Json::sax_parse(iText.begin(), iText.end(), &aBuilder))
+            return aBuilder.take();
+        // A syntax error or a number out of range, in the parser's own words.
+        if (oError)
+            *oError = aBuilder.error();
+        return std::nullopt;
     }
     catch (const std::exception& aError)
     {
-        // Syntax errors, numbers out of range, and whatever else the parser may raise.
+        // Whatever else the parser may raise.
         if (oError)
             *oError = aError.what();
         return std::nullopt;
