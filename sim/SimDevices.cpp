@@ -4,6 +4,8 @@
 #include "SimInfoPages.h"
 #include "SimState.h"
 
+#include <utility>
+
 void SimDevicesRoutes(SimRoutes& ioRoutes)
 {
     ioRoutes.add("Devices:get", [](SimState& ioState, SimCall& ioCall) -> Json {
@@ -21,7 +23,7 @@ void SimDevicesRoutes(SimRoutes& ioRoutes)
                     aSelected.push_back(aDevice);
             aDevices = std::move(aSelected);
         }
-        return {{"status", aDevices}};
+        return {{"status", std::move(aDevices)}};
     });
     ioRoutes.add("TopologyDiagnostics:buildTopology", [](SimState& ioState, SimCall&) -> Json {
         return {{"status", ioState.withDeviceChanges(ioState.network.topology())}};
