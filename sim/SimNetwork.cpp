@@ -584,6 +584,26 @@ Json SimNetwork::devicesReply() const
     return aList;
 }
 
+Json SimNetwork::devicesReply(const std::string& iTag) const
+{
+    const auto aTagged = [&iTag](const std::string& iTags) {
+        return (" " + iTags + " ").find(" " + iTag + " ") != std::string::npos;
+    };
+    Json aList = Json::array();
+    if (_deviceTemplate.contains("Tags"))
+        for (std::size_t aIndex = 0; aIndex < _devices.size(); ++aIndex)
+        {
+            const SimDevice& aDevice = _devices[aIndex];
+            const bool aRepeater = aDevice.deviceType == "repeteurwifi6";
+            if (aTagged(aRepeater ? TAGS_REPEATER : !aDevice.band.empty() ? TAGS_WIFI : TAGS_ETH))
+                aList.push_back(deviceRecordOf(aDevice, aIndex));
+        }
+    for (const Json& aEntry : _ownEntries)
+        if (aTagged(JsonString(aEntry, "Tags")))
+            aList.push_back(aEntry);
+    return aList;
+}
+
 Json SimNetwork::deviceRecord(const std::string& iKey) const
 {
     for (std::size_t aIndex = 0; aIndex < _devices.size(); ++aIndex)
