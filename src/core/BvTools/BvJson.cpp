@@ -174,6 +174,11 @@ bool IsValidUtf8(std::string_view iBytes)
 {
     for (std::size_t aPos = 0; aPos < iBytes.size();)
     {
+        if (static_cast<unsigned char>(iBytes[aPos]) < 0x80)
+        {
+            ++aPos;
+            continue;
+        }
         std::size_t aBad = 1;
         const std::size_t aLength = Utf8SequenceAt(iBytes, aPos, aBad);
         if (!aLength)
