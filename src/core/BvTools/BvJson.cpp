@@ -1,6 +1,7 @@
 #include "core/BvTools/BvJson.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -193,8 +194,9 @@ namespace
 // Builds the parsed value as the library's own parser does (member order kept; a repeated member keeps
 // its first place and its last value), without its cost: the library's parser grows each object member by
 // member, and since an object's members cannot be moved (their names are const), every growth copies the
-// members already there with all they hold, a whole list of devices several times over. Here an object's
-// members gather in a list that moves, and the object is made once, at its end, at its final size.
+// members already there with all they hold, a whole list of devices several times over. Here the members
+// and elements of each open level gather in a list kept from one value to the next, and the object or
+// array is made once, at its end, at its final size.
 class ValueBuilder
 {
 public:
@@ -214,38 +216,42 @@ public:
 
     bool start_object(std::size_t)
     {
-        _open.emplace_back();
-        _open.back()._object = true;
+        open()._object = true;
         return true;
     }
     bool key(string_t& ioKey)
     {
-        _open.back()._key = std::move(ioKey);
+        _open[_depth - 1]._key = std::move(ioKey);
         return true;
     }
     bool end_object()
     {
-        Members aMembers = std::move(_open.back()._members);
-        _open.pop_back();
-        MergeRepeated(aMembers);
+        Level& aLevel = _open[_depth - 1];
+        MergeRepeated(aLevel._members);
         Json aObject(Json::value_t::object);
         // Appended to the map's list itself: the names are unique already.
         auto& aList = static_cast<Json::object_t::Container&>(aObject.get_ref<Json::object_t&>());
-        aList.reserve(aMembers.size());
-        for (auto& [aKey, aValue] : aMembers)
+        aList.reserve(aLevel._members.size());
+        for (auto& [aKey, aValue] : aLevel._members)
             aList.emplace_back(std::move(aKey), std::move(aValue));
+        aLevel._members.clear();
+        --_depth;
         return put(std::move(aObject));
     }
     bool start_array(std::size_t)
     {
-        _open.emplace_back();
-        _open.back()._array = Json::array();
+        open()._object = false;
         return true;
     }
     bool end_array()
     {
-        Json aArray = std::move(_open.back()._array);
-        _open.pop_back();
+        Level& aLevel = _open[_depth - 1];
+        Json aArray(Json::value_t::array);
+        auto& aList = aArray.get_ref<Json::array_t&>();
+        aList.reserve(aLevel._elements.size());
+        std::move(aLevel._elements.begin(), aLevel._elements.end(), std::back_inserter(aList));
+        aLevel._elements.clear();
+        --_depth;
         return put(std::move(aArray));
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& iError)
@@ -260,22 +266,30 @@ public:
 private:
     using Members = std::vector<std::pair<std::string, Json>>;
 
-    struct Open
+    // One array or object being read; kept, with the room its lists took, for the next value at its depth.
+    struct Level
     {
         bool _object = false;
-        Json _array;          // an array's elements so far
-        Members _members;     // an object's members so far
-        std::string _key;     // the name of the object's member to come
+        std::vector<Json> _elements; // an array's elements so far
+        Members _members;            // an object's members so far
+        std::string _key;            // the name of the object's member to come
     };
+
+    Level& open()
+    {
+        if (_depth == _open.size())
+            _open.emplace_back();
+        return _open[_depth++];
+    }
 
     bool put(Json&& ioValue)
     {
-        if (_open.empty())
+        if (_depth == 0)
             _root = std::move(ioValue);
-        else if (Open& aOpen = _open.back(); aOpen._object)
-            aOpen._members.emplace_back(std::move(aOpen._key), std::move(ioValue));
+        else if (Level& aLevel = _open[_depth - 1]; aLevel._object)
+            aLevel._members.emplace_back(std::move(aLevel._key), std::move(ioValue));
         else
-            aOpen._array.get_ref<Json::array_t&>().push_back(std::move(ioValue));
+            aLevel._elements.push_back(std::move(ioValue));
         return true;
     }
 
@@ -304,7 +318,8 @@ private:
         ioMembers = std::move(aMerged);
     }
 
-    std::vector<Open> _open;
+    std::vector<Level> _open; // the levels open now are the first _depth
+    std::size_t _depth = 0;
     Json _root;
     std::string _error;
 };
