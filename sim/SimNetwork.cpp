@@ -496,6 +496,8 @@ Json SimNetwork::deviceRecordOf(const SimDevice& iDevice, std::size_t iIndex) co
     const bool aRepeater = iDevice.deviceType == "repeteurwifi6";
 
     Json aRecord = Json::object();
+    // Room for every member at once: an object that grows copies the members it already holds.
+    aRecord.get_ref<Json::object_t&>().reserve(_deviceTemplate.size() + 4);
     for (auto aIt = _deviceTemplate.begin(); aIt != _deviceTemplate.end(); ++aIt)
     {
         const std::string& aMember = aIt.key();
@@ -574,10 +576,31 @@ Json SimNetwork::deviceRecordOf(const SimDevice& iDevice, std::size_t iIndex) co
 Json SimNetwork::devicesReply() const
 {
     Json aList = Json::array();
+    aList.get_ref<Json::array_t&>().reserve(_devices.size() + _ownEntries.size());
     for (std::size_t aIndex = 0; aIndex < _devices.size(); ++aIndex)
         aList.push_back(deviceRecordOf(_devices[aIndex], aIndex));
     for (const Json& aEntry : _ownEntries)
         aList.push_back(aEntry);
+    return aList;
+}
+
+Json SimNetwork::devicesReply(const std::string& iTag) const
+{
+    const auto aTagged = [&iTag](const std::string& iTags) {
+        return (" " + iTags + " ").find(" " + iTag + " ") != std::string::npos;
+    };
+    Json aList = Json::array();
+    if (_deviceTemplate.contains("Tags"))
+        for (std::size_t aIndex = 0; aIndex < _devices.size(); ++aIndex)
+        {
+            const SimDevice& aDevice = _devices[aIndex];
+            const bool aRepeater = aDevice.deviceType == "repeteurwifi6";
+            if (aTagged(aRepeater ? TAGS_REPEATER : !aDevice.band.empty() ? TAGS_WIFI : TAGS_ETH))
+                aList.push_back(deviceRecordOf(aDevice, aIndex));
+        }
+    for (const Json& aEntry : _ownEntries)
+        if (aTagged(JsonString(aEntry, "Tags")))
+            aList.push_back(aEntry);
     return aList;
 }
 
@@ -594,7 +617,8 @@ Json SimNetwork::deviceRecord(const std::string& iKey) const
 
 Json SimNetwork::deviceNode(const SimDevice& iDevice) const
 {
-    Json aRecord = deviceRecord(iDevice.key);
+    // iDevice is one of _devices: its record is made without looking for it.
+    Json aRecord = deviceRecordOf(iDevice, static_cast<std::size_t>(&iDevice - _devices.data()));
     Json aNode = Json::object();
     for (const char* aMember : {"Key", "DiscoverySource", "Name", "DeviceType", "Active", "Tags", "Master",
                                 "Location", "PhysAddress", "Layer2Interface", "InterfaceName", "Owner"})

@@ -82,6 +82,8 @@ public:
 
     // "status" of "Devices:get": listed devices, then the router's own entries (never listed).
     Json devicesReply() const;
+    // The same restricted to the records whose "Tags" hold the word iTag, made only for those.
+    Json devicesReply(const std::string& iTag) const;
     // One full device record, or null when the key is unknown.
     Json deviceRecord(const std::string& iKey) const;
     // "status" of "TopologyDiagnostics:buildTopology": the router node and its tree.

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -209,7 +210,7 @@ struct SimServer::Impl
         if (aResult.is_null())
             return SimReply(ioCall.response, SimServiceError(SIM_ERROR_NOT_FOUND, "Object or parameter not found",
                                                              ioCall.service));
-        SimReply(ioCall.response, {{"result", aResult}});
+        SimReply(ioCall.response, {{"result", std::move(aResult)}});
     }
 
     // A router that went down answers nothing: a request that reached it anyway (on a connection it had

@@ -7,6 +7,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -49,6 +51,11 @@ bool ParseCount(const QString& iText, long iMax, int& oValue)
 
 int main(int iArgc, char** iArgv)
 {
+    // Replies are made on whichever of the server's threads took the connection. With an allocator arena
+    // per thread, each large reply (the device list of a large network) grows that thread's arena anew and
+    // pays a page fault for every page of it, which cost the simulator more than building the reply; one
+    // arena keeps the pages the last reply gave back.
+    mallopt(M_ARENA_MAX, 1);
     QCoreApplication aApp(iArgc, iArgv);
     QCoreApplication::setApplicationName("belvane-sim");
 

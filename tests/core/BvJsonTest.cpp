@@ -72,40 +72,51 @@ TEST(BvJson, ParseJson)
     }
 }
 
-// ParseJson builds its values itself: the same value as the library's own parser, member order and
-// repeated keys included (first place, last value), and the same message for text it refuses.
+// The value, its member order and its failures are the library parser's own, repeated names included.
 TEST(BvJson, ParseJsonGivesWhatTheLibraryParserGives)
 {
+    // An object that grows past any first guess of its size, its members in no sorted order.
     const std::string aMany = [] {
         std::string aText = "{";
         for (int aIndex = 0; aIndex < 40; ++aIndex)
             aText += (aIndex ? ",\"k" : "\"k") + std::to_string(39 - aIndex) + "\":{\"a\":[" + std::to_string(aIndex) + ",{}]}";
         return aText + "}";
     }();
-    for (const std::string& aText : std::vector<std::string> {
-             "0", "-1.5e3", "18446744073709551615", "\"\\u00e9\"", "null", "[]", "{}", "[[],{},[[{}]]]",
-             R"({"z": {"y": [1, {"x": null}], "w": {}}, "a": [true, false, "s"], "m": -7})",
-             R"({"k": 1, "j": {"a": 1}, "k": {"b": [2]}, "j": 3})", R"([{"a": 1, "a": 2}, {"a": 3}])", aMany })
+    const std::string aTexts[] = {
+        aMany,
+        "0", "-1.5e3", "null", "[]", "{}", "[[],{},[[{}]]]",
+        R"({"z": 1, "a": {"y": [1, 2.5, -3, 18446744073709551615, true, null, "s"], "b": {}}, "m": []})",
+        R"({"a": 1, "b": 2, "a": 3})",
+        R"({"a": {"x": 1}, "b": [], "a": [2, {"c": 1, "c": {"d": 4}}], "e": 5, "b": null})",
+        R"([{"k": "v", "k": "w"}, [[], {}], "é\u00e9\ud83d\ude00"])",
+        R"("just a string")",
+        "42",
+        R"({"a": 1,})",
+        R"({"a" 1})",
+        "[1, 2",
+        "[1e999]",
+        "{\"a\": 1} x",
+        "[1] [2]",
+        "\"\\ud800\"",
+    };
+    for (const std::string& aText : aTexts)
     {
-        const std::optional<Json> aParsed = ParseJson(aText);
-        ASSERT_TRUE(aParsed) << aText;
-        const Json aExpected = Json::parse(aText);
-        EXPECT_EQ(*aParsed, aExpected) << aText;
-        EXPECT_EQ(aParsed->dump(), aExpected.dump()) << aText; // the order of members too
-    }
-    for (const std::string_view aText : { "{\"a\": 1,}", "[1, 2", "1e999", "{\"a\" 1}", "[1] [2]", "\"\\ud800\"" })
-    {
-        std::string aError;
-        EXPECT_FALSE(ParseJson(aText, &aError)) << aText;
+        std::optional<Json> aLibrary;
+        std::string aLibraryError;
         try
         {
-            (void)Json::parse(aText);
-            ADD_FAILURE() << "the library parses " << aText;
+            aLibrary = Json::parse(aText);
         }
-        catch (const std::exception& aLibraryError)
+        catch (const std::exception& aError)
         {
-            EXPECT_EQ(aError, aLibraryError.what()) << aText;
+            aLibraryError = aError.what();
         }
+        std::string aError;
+        const std::optional<Json> aParsed = ParseJson(aText, &aError);
+        ASSERT_EQ(aParsed.has_value(), aLibrary.has_value()) << aText;
+        EXPECT_EQ(aError, aLibraryError) << aText;
+        if (aParsed)
+            EXPECT_EQ(aParsed->dump(), aLibrary->dump()) << aText; // the dump shows member order
     }
 }
 

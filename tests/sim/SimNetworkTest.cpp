@@ -295,3 +295,22 @@ TEST(SimNetwork, ScalesToLargeNetworks)
         ExpectTopologyMatches(aNetwork);
     }
 }
+
+// A list selected by a tag word is the full list filtered by that word, made without the others.
+TEST(SimNetwork, DevicesSelectedByTagAreTheFullListFiltered)
+{
+    for (const char* aModel : {"LB5", "W7"})
+    {
+        SimNetwork aNetwork(aModel, 60);
+        const Json aAll = aNetwork.devicesReply();
+        for (const std::string aTag : {"usb", "wifi", "eth", "self", "ssw_sta", "lan", "nothing"})
+        {
+            SCOPED_TRACE(std::string(aModel) + " " + aTag);
+            Json aExpected = Json::array();
+            for (const Json& aRecord : aAll)
+                if ((" " + JsonString(aRecord, "Tags") + " ").find(" " + aTag + " ") != std::string::npos)
+                    aExpected.push_back(aRecord);
+            EXPECT_EQ(aNetwork.devicesReply(aTag).dump(), aExpected.dump());
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <sstream>
@@ -30,6 +31,7 @@ struct BodySink
 {
     std::string* _body;
     std::size_t _max;
+    CURL* _easy = nullptr; // the transfer, for the length its reply announces
     bool _tooBig = false;
 };
 
@@ -43,6 +45,12 @@ size_t WriteBody(char* iData, size_t iSize, size_t iCount, void* ioSink)
         aSink->_tooBig = true;
         return 0;
     }
+    // Room for the whole announced body at once (within the limit): a large reply is not copied over
+    // and over as it grows.
+    curl_off_t aLength = -1;
+    if (aSink->_body->empty() && aSink->_easy
+        && curl_easy_getinfo(aSink->_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &aLength) == CURLE_OK && aLength > 0)
+        aSink->_body->reserve(std::min(static_cast<std::size_t>(aLength), aSink->_max));
     aSink->_body->append(iData, aBytes);
     return aBytes;
 }
@@ -157,7 +165,7 @@ BvHttpResult HttpFetch(const std::string& iUrl, const BvHttpOptions& iOptions)
         return aResult;
     }
     std::array<char, CURL_ERROR_SIZE> aError {};
-    BodySink aSink { &aResult._body, iOptions._maxReply };
+    BodySink aSink { &aResult._body, iOptions._maxReply, aEasy };
     CommonOptions(aEasy, iOptions, aError.data());
     curl_easy_setopt(aEasy, CURLOPT_URL, iUrl.c_str());
     curl_easy_setopt(aEasy, CURLOPT_HTTPGET, 1L);
@@ -325,7 +333,7 @@ BvHttpResult BvHttpClient::post(const std::string& iBody, const BvHttpHeaders& i
     }
     CURL* aEasy = aHandle->_easy;
     aHandle->_error[0] = '\0';
-    BodySink aSink { &aOutcome._body, _impl->_options._maxReply };
+    BodySink aSink { &aOutcome._body, _impl->_options._maxReply, aEasy };
     curl_easy_setopt(aEasy, CURLOPT_URL, _impl->_endpoint.c_str());
     curl_easy_setopt(aEasy, CURLOPT_POST, 1L);
     curl_easy_setopt(aEasy, CURLOPT_POSTFIELDS, iBody.data());

@@ -105,10 +105,17 @@ std::string CreateContextBody(const std::string& iUser, const std::string& iPass
 BvReply DecodeReplyBody(const std::string& iBody, bool iEvent)
 {
     BvReply aOut;
-    std::string aText = ToValidUtf8(iBody);
+    // Read in place when it is UTF-8 already, as nearly every reply is: a device list is not copied.
+    std::string aRepaired;
+    std::string_view aText = iBody;
+    if (!IsValidUtf8(aText))
+    {
+        aRepaired = ToValidUtf8(aText);
+        aText = aRepaired;
+    }
     // The router's event channel ends some replies with a bare "null" after the object.
     if (iEvent && aText.ends_with("null"))
-        aText.resize(aText.size() - 4);
+        aText.remove_suffix(4);
 
     std::string aError;
     std::optional<Json> aReply = ParseJson(aText, &aError);

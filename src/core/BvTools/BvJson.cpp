@@ -1,5 +1,6 @@
 #include "core/BvTools/BvJson.h"
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -109,103 +110,6 @@ std::size_t Utf8SequenceAt(std::string_view iText, std::size_t iPos, std::size_t
     return aLength;
 }
 
-// Builds the parsed value from the parser's events, bottom up: the members of an object and the
-// elements of an array are gathered until it ends, then moved into a value reserved to their number.
-// The parser's own builder inserts members one by one into the growing object, which copies every
-// member already there, with all it holds, each time the object outgrows its storage (an ordered
-// object's keys cannot be moved); for a device list that copying was a third of the parse.
-// The value is the same: member order kept, a repeated key keeps its first place and its last value.
-class JsonBuilder
-{
-public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
-
-    bool null() { return add(Json(nullptr)); }
-    bool boolean(bool iValue) { return add(Json(iValue)); }
-    bool number_integer(number_integer_t iValue) { return add(Json(iValue)); }
-    bool number_unsigned(number_unsigned_t iValue) { return add(Json(iValue)); }
-    bool number_float(number_float_t iValue, const string_t&) { return add(Json(iValue)); }
-    bool string(string_t& ioValue) { return add(Json(std::move(ioValue))); }
-    bool binary(binary_t& ioValue) { return add(Json(std::move(ioValue))); }
-    bool key(string_t& ioKey)
-    {
-        _members.emplace_back(std::move(ioKey), Json());
-        return true;
-    }
-    bool start_object(std::size_t)
-    {
-        _open.push_back({ true, _members.size(), _elements.size() });
-        return true;
-    }
-    bool end_object()
-    {
-        const Open aOpen = _open.back();
-        _open.pop_back();
-        Json aObject(Json::value_t::object);
-        Json::object_t& aMembers = aObject.get_ref<Json::object_t&>();
-        aMembers.reserve(_members.size() - aOpen.Members);
-        for (auto aIt = _members.begin() + static_cast<std::ptrdiff_t>(aOpen.Members); aIt != _members.end(); ++aIt)
-            if (auto [aAt, aAdded] = aMembers.emplace(std::move(aIt->first), std::move(aIt->second)); !aAdded)
-                aAt->second = std::move(aIt->second);
-        _members.resize(aOpen.Members);
-        return add(std::move(aObject));
-    }
-    bool start_array(std::size_t)
-    {
-        _open.push_back({ false, _members.size(), _elements.size() });
-        return true;
-    }
-    bool end_array()
-    {
-        const Open aOpen = _open.back();
-        _open.pop_back();
-        Json aArray(Json::value_t::array);
-        Json::array_t& aElements = aArray.get_ref<Json::array_t&>();
-        aElements.reserve(_elements.size() - aOpen.Elements);
-        std::move(_elements.begin() + static_cast<std::ptrdiff_t>(aOpen.Elements), _elements.end(),
-                  std::back_inserter(aElements));
-        _elements.resize(aOpen.Elements);
-        return add(std::move(aArray));
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& iError)
-    {
-        _error = iError.what();
-        return false;
-    }
-
-    Json _value;
-    // The parser's message, as Json::parse would throw it.
-    std::string _error;
-
-private:
-    // An object or array not yet ended, and where its members or elements start.
-    struct Open
-    {
-        bool Object;
-        std::size_t Members;
-        std::size_t Elements;
-    };
-
-    bool add(Json&& iValue)
-    {
-        if (_open.empty())
-            _value = std::move(iValue);
-        else if (_open.back().Object)
-            _members.back().second = std::move(iValue);
-        else
-            _elements.push_back(std::move(iValue));
-        return true;
-    }
-
-    std::vector<Open> _open;
-    std::vector<std::pair<std::string, Json>> _members;
-    std::vector<Json> _elements;
-};
-
 // The deepest nesting of arrays and objects in iText, outside strings; stops counting past iLimit.
 int NestingDepth(std::string_view iText, int iLimit)
 {
@@ -271,6 +175,11 @@ bool IsValidUtf8(std::string_view iBytes)
 {
     for (std::size_t aPos = 0; aPos < iBytes.size();)
     {
+        if (static_cast<unsigned char>(iBytes[aPos]) < 0x80)
+        {
+            ++aPos;
+            continue;
+        }
         std::size_t aBad = 1;
         const std::size_t aLength = Utf8SequenceAt(iBytes, aPos, aBad);
         if (!aLength)
@@ -278,6 +187,142 @@ bool IsValidUtf8(std::string_view iBytes)
         aPos += aLength;
     }
     return true;
+}
+
+namespace
+{
+// Builds the parsed value as the library's own parser does (member order kept; a repeated member keeps
+// its first place and its last value), without its cost: the library's parser grows each object member by
+// member, and since an object's members cannot be moved (their names are const), every growth copies the
+// members already there with all they hold, a whole list of devices several times over. Here the members
+// and elements of each open level gather in a list kept from one value to the next, and the object or
+// array is made once, at its end, at its final size.
+class ValueBuilder
+{
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool iValue) { return put(Json(iValue)); }
+    bool number_integer(number_integer_t iValue) { return put(Json(iValue)); }
+    bool number_unsigned(number_unsigned_t iValue) { return put(Json(iValue)); }
+    bool number_float(number_float_t iValue, const string_t&) { return put(Json(iValue)); }
+    bool string(string_t& ioValue) { return put(Json(std::move(ioValue))); }
+    bool binary(binary_t& ioValue) { return put(Json::binary(std::move(ioValue))); }
+
+    bool start_object(std::size_t)
+    {
+        open()._object = true;
+        return true;
+    }
+    bool key(string_t& ioKey)
+    {
+        _open[_depth - 1]._key = std::move(ioKey);
+        return true;
+    }
+    bool end_object()
+    {
+        Level& aLevel = _open[_depth - 1];
+        MergeRepeated(aLevel._members);
+        Json aObject(Json::value_t::object);
+        // Appended to the map's list itself: the names are unique already.
+        auto& aList = static_cast<Json::object_t::Container&>(aObject.get_ref<Json::object_t&>());
+        aList.reserve(aLevel._members.size());
+        for (auto& [aKey, aValue] : aLevel._members)
+            aList.emplace_back(std::move(aKey), std::move(aValue));
+        aLevel._members.clear();
+        --_depth;
+        return put(std::move(aObject));
+    }
+    bool start_array(std::size_t)
+    {
+        open()._object = false;
+        return true;
+    }
+    bool end_array()
+    {
+        Level& aLevel = _open[_depth - 1];
+        Json aArray(Json::value_t::array);
+        auto& aList = aArray.get_ref<Json::array_t&>();
+        aList.reserve(aLevel._elements.size());
+        std::move(aLevel._elements.begin(), aLevel._elements.end(), std::back_inserter(aList));
+        aLevel._elements.clear();
+        --_depth;
+        return put(std::move(aArray));
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& iError)
+    {
+        _error = iError.what();
+        return false;
+    }
+
+    Json take() { return std::move(_root); }
+    const std::string& error() const { return _error; }
+
+private:
+    using Members = std::vector<std::pair<std::string, Json>>;
+
+    // One array or object being read; kept, with the room its lists took, for the next value at its depth.
+    struct Level
+    {
+        bool _object = false;
+        std::vector<Json> _elements; // an array's elements so far
+        Members _members;            // an object's members so far
+        std::string _key;            // the name of the object's member to come
+    };
+
+    Level& open()
+    {
+        if (_depth == _open.size())
+            _open.emplace_back();
+        return _open[_depth++];
+    }
+
+    bool put(Json&& ioValue)
+    {
+        if (_depth == 0)
+            _root = std::move(ioValue);
+        else if (Level& aLevel = _open[_depth - 1]; aLevel._object)
+            aLevel._members.emplace_back(std::move(aLevel._key), std::move(ioValue));
+        else
+            aLevel._elements.push_back(std::move(ioValue));
+        return true;
+    }
+
+    // A name given twice keeps its first place and takes its last value, as with the library's parser.
+    static void MergeRepeated(Members& ioMembers)
+    {
+        if (ioMembers.size() < 2)
+            return;
+        std::vector<std::string_view> aNames;
+        aNames.reserve(ioMembers.size());
+        for (const auto& aMember : ioMembers)
+            aNames.emplace_back(aMember.first);
+        std::sort(aNames.begin(), aNames.end());
+        if (std::adjacent_find(aNames.begin(), aNames.end()) == aNames.end())
+            return;
+        Members aMerged;
+        for (auto& aMember : ioMembers)
+        {
+            const auto aSame = std::find_if(aMerged.begin(), aMerged.end(),
+                                            [&aMember](const auto& iKept) { return iKept.first == aMember.first; });
+            if (aSame == aMerged.end())
+                aMerged.push_back(std::move(aMember));
+            else
+                aSame->second = std::move(aMember.second);
+        }
+        ioMembers = std::move(aMerged);
+    }
+
+    std::vector<Level> _open; // the levels open now are the first _depth
+    std::size_t _depth = 0;
+    Json _root;
+    std::string _error;
+};
 }
 
 std::optional<Json> ParseJson(std::string_view iText, std::string* oError)
@@ -290,16 +335,17 @@ std::optional<Json> ParseJson(std::string_view iText, std::string* oError)
     }
     try
     {
-        JsonBuilder aBuilder;
+        ValueBuilder aBuilder;
         if (Json::sax_parse(iText.begin(), iText.end(), &aBuilder))
-            return std::move(aBuilder._value);
+            return aBuilder.take();
+        // A syntax error or a number out of range, in the parser's own words.
         if (oError)
-            *oError = aBuilder._error;
+            *oError = aBuilder.error();
         return std::nullopt;
     }
     catch (const std::exception& aError)
     {
-        // Syntax errors, numbers out of range, and whatever else the parser may raise.
+        // Whatever else the parser may raise.
         if (oError)
             *oError = aError.what();
         return std::nullopt;
