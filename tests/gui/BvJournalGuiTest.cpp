@@ -533,10 +533,11 @@ class JournalDialogsTest : public testing::Test
 protected:
     void SetUp() override
     {
-        // "Now" is the last 20:00 of the local clock: each day's visits (6:00 to 15:00) then fall whole
+        // "Now" is the last 20:03 of the local clock: each day's visits (6:03 to 15:03) then fall whole
         // within their day, and the week starts with the router's part of a visit whatever the hour
-        // the test runs at (at 10:00 the week's first midnight fell amid the repeater's part).
-        QDateTime aEvening(QDate::currentDate(), QTime(20, 0));
+        // the test runs at (at 10:00 the week's first midnight fell amid the repeater's part). Off the
+        // ten minutes' marks, as most instants are, so that the last 24 hours span 145 of them.
+        QDateTime aEvening(QDate::currentDate(), QTime(20, 3, 17, 250));
         if (aEvening > QDateTime::currentDateTime())
             aEvening = aEvening.addDays(-1);
         _now = aEvening.toMSecsSinceEpoch();
