@@ -22,9 +22,10 @@ public:
 
     void paint(QPainter* iPainter, const QStyleOptionViewItem& iOption, const QModelIndex& iIndex) const override;
 
-    // Layouts kept: a list shows a few hundred texts at a time, and a text that changes (a rate) is
-    // laid out once per value.
-    static constexpr int MAX_CACHED_LAYOUTS = 3000;
+    // Layouts kept, per list: a list shows a few hundred texts at a time, and a text that changes (a
+    // rate) is laid out once per value. A layout with its glyphs costs about a kilobyte, and the rates
+    // of a thousand devices fill any bound within minutes, so the bound is what the memory pays.
+    static constexpr int MAX_CACHED_LAYOUTS = 1000;
     // Column widths, fonts and alignments met; past this (a user resizing columns at length) the
     // cache starts again.
     static constexpr int MAX_TEXT_FORMATS = 200;
