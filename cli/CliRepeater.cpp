@@ -63,7 +63,7 @@ CliRepeaterSignedIn CliOpenRepeaterByKey(const std::string& iKey, bool iTrust)
 {
     CliRouter aRouter = CliSigninWithModel();
     if (!aRouter.Session)
-        return { nullptr, aRouter.Exit, {} };
+        return { nullptr, aRouter.Exit, {}, {} };
     // The repeater's tables follow the router's model, as in the window.
     SetRepeaterLiveboxModel(aRouter.Model);
     CliRepeaterSignedIn aOpened = CliOpenRepeater(*aRouter.Session, iKey, iTrust);
@@ -133,7 +133,7 @@ CliRepeaterSignedIn CliOpenRepeater(BvSession& iRouter, const std::string& iKey,
 {
     CliRepeaterList aList = CliListRepeaters(iRouter);
     if (aList.Exit != CLI_OK)
-        return { nullptr, aList.Exit, {} };
+        return { nullptr, aList.Exit, {}, {} };
     const CliRepeater* aFound = nullptr;
     for (const CliRepeater& aRepeater : aList.Repeaters)
         if (!aFound && SameKey(aRepeater.Device.Key, iKey))
@@ -141,14 +141,14 @@ CliRepeaterSignedIn CliOpenRepeater(BvSession& iRouter, const std::string& iKey,
     if (!aFound)
     {
         std::cerr << Cli::tr("belvane-cli: the router lists no repeater with the key \"%1\".").arg(CliArg(EscapeControls(iKey))) << '\n';
-        return { nullptr, CLI_REQUEST_FAILED, {} };
+        return { nullptr, CLI_REQUEST_FAILED, {}, {} };
     }
     const QString aWho = Cli::tr("the repeater %1 (%2)").arg(CliArg(EscapeControls(aFound->Name)), CliArg(EscapeControls(aFound->Device.Key)));
     // A repeater without a dotted IPv4 address has none (RepeaterAddressOf): it counts as inactive.
     if (!aFound->isActive())
     {
         std::cerr << Cli::tr("belvane-cli: %1 is inactive.").arg(aWho) << '\n';
-        return { nullptr, CLI_UNREACHABLE, {} };
+        return { nullptr, CLI_UNREACHABLE, {}, {} };
     }
     const QString aAt = CliArg(EscapeControls(RepeaterUrl(*aFound->Device.Address).value_or(std::string())));
     if (!aFound->isAccepted())
@@ -158,7 +158,7 @@ CliRepeaterSignedIn CliOpenRepeater(BvSession& iRouter, const std::string& iKey,
             std::cerr << Cli::tr("belvane-cli: %1 at %2 is not accepted for the router's account; give --trust to accept it.")
                              .arg(aWho, aAt)
                       << '\n';
-            return { nullptr, CLI_PASSWORD_REFUSED, {} };
+            return { nullptr, CLI_PASSWORD_REFUSED, {}, {} };
         }
         // Accepted for this command even when the file cannot be saved (its own line says why).
         BvConf::trustRepeater(aFound->Device.Key);
@@ -173,18 +173,18 @@ CliRepeaterSignedIn CliOpenRepeater(BvSession& iRouter, const std::string& iKey,
     case BvSigninCode::Refused:
         std::cerr << Cli::tr("belvane-cli: %1 refused the password (user \"%2\").").arg(aWho, CliArg(EscapeControls(BvConf::LiveboxUser)))
                   << '\n';
-        return { nullptr, CLI_PASSWORD_REFUSED, {} };
+        return { nullptr, CLI_PASSWORD_REFUSED, {}, {} };
     case BvSigninCode::LockedOut:
         std::cerr << Cli::tr("belvane-cli: %1 refuses sign-in for %2 s after too many failed attempts; try again later.")
                          .arg(aWho, QString::number(aSignin.Outcome._wait.count()))
                   << '\n';
-        return { nullptr, CLI_PASSWORD_REFUSED, {} };
+        return { nullptr, CLI_PASSWORD_REFUSED, {}, {} };
     case BvSigninCode::Unreachable:
         std::cerr << Cli::tr("belvane-cli: %1 at %2 cannot be reached%3.").arg(aWho, aAt, CliArg(Reason(aSignin.Outcome._reason))) << '\n';
-        return { nullptr, CLI_UNREACHABLE, {} };
+        return { nullptr, CLI_UNREACHABLE, {}, {} };
     case BvSigninCode::Failed:
         break;
     }
     std::cerr << Cli::tr("belvane-cli: the sign-in to %1 at %2 failed%3.").arg(aWho, aAt, CliArg(Reason(aSignin.Outcome._reason))) << '\n';
-    return { nullptr, CLI_REQUEST_FAILED, {} };
+    return { nullptr, CLI_REQUEST_FAILED, {}, {} };
 }

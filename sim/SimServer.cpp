@@ -114,7 +114,7 @@ struct SimServer::Impl
     void recordRepeater(const Repeater& iRepeater)
     {
         std::lock_guard aLock(state.mutex);
-        state.deviceChanges[iRepeater.key] = {iRepeater.active, iRepeater.address};
+        state.deviceChanges[iRepeater.key] = {iRepeater.active, iRepeater.address, {}};
     }
 
     void pushDeviceEvent(const std::string& iHandler, const std::string& iReason, Json iAttributes)
