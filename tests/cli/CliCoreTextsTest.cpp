@@ -37,7 +37,7 @@ TEST(CliCoreTextsTest, EveryShownCoreTextIsMarked)
     const BvCommandOutcome aReboot = RebootRepeater([](const std::string&, const Json&) { return Json { { "status", true } }; });
     ASSERT_TRUE(aReboot.Ok);
     aShown.push_back(aReboot.Text);
-    const BvCallFn aYes = [](const std::string&, const Json&) { return BvReply { Json { { "status", true } } }; };
+    const BvCallFn aYes = [](const std::string&, const Json&) { return BvReply { Json { { "status", true } }, BvFailure::None, {}, {} }; };
     for (const BvActionResult& aResult : { SetLiveboxName(aYes, "AA:BB:CC:00:00:01", "TV"), RemoveLiveboxName(aYes, "AA:BB:CC:00:00:01"),
                                            SetDeviceType(aYes, "AA:BB:CC:00:00:01", "Computer") })
     {

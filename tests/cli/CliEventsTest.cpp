@@ -51,7 +51,9 @@ TEST_P(CliEventsTest, PrintsTheRequestedNumberOfEvents)
     EXPECT_EQ(aCount, 40);
     EXPECT_GE(aReasons.size(), 3u);
     if (GetParam().Expiry.count() > 0)
+    {
         EXPECT_GE(aSim->contextsCreated(), 2) << "40 events at 15 a second outlive a context of 2 s";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, CliEventsTest,

@@ -150,7 +150,7 @@ TEST_F(BvConfTest, FirstStartWritesTheDefaultsOwnerOnly)
 // beside as Config.txt.bad first: one typo must not silently cost the URL, user and password.
 TEST_F(BvConfTest, FilesThatAreNotAnObjectAreKeptAndReplaced)
 {
-    for (const std::string aText : std::vector<std::string>{"not json", "[1, 2]", "\"text\"", "{\"Livebox User\": ", "{\"a\": 1e999}",
+    for (const std::string& aText : std::vector<std::string>{"not json", "[1, 2]", "\"text\"", "{\"Livebox User\": ", "{\"a\": 1e999}",
                                     std::string(100000, '[')})
     {
         WriteFile(CONFIG_FILE, aText);

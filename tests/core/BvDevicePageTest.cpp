@@ -6,7 +6,9 @@
 #include "core/BvTools/BvEscape.h"
 #include "BvTestSupport.h"
 
+#ifndef CPPHTTPLIB_OPENSSL_SUPPORT
 #define CPPHTTPLIB_OPENSSL_SUPPORT
+#endif
 #include <httplib.h>
 
 #include <gtest/gtest.h>
@@ -86,7 +88,9 @@ TEST(BvDevicePage, MalformedReplies)
             EXPECT_EQ(LoadDevicePage(Canned(Json::parse(aCase.Device), Ok(aSchedule)), aSink, "K", "").Loaded,
                       aCase.Loaded);
             if (aCase.Loaded)
+            {
                 EXPECT_EQ(aSink.value("Blocked"), "False");
+            }
         }
     for (const char* aReply : { "null", "[]", "{}", R"({"status": 0})", R"({"status": ""})", R"({"status": false})" })
         EXPECT_FALSE(OverrideSchedule([&](const std::string&, const Json&) { return Ok(Json::parse(aReply)); }, "K", true).ok())

@@ -270,9 +270,13 @@ TEST(InfoPagesSim, FailingCallsGiveTheirRedLines)
         for (const BvInfoRow& aRow : aCase.Red)
             EXPECT_TRUE(HasRow(aRow, aSink)) << aRow.Attribute << " = " << aRow.Value;
         if (!aCase.After.empty())
+        {
             EXPECT_TRUE(aSink.value(aCase.After).has_value()) << aCase.After;
+        }
         if (!aCase.Missing.empty())
+        {
             EXPECT_FALSE(aSink.value(aCase.Missing).has_value() || HasTitle(aSink, aCase.Missing)) << aCase.Missing;
+        }
         const auto aReds = std::count_if(aSink.rows().begin(), aSink.rows().end(),
                                          [](const BvInfoRow& iRow) { return iRow.Qualifier == ValQual::Error; });
         EXPECT_EQ(aReds, static_cast<long>(aCase.Red.size()));
@@ -323,7 +327,9 @@ TEST(InfoPagesSim, ExportTextStartsWithTheRouterPage)
     while (std::getline(aLines, aLine))
     {
         if (aLine.rfind("### ", 0) == 0 && aPrevious != "start")
+        {
             EXPECT_EQ(aPrevious, "") << aLine;
+        }
         aPrevious = aLine;
     }
 }

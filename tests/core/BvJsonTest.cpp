@@ -116,7 +116,9 @@ TEST(BvJson, ParseJsonGivesWhatTheLibraryParserGives)
         ASSERT_EQ(aParsed.has_value(), aLibrary.has_value()) << aText;
         EXPECT_EQ(aError, aLibraryError) << aText;
         if (aParsed)
+        {
             EXPECT_EQ(aParsed->dump(), aLibrary->dump()) << aText; // the dump shows member order
+        }
     }
 }
 

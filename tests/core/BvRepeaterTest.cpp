@@ -51,7 +51,9 @@ TEST(BvRepeaterCore, RecognitionByProductClassAndAddress)
         const std::optional<BvRepeaterDevice> aRepeater = RepeaterDeviceOf(aDevice);
         EXPECT_EQ(aRepeater.has_value(), aCase.repeater) << aCase.device;
         if (aRepeater)
+        {
             EXPECT_EQ(aRepeater->Address, aCase.address) << aCase.device;
+        }
     }
     EXPECT_EQ(DefaultRepeaterName(0), "RW #1");
     EXPECT_EQ(DefaultRepeaterName(1), "RW #2");
@@ -154,7 +156,9 @@ TEST(BvRepeaterCore, StatusRecordOfAnUnaskedRepeaterSendsNothing)
             EXPECT_EQ(aRecord.size(), std::string(aModel) == "LB6" ? 13u : 10u) << aModel;
             for (const auto& [aKey, aValue] : aRecord)
                 if (aKey != "Name")
+                {
                     EXPECT_EQ(aValue, aCode) << aKey;
+                }
             EXPECT_FALSE(aRecord.contains("G2V"));
         }
     SetRepeaterLiveboxModel("LB5");

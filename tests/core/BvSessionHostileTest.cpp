@@ -211,7 +211,9 @@ TEST_F(BvSessionHostile, CompanionExitStatuses)
             EXPECT_EQ(aRun.Status, aAtSignin ? aCase._exitAtSignin : aCase._exitAtCall)
                 << aCase._what << (aAtSignin ? " at sign-in\n" : " at the call\n") << aRun.Err;
             if (aRun.Status != 0)
+            {
                 EXPECT_EQ(std::count(aRun.Err.begin(), aRun.Err.end(), '\n'), 1) << aCase._what << "\n" << aRun.Err;
+            }
         }
     }
     // A lockout is told in the one line, and no sign-in goes out while it lasts.

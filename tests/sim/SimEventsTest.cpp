@@ -78,7 +78,9 @@ TEST(SimEvents, LiveNetworkRaisesEveryKindOfEvent)
         ASSERT_TRUE(aReply.ok()) << aBody.substr(0, 200);
         const long aGiven = aReply._result.value("channelid", 0L);
         if (aChannel != 0)
+        {
             EXPECT_EQ(aGiven, aChannel) << "a live channel keeps its id";
+        }
         aChannel = aGiven;
         for (const Json& aEvent : aReply._result["events"])
         {
