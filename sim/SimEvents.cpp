@@ -68,15 +68,23 @@ std::string DeviceHandler(const std::string& iKey)
     return "Devices.Device." + iKey;
 }
 
-// iDevice, or the next device of the list that is not a repeater: a repeater's activity and address
-// are the simulator's own (it answers there), changed only by its churn, and no other device copies them.
-const SimDevice& NotARepeater(const std::vector<SimDevice>& iDevices, const SimDevice& iDevice)
+// iDevice, or the next device of the list that is not a repeater (none when every device is one): a
+// repeater's activity and address are the simulator's own (it answers there), changed only by its churn,
+// and no other device copies them.
+const SimDevice* NotARepeater(const std::vector<SimDevice>& iDevices, const SimDevice& iDevice)
 {
     const std::size_t aAt = static_cast<std::size_t>(&iDevice - iDevices.data());
     for (std::size_t aStep = 0; aStep < iDevices.size(); ++aStep)
         if (const SimDevice& aOne = iDevices[(aAt + aStep) % iDevices.size()]; !SimNetwork::isRepeater(aOne))
-            return aOne;
-    return iDevice;
+            return &aOne;
+    return nullptr;
+}
+
+// An event about the router's own objects, about no device.
+Json RouterObjectEvent(SimState& ioState)
+{
+    static const char* const HANDLERS[] = { "Devices.Device.lan", "Devices.Device.HGW", "Devices.Device.wl0" };
+    return Event(HANDLERS[ioState.random() % 3], "changed", { { "LastChange", RouterTimestamp() } });
 }
 
 // One event of the live network. Call with the mutex held.
@@ -87,8 +95,11 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
         return Event("Devices.Device", "device_count_changed", { { "Count", 0 } });
     const SimDevice& aAny = aDevices[ioState.random() % aDevices.size()];
     const unsigned aKind = ioState.random() % 100;
-    // Activity, addresses and new devices: never about a repeater, whose record the churn keeps.
-    const SimDevice& aDevice = aKind >= 45 && aKind < 68 ? NotARepeater(aDevices, aAny) : aAny;
+    // Activity and addresses: never about a repeater, whose record the churn keeps.
+    const SimDevice* aChosen = aKind >= 45 && aKind < 68 ? NotARepeater(aDevices, aAny) : &aAny;
+    if (!aChosen)
+        return RouterObjectEvent(ioState);
+    const SimDevice& aDevice = *aChosen;
     const std::string& aKey = aDevice.key;
 
     if (aKind < 45)
@@ -162,13 +173,14 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
         const char* aReason = aDevice.band.empty() ? REASONS[ioState.random() % 2] : "wifi_device_updated";
         return Event(DeviceHandler(aKey), aReason, Keyed(aKey, std::move(aRecord)));
     }
-    if (aKind < 86 && ioLive.added < MAX_ADDED)
+    const SimDevice* aModel = NotARepeater(aDevices, aDevice);
+    if (aKind < 86 && ioLive.added < MAX_ADDED && aModel)
     {
         // A new device: a listed device's record (never a repeater's) under a new MAC address.
         const int aNumber = ++ioLive.added;
         char aMac[18];
         std::snprintf(aMac, sizeof aMac, "02:5E:A0:00:%02X:%02X", (aNumber >> 8) & 0xFF, aNumber & 0xFF);
-        Json aRecord = ioState.network.deviceRecord(NotARepeater(aDevices, aDevice).key);
+        Json aRecord = ioState.network.deviceRecord(aModel->key);
         aRecord["Key"] = aMac;
         aRecord["PhysAddress"] = aMac;
         aRecord["Name"] = "New-Device-" + std::to_string(aNumber);
@@ -178,11 +190,7 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
         return Event(DeviceHandler(aMac), REASONS[ioState.random() % 3], Keyed(aMac, std::move(aRecord)));
     }
     if (aKind < 93)
-    {
-        // Events about no device: the router's own objects.
-        static const char* const HANDLERS[] = { "Devices.Device.lan", "Devices.Device.HGW", "Devices.Device.wl0" };
-        return Event(HANDLERS[ioState.random() % 3], "changed", { { "LastChange", RouterTimestamp() } });
-    }
+        return RouterObjectEvent(ioState);
     // Reasons the program does not handle.
     static const char* const OTHER[] = { "dhcp_lease_renewed", "tag_added", "device_location_changed" };
     return Event(DeviceHandler(aKey), OTHER[ioState.random() % 3], { { "Tag", "lan edev mac physical" } });
