@@ -97,6 +97,11 @@ TEST(BvFormat, LiveboxTimestampInParis)
         {"2023-07-14 07:05:00Z", ""},    // blank instead of "T"
         {"2023-07-14T07:05Z", ""},       // no seconds
         {"2023-07-14T07:05:00.12Z", ""}, // fraction of two digits
+        {"2023-07-14T07:05:00.1234Z", ""},       // of four
+        {"2023-07-14T07:05:00.123456789Z", ""},  // of nine
+        {"2023-07-14T07:05:00+0500", ""},        // offset without a colon
+        {"2023-07-14T07:05:00Z ", ""},           // anything after the offset
+        {"2023-7-14T07:05:00Z", ""},             // one digit for the month
         {"2023-02-30T07:05:00Z", ""},    // no such day
         {"2023-07-14T25:05:00Z", ""},
         {"2023-07-14T07:05:00ZZ", ""},

@@ -6,17 +6,49 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 namespace
 {
-// Two hex digits followed by ":" or "-", five times, then two hex digits; the separators may differ.
-const std::regex MAC_RE("[0-9A-Fa-f]{2}[:-][0-9A-Fa-f]{2}[:-][0-9A-Fa-f]{2}[:-][0-9A-Fa-f]{2}[:-][0-9A-Fa-f]{2}[:-]"
-                        "[0-9A-Fa-f]{2}");
-const std::regex IPv4_RE("[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}");
-// Date "T" time, an optional fraction of 3 or 6 digits, an optional offset.
-const std::regex TIMESTAMP_RE(
-    "([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\\.([0-9]{3}|[0-9]{6}))?([+-][0-9]{2}:[0-9]{2})?");
+// These are read for every event the router sends: plain scanners, not regular expressions.
+bool IsDigit(char iChar)
+{
+    return iChar >= '0' && iChar <= '9';
+}
+
+bool IsHexDigit(char iChar)
+{
+    return IsDigit(iChar) || (iChar >= 'a' && iChar <= 'f') || (iChar >= 'A' && iChar <= 'F');
+}
+
+// The value of the iCount decimal digits at iText[iAt], or -1 when one of them is not a digit.
+int Digits(std::string_view iText, std::size_t iAt, std::size_t iCount)
+{
+    if (iAt + iCount > iText.size())
+        return -1;
+    int aValue = 0;
+    for (std::size_t aIndex = iAt; aIndex < iAt + iCount; ++aIndex)
+    {
+        if (!IsDigit(iText[aIndex]))
+            return -1;
+        aValue = aValue * 10 + (iText[aIndex] - '0');
+    }
+    return aValue;
+}
+
+// Whether a MAC address starts at iText[iAt]: two hex digits followed by ":" or "-", five times, then
+// two hex digits; the separators may differ.
+bool IsMacAt(std::string_view iText, std::size_t iAt)
+{
+    if (iAt + 17 > iText.size())
+        return false;
+    for (std::size_t aIndex = 0; aIndex < 17; ++aIndex)
+    {
+        const char aChar = iText[iAt + aIndex];
+        if (aIndex % 3 == 2 ? aChar != ':' && aChar != '-' : !IsHexDigit(aChar))
+            return false;
+    }
+    return true;
+}
 
 std::string Printf(const char* iFormat, auto... iArgs)
 {
@@ -126,22 +158,35 @@ std::optional<QDateTime> LiveboxTimestamp(std::string_view iTimestamp)
 
 std::optional<QDateTime> LiveboxUtcTimestamp(std::string_view iTimestamp)
 {
-    std::string aText(iTimestamp);
-    for (std::size_t aPos = aText.find('Z'); aPos != std::string::npos; aPos = aText.find('Z', aPos + 6))
-        aText.replace(aPos, 1, "+00:00");
-
-    std::smatch aMatch;
-    if (!std::regex_match(aText, aMatch, TIMESTAMP_RE))
+    // Date "T" time, an optional fraction of 3 or 6 digits, an optional offset ("Z" or "+hh:mm").
+    const std::string_view aText = iTimestamp;
+    const auto aAt = [aText](std::size_t iIndex, char iChar) { return iIndex < aText.size() && aText[iIndex] == iChar; };
+    const int aYear = Digits(aText, 0, 4), aMonth = Digits(aText, 5, 2), aDay = Digits(aText, 8, 2);
+    const int aHour = Digits(aText, 11, 2), aMinute = Digits(aText, 14, 2), aSecond = Digits(aText, 17, 2);
+    if (aYear < 0 || aMonth < 0 || aDay < 0 || aHour < 0 || aMinute < 0 || aSecond < 0 || !aAt(4, '-')
+        || !aAt(7, '-') || !aAt(10, 'T') || !aAt(13, ':') || !aAt(16, ':'))
         return std::nullopt;
-    const auto aField = [&aMatch](int iIndex) { return std::stoi(aMatch[iIndex].str()); };
+    std::size_t aEnd = 19;
     int aMilliseconds = 0;
-    if (aMatch[7].matched)
+    if (aAt(aEnd, '.'))
     {
-        const std::string aFraction = aMatch[7].str();
-        aMilliseconds = std::stoi(aFraction.substr(0, 3));
+        std::size_t aCount = 0;
+        while (aEnd + 1 + aCount < aText.size() && IsDigit(aText[aEnd + 1 + aCount]))
+            ++aCount;
+        if (aCount != 3 && aCount != 6)
+            return std::nullopt;
+        aMilliseconds = Digits(aText, aEnd + 1, 3);
+        aEnd += 1 + aCount;
     }
-    const QDate aDate(aField(1), aField(2), aField(3));
-    const QTime aTime(aField(4), aField(5), aField(6), aMilliseconds);
+    if (aAt(aEnd, 'Z'))
+        aEnd += 1;
+    else if ((aAt(aEnd, '+') || aAt(aEnd, '-')) && Digits(aText, aEnd + 1, 2) >= 0 && aAt(aEnd + 3, ':')
+             && Digits(aText, aEnd + 4, 2) >= 0)
+        aEnd += 6;
+    if (aEnd != aText.size())
+        return std::nullopt;
+    const QDate aDate(aYear, aMonth, aDay);
+    const QTime aTime(aHour, aMinute, aSecond, aMilliseconds);
     if (!aDate.isValid() || !aTime.isValid())
         return std::nullopt;
 
@@ -166,13 +211,30 @@ std::string FmtLiveboxTimestamp(std::optional<std::string> iTimestamp)
 
 std::string ExtractMacAddrFromString(std::string_view iString)
 {
-    std::match_results<std::string_view::const_iterator> aMatch;
-    if (!std::regex_search(iString.begin(), iString.end(), aMatch, MAC_RE))
-        return {};
-    return aMatch.str();
+    for (std::size_t aAt = 0; aAt + 17 <= iString.size(); ++aAt)
+        if (IsMacAt(iString, aAt))
+            return std::string(iString.substr(aAt, 17));
+    return {};
 }
 
 bool isIPv4(std::string_view iString)
 {
-    return std::regex_match(iString.begin(), iString.end(), IPv4_RE);
+    // Four groups of one to three digits, separated by dots.
+    int aGroups = 0;
+    std::size_t aAt = 0;
+    while (aAt <= iString.size())
+    {
+        std::size_t aCount = 0;
+        while (aAt + aCount < iString.size() && IsDigit(iString[aAt + aCount]))
+            ++aCount;
+        if (aCount < 1 || aCount > 3)
+            return false;
+        aAt += aCount;
+        if (++aGroups == 4)
+            return aAt == iString.size();
+        if (aAt >= iString.size() || iString[aAt] != '.')
+            return false;
+        ++aAt;
+    }
+    return false;
 }
