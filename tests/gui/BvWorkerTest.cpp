@@ -332,6 +332,44 @@ TEST(LiveboxEventThread, OneBatchInFlightAndAFloodIsCutWithACount)
     EXPECT_NE(aErrors.find("7 of " + std::to_string(aSent) + " dropped"), std::string::npos) << aErrors;
 }
 
+// While events flow, the worker asks no more often than every EVENT_POLL_GAP: the events raised in
+// between come together in the next reply, as one batch.
+TEST(LiveboxEventThread, FlowingEventsComeInBatchesAFewTimesASecond)
+{
+    ScopedWorkFolder aFolder;
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.eventRate = 200;
+    SimServer aSim(aOptions);
+    ASSERT_TRUE(StartSim(aSim));
+    auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "EventTest");
+    BvConf::LiveboxPassword = "admin";
+    ASSERT_EQ(aSession->signin(true), 1);
+
+    BvWorkerSlot<LiveboxEventThread> aSlot;
+    std::vector<std::size_t> aSizes;
+    QObject aContext;
+    aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
+               [&](LiveboxEventThread& iWorker) {
+                   QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &aContext,
+                                    [&](const BvLiveboxEventBatch& iBatch) {
+                                        HandoffReceive();
+                                        aSizes.push_back(iBatch->Events.size());
+                                    });
+               });
+    aSim.clearRequests();
+    const auto aStart = std::chrono::steady_clock::now();
+    aSlot.start();
+    ASSERT_TRUE(WaitUntil([&] { return aSizes.size() >= 5; }));
+    aSlot.stop();
+    const auto aElapsed = std::chrono::steady_clock::now() - aStart;
+    const std::vector<SimRequest> aRequests = aSim.requests();
+    const auto aPolls = std::count_if(aRequests.begin(), aRequests.end(), [](const SimRequest& iRequest) {
+        return iRequest.body.find("\"events\"") != std::string::npos;
+    });
+    EXPECT_LE(aPolls, aElapsed / EVENT_POLL_GAP + 2);
+    EXPECT_GE(*std::max_element(aSizes.begin(), aSizes.end()), 2u) << "events raised between two polls come together";
+}
+
 TEST(LiveboxEventThread, RetryPauseDoublesUpToThirtySeconds)
 {
     const std::pair<int, long long> CASES[] = { { 1, 1000 }, { 2, 2000 }, { 3, 4000 }, { 5, 16000 }, { 6, 30000 }, { 1000, 30000 } };

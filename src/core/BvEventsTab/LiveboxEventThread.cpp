@@ -129,8 +129,17 @@ void LiveboxEventThread::run()
     const Json aEvents = Json::array({ "Devices.Device" });
     int aFailures = 0;
     bool aReported = false;
+    std::chrono::steady_clock::time_point aPaceUntil {};
     while (awaitTaken())
     {
+        if (const auto aNow = std::chrono::steady_clock::now(); aNow < aPaceUntil)
+            if (rest(std::chrono::duration_cast<std::chrono::milliseconds>(aPaceUntil - aNow), false) == Rest::Stopped)
+            {
+                _taken->release();
+                break;
+            }
+        const auto aAsked = std::chrono::steady_clock::now();
+        aPaceUntil = {};
         BvReply aCall = _session ? _session->eventCall(aEvents, _channelID.load()) : BvReply {};
         // A session that signed in again has a new context: its channels start again at 0.
         if (aCall._renewed)
@@ -167,8 +176,11 @@ void LiveboxEventThread::run()
             ++_channelsOpened;
         _channelID.store(aChannel);
         const auto aList = aReply.is_object() ? aReply.find("events") : aReply.end();
-        if (aList != aReply.end() && aList->is_array())
+        if (aList != aReply.end() && aList->is_array() && !aList->empty())
+        {
+            aPaceUntil = aAsked + EVENT_POLL_GAP;
             handOver(*aList);
+        }
         else
             _taken->release();
     }
