@@ -186,12 +186,20 @@ TEST(BvLiveUpdates, KeyedEventPlans)
     EXPECT_FALSE(DeviceNameChangedPlan(false, { { "NewName", "tv" } }).NewName);
     EXPECT_FALSE(DeviceNameChangedPlan(true, { { "OldName", "tv" } }).NewName);
 
-    // Device updates: the first link interface, then the whole record and the repeater hook.
+    // Device updates: the first link interface, then the whole record and the repeater hook, which
+    // carries only the repeater's address and activity.
     const BvDeviceUpdatedPlan aUpdated =
         DeviceUpdatedPlan(true, Json::parse(R"({"Active": true, "ULinks": ["eth4", "wl0"]})"));
     EXPECT_TRUE(aUpdated.Apply);
     EXPECT_EQ(aUpdated.LinkInterface, "eth4");
-    EXPECT_TRUE(aUpdated.Hooks.DeviceUpdated);
+    ASSERT_TRUE(aUpdated.Hooks.DeviceUpdated);
+    EXPECT_TRUE(aUpdated.Hooks.DeviceUpdated->Active);
+    EXPECT_FALSE(aUpdated.Hooks.DeviceUpdated->RepeaterAddress);
+    const BvDeviceUpdatedPlan aMoved = DeviceUpdatedPlan(
+        true, Json::parse(R"({"Active": false, "IPv4Address": [{"Address": "127.0.0.9"}, {"Address": "127.0.0.3"}]})"));
+    ASSERT_TRUE(aMoved.Hooks.DeviceUpdated);
+    EXPECT_FALSE(aMoved.Hooks.DeviceUpdated->Active);
+    EXPECT_EQ(aMoved.Hooks.DeviceUpdated->RepeaterAddress, "127.0.0.9");
     EXPECT_FALSE(DeviceUpdatedPlan(true, Json::parse(R"({"ULinks": []})")).LinkInterface);
     EXPECT_FALSE(DeviceUpdatedPlan(true, Json::parse(R"({"ULinks": [3]})")).LinkInterface);
     EXPECT_FALSE(DeviceUpdatedPlan(false, Json::parse(R"({"ULinks": ["eth4"]})")).Apply);

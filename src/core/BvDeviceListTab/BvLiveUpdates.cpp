@@ -1,6 +1,7 @@
 #include "core/BvDeviceListTab/BvLiveUpdates.h"
 
 #include "core/BvDeviceListTab/BvTopology.h"
+#include "core/BvRepeaterTab/BvRepeaterCore.h"
 #include "core/BvTools/BvFormat.h"
 #include "core/BvTools/BvRates.h"
 
@@ -143,7 +144,7 @@ BvDeviceUpdatedPlan DeviceUpdatedPlan(bool iHasLine, const Json& iRecord)
     const Json& aLinks = JsonArray(iRecord, "ULinks");
     if (!aLinks.empty() && aLinks.front().is_string())
         aPlan.LinkInterface = aLinks.front().get<std::string>();
-    aPlan.Hooks.DeviceUpdated = true;
+    aPlan.Hooks.DeviceUpdated = BvDeviceUpdate { RepeaterAddressOf(iRecord), JsonBool(iRecord, "Active") };
     return aPlan;
 }
 

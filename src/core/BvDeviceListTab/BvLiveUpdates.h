@@ -90,12 +90,21 @@ private:
 // is not 0; rates as FmtBytes + "/s", red when the error delta is not 0, or empty when 0.
 BvStatisticsCells StatisticsCells(const BvStatisticsUpdate& iUpdate);
 
+// What a device-updated event tells the handler of a repeater: the address it answers at now (none
+// when the record carries no usable one) and whether it is active. Only this leaves the event, not the
+// whole record.
+struct BvDeviceUpdate
+{
+    std::optional<std::string> RepeaterAddress;
+    bool Active = false;
+};
+
 // The calls a device event makes to the repeater handlers, each with the device key first.
 struct BvRepeaterHooks
 {
     std::optional<bool> Active;           // repeaterActiveEvent (device key, *Active)
     std::optional<std::string> IPAddress; // repeaterIPAddressEvent (device key, *IPAddress)
-    bool DeviceUpdated = false;           // repeaterDeviceUpdatedEvent (device key, the record)
+    std::optional<BvDeviceUpdate> DeviceUpdated; // repeaterDeviceUpdatedEvent (device key, *DeviceUpdated)
     bool PotentialRepeater = false;       // addPotentialRepeater (the record)
 };
 

@@ -96,22 +96,25 @@ void LiveboxEventThread::handOver(Json& ioEvents)
 LiveboxEventThread::Rest LiveboxEventThread::rest(std::chrono::milliseconds iPause, bool iWatchRouter)
 {
     using namespace std::chrono;
-    constexpr milliseconds aSlice { 20 };
     const steady_clock::time_point aEnd = steady_clock::now() + iPause;
     steady_clock::time_point aNextProbe = steady_clock::now() + EVENT_PROBE_PERIOD;
-    while (steady_clock::now() < aEnd)
+    const auto aStopped = [this] { return !_isRunning.load() || _cancel.isCancelled(); };
+    for (;;)
     {
-        if (!_isRunning.load() || _cancel.isCancelled())
-            return Rest::Stopped;
+        {
+            std::unique_lock aLock(_restMutex);
+            if (_restWake.wait_until(aLock, iWatchRouter ? std::min(aEnd, aNextProbe) : aEnd, aStopped))
+                return Rest::Stopped;
+        }
+        if (steady_clock::now() >= aEnd)
+            return aStopped() ? Rest::Stopped : Rest::Over;
         if (iWatchRouter && steady_clock::now() >= aNextProbe)
         {
             if (routerTakesConnections())
-                return _isRunning.load() && !_cancel.isCancelled() ? Rest::Back : Rest::Stopped;
+                return aStopped() ? Rest::Stopped : Rest::Back;
             aNextProbe = steady_clock::now() + EVENT_PROBE_PERIOD;
         }
-        QThread::msleep(aSlice.count());
     }
-    return _isRunning.load() && !_cancel.isCancelled() ? Rest::Over : Rest::Stopped;
 }
 
 bool LiveboxEventThread::routerTakesConnections() const
@@ -188,7 +191,12 @@ void LiveboxEventThread::run()
 
 void LiveboxEventThread::stop()
 {
-    _isRunning.store(false);
+    {
+        // Under the pause's lock, so that a pause about to sleep sees the stop or is woken by it.
+        std::lock_guard aLock(_restMutex);
+        _isRunning.store(false);
+    }
+    _restWake.notify_all();
 }
 
 void LiveboxEventThread::halt()

@@ -9,8 +9,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class BvSession;
@@ -109,4 +111,7 @@ private:
     std::shared_ptr<QSemaphore> _taken;
     std::atomic<long long> _channelsOpened { 0 };
     BvCancelToken _cancel;
+    // Wakes a pause as soon as the worker is stopped: a pause sleeps through, it does not poll.
+    std::mutex _restMutex;
+    std::condition_variable _restWake;
 };

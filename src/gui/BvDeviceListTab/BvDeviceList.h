@@ -193,7 +193,7 @@ signals:
     // event order, never inside a list write.
     void deviceActiveChanged(const std::string& iKey, bool iActive);
     void deviceAddressChanged(const std::string& iKey, const std::string& iAddress);
-    void deviceUpdated(const std::string& iKey, const Json& iRecord);
+    void deviceUpdated(const std::string& iKey, const BvDeviceUpdate& iUpdate);
     void deviceAdded(const Json& iRecord);
 
 private:

@@ -38,6 +38,22 @@ QTableWidgetItem* TrafficItem(const BvTrafficCell& iCell)
         aItem->setForeground(QColor(Qt::red));
     return aItem;
 }
+
+// Whether iOld already shows iCell. The byte totals grow with every statistics event while their text
+// changes far less often: a cell that would show the same is neither replaced nor repainted. Its number
+// then lags behind, which only matters to the order of lines that show the same text; so while the list
+// is sorted by the cell's column (iExact), a new number alone is a change.
+bool ShowsTrafficCell(const QTableWidgetItem* iOld, const BvTrafficCell& iCell, bool iExact)
+{
+    if (!iOld)
+        return false;
+    if (!iCell.Numeric)
+        return iOld->type() != NumericSortItem::ITEM_TYPE && iOld->text().isEmpty()
+            && !iOld->data(Qt::ForegroundRole).isValid();
+    return iOld->type() == NumericSortItem::ITEM_TYPE && iOld->text() == DisplayValue(iCell.Text)
+        && iOld->data(Qt::ForegroundRole).isValid() == iCell.Red
+        && (!iExact || iOld->data(Qt::UserRole).toLongLong() == iCell.Number);
+}
 }
 
 BvDeviceList::EventBatch::EventBatch(BvDeviceList& iList)
@@ -207,11 +223,16 @@ void BvDeviceList::processStatisticsEvent(const std::string& iKey, const Json& i
     if (aRow < 0)
         return;
     EventBatch aBatch(*this);
-    deferSorting(_deviceList, { DevCol::Down, DevCol::Up, DevCol::DownRate, DevCol::UpRate });
-    _deviceList->setItem(aRow, DevCol::Down, TrafficItem(aCells.Down));
-    _deviceList->setItem(aRow, DevCol::Up, TrafficItem(aCells.Up));
-    _deviceList->setItem(aRow, DevCol::DownRate, TrafficItem(aCells.DownRate));
-    _deviceList->setItem(aRow, DevCol::UpRate, TrafficItem(aCells.UpRate));
+    const int aSorted = _deviceList->horizontalHeader()->sortIndicatorSection();
+    for (const auto& [aColumn, aCell] : { std::pair { DevCol::Down, &aCells.Down }, std::pair { DevCol::Up, &aCells.Up },
+                                          std::pair { DevCol::DownRate, &aCells.DownRate },
+                                          std::pair { DevCol::UpRate, &aCells.UpRate } })
+    {
+        if (ShowsTrafficCell(_deviceList->item(aRow, aColumn), *aCell, aColumn == aSorted))
+            continue;
+        deferSorting(_deviceList, { aColumn });
+        _deviceList->setItem(aRow, aColumn, TrafficItem(*aCell));
+    }
 }
 
 void BvDeviceList::processChangedEvent(const std::string& iKey, const std::string& iHandler, const Json& iAttributes)
@@ -288,7 +309,7 @@ void BvDeviceList::processDeviceUpdatedEvent(const std::string& iKey, const Json
     if (aPlan.LinkInterface)
         _linkMaps.updateDeviceLinkInterface(iKey, *aPlan.LinkInterface);
     updateDeviceLine(findDeviceLine(_deviceList, ToQ(iKey)), iRecord);
-    afterBatch([this, iKey, iRecord] { emit deviceUpdated(iKey, iRecord); });
+    afterBatch([this, iKey, aUpdate = *aPlan.Hooks.DeviceUpdated] { emit deviceUpdated(iKey, aUpdate); });
 }
 
 void BvDeviceList::processIPAddressAddedEvent(const std::string& iKey, const Json& iPayload)

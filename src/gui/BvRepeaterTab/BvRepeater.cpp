@@ -372,9 +372,9 @@ void BvRepHandler::processUpdateDeviceName()
         _app.tabWidget()->setTabText(_tabIndex, Q(_name));
 }
 
-void BvRepHandler::processDeviceUpdatedEvent(const Json& iDevice)
+void BvRepHandler::processDeviceUpdatedEvent(const BvDeviceUpdate& iUpdate)
 {
-    const std::optional<std::string> aAddress = RepeaterAddressOf(iDevice);
+    const std::optional<std::string>& aAddress = iUpdate.RepeaterAddress;
     if (aAddress != _ipAddr)
     {
         if (aAddress)
@@ -386,7 +386,7 @@ void BvRepHandler::processDeviceUpdatedEvent(const Json& iDevice)
             setTabIcon();
         }
     }
-    processActiveEvent(JsonBool(iDevice, "Active"));
+    processActiveEvent(iUpdate.Active);
 }
 
 void BvRepHandler::processActiveEvent(bool iActive)
@@ -784,10 +784,10 @@ void BvRepeater::repeaterUpdateDeviceName(const std::string& iKey)
         aHandler->processUpdateDeviceName();
 }
 
-void BvRepeater::repeaterDeviceUpdatedEvent(const std::string& iKey, const Json& iDevice)
+void BvRepeater::repeaterDeviceUpdatedEvent(const std::string& iKey, const BvDeviceUpdate& iUpdate)
 {
     if (BvRepHandler* aHandler = find(iKey))
-        aHandler->processDeviceUpdatedEvent(iDevice);
+        aHandler->processDeviceUpdatedEvent(iUpdate);
 }
 
 void BvRepeater::repeaterActiveEvent(const std::string& iKey, bool iActive)

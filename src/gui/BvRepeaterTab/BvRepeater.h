@@ -2,6 +2,7 @@
 // The Wi-Fi repeaters: one handler, one session and one tab per repeater the router lists.
 
 #include "core/BvActionsTab/BvWifiStatus.h"
+#include "core/BvDeviceListTab/BvLiveUpdates.h"
 #include "core/BvInfoTab/BvInfoBlocks.h"
 #include "core/BvInfoTab/BvInfoStats.h"
 #include "core/BvRepeaterTab/BvRepeaterCore.h"
@@ -71,7 +72,7 @@ public:
     QString stateText() const;
 
     void processUpdateDeviceName();
-    void processDeviceUpdatedEvent(const Json& iDevice);
+    void processDeviceUpdatedEvent(const BvDeviceUpdate& iUpdate);
     void processActiveEvent(bool iActive);
     void processIPAddressEvent(const std::string& iAddress);
 
@@ -188,7 +189,7 @@ public:
 
     // The router's device events, by device key; a key without a handler is ignored.
     void repeaterUpdateDeviceName(const std::string& iKey);
-    void repeaterDeviceUpdatedEvent(const std::string& iKey, const Json& iDevice);
+    void repeaterDeviceUpdatedEvent(const std::string& iKey, const BvDeviceUpdate& iUpdate);
     void repeaterActiveEvent(const std::string& iKey, bool iActive);
     void repeaterIPAddressEvent(const std::string& iKey, const std::string& iAddress);
 
