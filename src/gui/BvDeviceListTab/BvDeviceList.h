@@ -124,6 +124,8 @@ public:
     // changes only the cells it names of the line of a listed device, apart from the marker key and
     // the traffic sample.
     void updateEventIndicator(const std::string& iKey);
+    // Moves the event marker to the line of the last event's device, when an event asked for it.
+    void placeEventMarker();
     void processStatisticsEvent(const std::string& iKey, const Json& iPayload);
     void processChangedEvent(const std::string& iKey, const std::string& iHandler, const Json& iAttributes);
     void processDeviceNameChangedEvent(const std::string& iKey, const Json& iPayload);
@@ -222,6 +224,10 @@ private:
     QPointer<QTableWidget> _infoSelection;
     QPointer<QTableWidget> _eventsSelection;
     std::string _lastEventDeviceKey;
+    // The device whose line shows the event marker, and whether the marker waits to be moved to
+    // _lastEventDeviceKey's line at the end of the batch (a batch of events moves it once, not once per event).
+    std::string _markedDeviceKey;
+    bool _markerPending = false;
     BvStatsMap _statsMap;
     // The replies of the requests requestDeviceList sent, until loadDeviceList takes them.
     std::future<Json> _devicesReply;

@@ -125,6 +125,8 @@ void BvDeviceList::afterBatch(std::function<void()> iHook)
 
 void BvDeviceList::endEventBatch()
 {
+    // The marker moves once, before the lists sort.
+    placeEventMarker();
     // Turning sorting back on sorts each list once.
     for (QTableWidget* aList : std::exchange(_sortingDeferred, {}))
         resortAfterBatch(aList);
@@ -184,35 +186,37 @@ void BvDeviceList::resortPendingLists()
 void BvDeviceList::updateEventIndicator(const std::string& iKey)
 {
     EventBatch aBatch(*this);
-    if (_deviceList && _lastEventDeviceKey != iKey)
-    {
+    _lastEventDeviceKey = iKey;
+    _markerPending = true;
+}
+
+void BvDeviceList::placeEventMarker()
+{
+    if (!std::exchange(_markerPending, false) || !_deviceList)
+        return;
+    const std::string& aKey = _lastEventDeviceKey;
+    const auto aMark = [this](int iRow) {
         deferSorting(_deviceList, { DevCol::Event });
-        const int aOld = findDeviceLine(_deviceList, ToQ(_lastEventDeviceKey));
-        if (aOld >= 0)
-            delete _deviceList->takeItem(aOld, DevCol::Event);
-        const int aNew = findDeviceLine(_deviceList, ToQ(iKey));
-        if (aNew >= 0)
-        {
-            auto* aItem = new NumericSortItem();
-            aItem->setIcon(QIcon(BvIcon::NotifPixmap()));
-            aItem->setSortValue(1);
-            _deviceList->setItem(aNew, DevCol::Event, aItem);
-        }
-    }
-    else if (_deviceList)
+        auto* aItem = new NumericSortItem();
+        aItem->setIcon(QIcon(BvIcon::NotifPixmap()));
+        aItem->setSortValue(1);
+        _deviceList->setItem(iRow, DevCol::Event, aItem);
+    };
+    if (_markedDeviceKey != aKey)
     {
-        // The same device again: its line keeps the marker, unless the line is new since.
-        const int aRow = findDeviceLine(_deviceList, ToQ(iKey));
-        if (aRow >= 0 && !_deviceList->item(aRow, DevCol::Event))
+        const int aOld = findDeviceLine(_deviceList, ToQ(_markedDeviceKey));
+        if (aOld >= 0 && _deviceList->item(aOld, DevCol::Event))
         {
             deferSorting(_deviceList, { DevCol::Event });
-            auto* aItem = new NumericSortItem();
-            aItem->setIcon(QIcon(BvIcon::NotifPixmap()));
-            aItem->setSortValue(1);
-            _deviceList->setItem(aRow, DevCol::Event, aItem);
+            delete _deviceList->takeItem(aOld, DevCol::Event);
         }
+        if (const int aNew = findDeviceLine(_deviceList, ToQ(aKey)); aNew >= 0)
+            aMark(aNew);
     }
-    _lastEventDeviceKey = iKey;
+    else if (const int aRow = findDeviceLine(_deviceList, ToQ(aKey)); aRow >= 0 && !_deviceList->item(aRow, DevCol::Event))
+        // The same device again: its line keeps the marker, unless the line is new since.
+        aMark(aRow);
+    _markedDeviceKey = aKey;
 }
 
 void BvDeviceList::processStatisticsEvent(const std::string& iKey, const Json& iPayload)
