@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -801,6 +802,56 @@ TEST(DeviceListCells, LinesAreFoundAfterInsertsRemovalsSortsAndNewKeys)
             EXPECT_EQ(BvDeviceList::findDeviceLine(&aList, aKey), aScan(aKey)) << aKey.toStdString();
     }
     EXPECT_EQ(BvDeviceList::findDeviceLine(&aList, QString()), -1);
+}
+
+// A sort that moves lines only out of sight repaints nothing; one that changes the lines in view
+// repaints them, and the list is sorted either way.
+TEST(DeviceListCells, SortThatLeavesTheLinesInViewRepaintsNothing)
+{
+    BvSortedTable aList(200, 2);
+    for (int aRow = 0; aRow < 200; ++aRow)
+    {
+        aList.setItem(aRow, 0, new QTableWidgetItem(QStringLiteral("K%1").arg(aRow, 3, 10, QChar('0'))));
+        auto* aValue = new NumericSortItem(QString::number(aRow));
+        aValue->setSortValue(aRow);
+        aList.setItem(aRow, 1, aValue);
+    }
+    aList.resize(300, 200);
+    aList.sortItems(1, Qt::AscendingOrder);
+    aList.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&aList));
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* iEvent) override
+        {
+            paints += iEvent->type() == QEvent::Paint;
+            return false;
+        }
+    } aCounter;
+    aList.viewport()->installEventFilter(&aCounter);
+    const auto aSortAfter = [&](int iRow, int iValue) {
+        aList.setSortingEnabled(false);
+        static_cast<NumericSortItem*>(aList.item(iRow, 1))->setSortValue(iValue);
+        QCoreApplication::processEvents();
+        aCounter.paints = 0;
+        aList.enableSorting();
+        QTest::qWait(50);
+    };
+    // Line 150, far below the view, moves to the end.
+    aSortAfter(150, 1000);
+    EXPECT_EQ(aList.item(199, 0)->text(), "K150");
+    EXPECT_EQ(aCounter.paints, 0);
+    // Line 180 (row 179 now) moves to the top, into view.
+    ASSERT_EQ(aList.item(179, 0)->text(), "K180");
+    aSortAfter(179, -1);
+    EXPECT_EQ(aList.item(0, 0)->text(), "K180");
+    EXPECT_GE(aCounter.paints, 1);
+    // Later changes of a cell in view still paint.
+    aCounter.paints = 0;
+    aList.item(1, 1)->setText(QStringLiteral("changed"));
+    QTest::qWait(50);
+    EXPECT_GE(aCounter.paints, 1);
 }
 
 // Cells alone, without a router.

@@ -177,7 +177,7 @@ void BvDeviceList::createDeviceListTab()
 {
     _deviceListTab = new QWidget(_app.tabWidget());
 
-    _deviceList = new QTableWidget(_deviceListTab);
+    _deviceList = new BvSortedTable(_deviceListTab);
     _deviceList->setColumnCount(DevCol::Count);
     QStringList aHeaders;
     for (const DevColumn& aColumn : DEV_COLUMNS)

@@ -173,7 +173,10 @@ void BvDeviceList::resortNow(QTableWidget* iList)
         return;
     aIt->second.Pending = false;
     aIt->second.Last.start();
-    iList->setSortingEnabled(true);
+    if (auto* aSorted = qobject_cast<BvSortedTable*>(iList))
+        aSorted->enableSorting();
+    else
+        iList->setSortingEnabled(true);
 }
 
 void BvDeviceList::resortPendingLists()

@@ -6,9 +6,11 @@
 #include <QAbstractItemModel>
 #include <QPainter>
 #include <QPixmap>
+#include <QHeaderView>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <utility>
 
 void NumericSortItem::setData(int iRole, const QVariant& iValue)
 {
@@ -104,4 +106,39 @@ void BvRowIndex::rebuild()
             _rows.insert(aItem->text(), aRow);
     }
     _valid = true;
+}
+
+std::vector<const QTableWidgetItem*> BvSortedTable::linesInView() const
+{
+    std::vector<const QTableWidgetItem*> aLines;
+    const int aTop = rowAt(0);
+    if (aTop < 0)
+        return aLines;
+    const int aBottom = rowAt(viewport()->height() - 1);
+    const int aLast = aBottom < 0 ? rowCount() - 1 : aBottom;
+    for (int aRow = aTop; aRow <= aLast; ++aRow)
+        aLines.push_back(item(aRow, 0));
+    return aLines;
+}
+
+void BvSortedTable::enableSorting()
+{
+    const std::vector<const QTableWidgetItem*> aBefore = isVisible() ? linesInView() : std::vector<const QTableWidgetItem*> {};
+    setSortingEnabled(true);
+    // The sort asked for a layout of the view, still to come.
+    if (!aBefore.empty() && linesInView() == aBefore)
+        _keepView = true;
+}
+
+void BvSortedTable::doItemsLayout()
+{
+    if (!std::exchange(_keepView, false))
+    {
+        QTableWidget::doItemsLayout();
+        return;
+    }
+    // What the view's layout does, but for the repaint of all it shows.
+    updateGeometries();
+    if (!verticalHeader()->updatesEnabled())
+        verticalHeader()->setUpdatesEnabled(true);
 }

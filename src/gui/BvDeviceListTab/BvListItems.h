@@ -6,9 +6,10 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QTableWidget>
 #include <QTableWidgetItem>
 
-class QTableWidget;
+#include <vector>
 
 // A table cell that sorts by the number under Qt::UserRole (a missing number counts as 0), so that
 // icon and byte columns sort by value and not by their text.
@@ -67,4 +68,27 @@ private:
     QTableWidget* _list;
     QHash<QString, int> _rows;
     bool _valid = false;
+};
+
+// A list sorted while it shows lines that change: a sort repaints everything the list shows, which
+// is most of what sorting costs while events keep moving lines; after a sort that left the lines in
+// view where they were (they moved out of sight only), the repaint is skipped.
+class BvSortedTable : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    using QTableWidget::QTableWidget;
+
+    // Turns sorting on, which sorts the list; when the lines in view are the same after it, the view is
+    // not repainted.
+    void enableSorting();
+
+    void doItemsLayout() override;
+
+private:
+    // The key cells (column 0) of the lines in view, from top to bottom.
+    std::vector<const QTableWidgetItem*> linesInView() const;
+
+    bool _keepView = false;
 };
