@@ -46,7 +46,7 @@ TEST(BvEventBuffer, KeepsTheLatestHundredNewestFirst)
     EXPECT_EQ(aRecord->Sequence, 102);
     EXPECT_EQ(aBuffer.findEntry(MAC_KEY_A, 1), nullptr);
     ASSERT_NE(aBuffer.findEntry(MAC_KEY_A, 2), nullptr);
-    EXPECT_EQ(aBuffer.findEntry(MAC_KEY_A, 2)->Attributes, Json({ { "n", 2 } }));
+    EXPECT_EQ(aBuffer.findEntry(MAC_KEY_A, 2)->attributes(), Json({ { "n", 2 } }));
     EXPECT_EQ(aBuffer.findEntry(MAC_KEY_A, 101)->Timestamp, T0.addSecs(101));
     EXPECT_EQ(aBuffer.findEntry(MAC_KEY_A, 102), nullptr);
 
@@ -104,6 +104,25 @@ TEST(BvEventBuffer, KeysAreNumberedApart)
     EXPECT_EQ(aBuffer.find(""), aBuffer.find("#NONE#"));
     EXPECT_EQ(Numbers(*aBuffer.find("#NONE#")), (std::vector<std::int64_t> { 2, 1 }));
     EXPECT_EQ(aBuffer.find("#NONE#")->Events.back().Handler, "Devices.Device.lan");
+}
+
+// Entries keep their attributes as text: what comes back is what was stored, member order, numbers
+// and text included.
+TEST(BvEventBuffer, AttributesComeBackAsStored)
+{
+    const Json CASES[] = {
+        nullptr,
+        Json::parse(R"({"Zeta": 1, "Alpha": [1.5, -2, 18446744073709551615, 1e300], "Name": "Salon \u00e9t\u00e9 \ud83d\ude00"})"),
+        Json::parse(R"({"Key": {"Nested": {"Deeper": [true, false, null, {}, []]}}, "Empty": ""})"),
+        "a bare string",
+    };
+    BvEventBuffer aBuffer;
+    for (const Json& aCase : CASES)
+    {
+        const BvEventEntry& aEntry = aBuffer.bufferizeEvent(MAC_KEY_A, "h", "changed", aCase, T0);
+        EXPECT_EQ(aEntry.attributes(), aCase) << aCase.dump();
+        EXPECT_EQ(aEntry.attributes().dump(), aCase.dump()) << "member order";
+    }
 }
 
 TEST(BvEventText, OneLineAttributes)
@@ -238,7 +257,7 @@ TEST(BvEventText, DetailLookup)
             continue;
         }
         ASSERT_NE(aLookup.Entry, nullptr);
-        EXPECT_EQ(aLookup.Entry->Attributes, aCase.Found);
+        EXPECT_EQ(aLookup.Entry->attributes(), aCase.Found);
     }
 }
 
@@ -257,7 +276,7 @@ TEST(BvEventText, HostilePayloadsNeitherCrashNorStall)
     const BvEventEntry& aDeep =
         aBuffer.bufferizeEvent(aDispatch.BufferKey, aDispatch.Handler, aDispatch.Reason, std::move(aDispatch.Payload), T0);
     EXPECT_EQ(MakeEventLine(aDeep).Attributes, std::string(EVENT_ATTRIBUTES_WIDTH, '['));
-    const std::string aDetail = EventAttributesDetail(aDeep.Attributes);
+    const std::string aDetail = aDeep.withAttributes([](const Json& iAttributes) { return EventAttributesDetail(iAttributes); });
     EXPECT_EQ(aDetail.substr(0, 5), "[\n  [");
     EXPECT_EQ(aDetail.back(), ']');
     // Indenting stops at a depth, or the text would grow with the square of the nesting.

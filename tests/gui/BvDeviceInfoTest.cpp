@@ -492,7 +492,7 @@ TEST_F(DeviceInfoTest, NamingSetsTheLocalNameInTheListsAndFileAndSendsTheRouterN
     EXPECT_TRUE(WaitUntil([&] {
         const BvEventRecord* aRecord = _window->events()._eventBuffer.find(aKey);
         return aRecord && std::any_of(aRecord->Events.begin(), aRecord->Events.end(), [&](const BvEventEntry& iEvent) {
-            return iEvent.Reason == "device_name_changed" && iEvent.Attributes.dump().find("\"NewName\":\"Kitchen\"") != std::string::npos;
+            return iEvent.Reason == "device_name_changed" && iEvent.attributes().dump().find("\"NewName\":\"Kitchen\"") != std::string::npos;
         });
     }, 10s)) << "no device_name_changed event reached the window";
 }

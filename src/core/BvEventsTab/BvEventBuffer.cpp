@@ -3,6 +3,7 @@
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
 
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -21,6 +22,40 @@ const BvEventEntry* BvEventRecord::findEntry(std::int64_t iNumber) const
     return aEntry.Key == iNumber ? &aEntry : nullptr;
 }
 
+Json BvEventEntry::attributes() const
+{
+    return withAttributes([](const Json& iAttributes) { return iAttributes; });
+}
+
+namespace
+{
+// Whether iValue nests deeper than MAX_JSON_DEPTH levels, found without recursion.
+bool TooDeepForText(const Json& iValue)
+{
+    std::vector<std::pair<const Json*, int>> aStack { { &iValue, 1 } };
+    while (!aStack.empty())
+    {
+        const auto [aValue, aDepth] = aStack.back();
+        aStack.pop_back();
+        if (!aValue->is_structured())
+            continue;
+        if (aDepth > MAX_JSON_DEPTH)
+            return true;
+        for (const Json& aChild : *aValue)
+            if (aChild.is_structured())
+                aStack.emplace_back(&aChild, aDepth + 1);
+    }
+    return false;
+}
+
+std::variant<std::string, Json> StoredAttributes(Json iAttributes)
+{
+    if (TooDeepForText(iAttributes))
+        return std::variant<std::string, Json>(std::in_place_index<1>, std::move(iAttributes));
+    return iAttributes.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+}
+
 const BvEventEntry& BvEventBuffer::bufferizeEvent(std::string_view iKey, std::string iHandler, std::string iReason,
                                                   Json iAttributes, const QDateTime& iNow)
 {
@@ -33,7 +68,8 @@ const BvEventEntry& BvEventBuffer::bufferizeEvent(std::string_view iKey, std::st
     if (aRecord.Events.size() >= MAX_EVENT_BUFFER_PER_DEVICE)
         aRecord.Events.pop_back();
     aRecord.Events.push_front(
-        BvEventEntry { aRecord.Sequence, iNow, std::move(iHandler), std::move(iReason), std::move(iAttributes) });
+        BvEventEntry { aRecord.Sequence, iNow, std::move(iHandler), std::move(iReason),
+                       StoredAttributes(std::move(iAttributes)) });
     ++aRecord.Sequence;
     _order.emplace_back(&aRecord, aRecord.Events.front().Key);
     if (_order.size() > MAX_EVENT_BUFFER_TOTAL)

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 
 // The most entries kept per buffer key.
 inline constexpr std::size_t MAX_EVENT_BUFFER_PER_DEVICE = 100;
@@ -27,7 +28,22 @@ struct BvEventEntry
     QDateTime Timestamp;  // when the event was buffered (shown in local time)
     std::string Handler;
     std::string Reason;   // empty when the event had no "object"
-    Json Attributes;      // what was buffered (null when the event had none)
+    // What was buffered (null when the event had none), kept as compact JSON text: a parsed device
+    // record takes several times the memory of its text, and a full buffer holds thousands of them,
+    // while the text is read only when the events tab shows the entry. A value nested deeper than the
+    // parser reads back (only one made in memory can be) is kept as it is.
+    std::variant<std::string, Json> Attributes;
+
+    // Calls iUse with the attributes, parsed again from their text.
+    template <class Use>
+    decltype(auto) withAttributes(Use&& iUse) const
+    {
+        if (const Json* aKept = std::get_if<Json>(&Attributes))
+            return iUse(*aKept);
+        return iUse(ParseJson(std::get<std::string>(Attributes)).value_or(Json()));
+    }
+    // A copy of the attributes.
+    Json attributes() const;
 };
 
 // The buffer of one key.

@@ -236,7 +236,7 @@ std::string EventAttributesDetail(const Json& iAttributes)
 BvEventLine MakeEventLine(const BvEventEntry& iEntry)
 {
     return { std::to_string(iEntry.Key), FmtEventTime(iEntry.Timestamp), iEntry.Reason,
-             EventAttributesLine(iEntry.Attributes) };
+             iEntry.withAttributes([](const Json& iAttributes) { return EventAttributesLine(iAttributes); }) };
 }
 
 std::vector<BvTextRun> EventDetailRuns(const BvEventEntry& iEntry)
@@ -249,7 +249,7 @@ std::vector<BvTextRun> EventDetailRuns(const BvEventEntry& iEntry)
         { QT_TRANSLATE_NOOP("BvEventText", "Reason: "), true },
         { iEntry.Reason + "\n\n", false },
         { QT_TRANSLATE_NOOP("BvEventText", "Attributes:\n"), true },
-        { EventAttributesDetail(iEntry.Attributes), false },
+        { iEntry.withAttributes([](const Json& iAttributes) { return EventAttributesDetail(iAttributes); }), false },
     };
 }
 
