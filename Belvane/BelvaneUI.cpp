@@ -319,9 +319,9 @@ void BelvaneUI::initWifiStatsLoop()
         [this] { return std::make_unique<LiveboxWifiStatsThread>(_session); },
         [this](LiveboxWifiStatsThread& iWorker) {
             connect(&iWorker, &LiveboxWifiStatsThread::_wifiStatsReceived, this,
-                    [this](const BvWifiSample& iSample) {
+                    [this](const BvWifiRatesChanges& iChanges) {
                         HandoffReceive();
-                        deviceList().processLiveboxWifiStats(iSample);
+                        deviceList().processLiveboxWifiStats(iChanges);
                     });
         });
 }
