@@ -153,4 +153,9 @@ TEST(BvWifiStats, TrackerHandsOverOnlyWhatTheCellsChange)
     // Only the stations still listed are remembered.
     EXPECT_EQ(aTracker.samples().size(), 2u);
     EXPECT_EQ(aTracker.samples().find("C_wl1"), nullptr);
+
+    // The lines were made anew: every device with rates is handed over again, changed or not.
+    aTracker.forgetShown();
+    EXPECT_EQ(Shown(aTracker.tick({ { Station("A", "wl0", 9, 25), Station("C", "wl0", 9, 450) }, { "wl0" } })),
+              (std::vector<std::string> { "A=10", "C=50" }));
 }

@@ -89,6 +89,9 @@ public:
     // One tick's samples. A station absent from the reply of its band, when that reply came, left it;
     // a band whose request failed keeps its stations as they were.
     BvWifiRatesChanges tick(const BvWifiTickSamples& iTick);
+    // The lines were made anew (a load of the device list): the next tick hands over every device
+    // with rates, as if nothing had been handed over yet.
+    void forgetShown() { _shown.clear(); }
 
     const BvWifiStatsMap& samples() const { return _samples; }
 

@@ -22,6 +22,8 @@ void LiveboxWifiStatsThread::collectStats()
     // NET_INTF is set at sign-in, before any worker starts, and never changes afterwards.
     try
     {
+        if (_handOverAll.exchange(false))
+            _tracker.forgetShown();
         const BvWifiRatesChanges aChanges = _tracker.tick(CollectWifiSamples(*_session, NET_INTF));
         if (aChanges.empty())
             return;

@@ -7,6 +7,7 @@
 
 #include <QMetaType>
 
+#include <atomic>
 #include <memory>
 
 class BvSession;
@@ -22,6 +23,10 @@ public:
     explicit LiveboxWifiStatsThread(std::shared_ptr<BvSession> iSession,
                                     std::chrono::milliseconds iPeriod = STATS_PERIOD);
 
+    // Any thread: the device list was loaded again, its rate cells are empty; the next tick hands
+    // over every device's rates.
+    void handOverAll() { _handOverAll.store(true); }
+
 signals:
     // The devices whose rate cells one tick changed (none: no signal).
     void _wifiStatsReceived(const BvWifiRatesChanges& iChanges);
@@ -34,4 +39,5 @@ private:
     std::shared_ptr<BvSession> _session;
     // Touched on the worker's thread only.
     BvWifiStationTracker _tracker;
+    std::atomic<bool> _handOverAll { false };
 };
