@@ -224,6 +224,11 @@ void BelvaneUI::connectTabs()
     connect(aDevices, &BvDeviceList::reloading, aDeviceInfo, &BvDeviceInfo::clearPage, DIRECT);
     connect(aDevices, &BvDeviceList::reloading, aEvents, &BvEvents::clearEventList, DIRECT);
     connect(aDevices, &BvDeviceList::devicesLoaded, aDeviceInfo, &BvDeviceInfo::initDeviceContext, DIRECT);
+    // The lines were made anew with empty rate cells: the Wi-Fi station worker hands over every rate again.
+    connect(aDevices, &BvDeviceList::devicesLoaded, this, [this] {
+        if (LiveboxWifiStatsThread* aWorker = _liveboxWifiStatsWorker.worker())
+            aWorker->handOverAll();
+    }, DIRECT);
     // "Device Infos" and "Device Events": the tab shows the device, then comes to the front.
     connect(aDevices, &BvDeviceList::deviceInfoAsked, this, [this, aDeviceInfo](bool iSelected) {
         if (iSelected)
@@ -319,9 +324,9 @@ void BelvaneUI::initWifiStatsLoop()
         [this] { return std::make_unique<LiveboxWifiStatsThread>(_session); },
         [this](LiveboxWifiStatsThread& iWorker) {
             connect(&iWorker, &LiveboxWifiStatsThread::_wifiStatsReceived, this,
-                    [this](const BvWifiSample& iSample) {
+                    [this](const BvWifiRatesChanges& iChanges) {
                         HandoffReceive();
-                        deviceList().processLiveboxWifiStats(iSample);
+                        deviceList().processLiveboxWifiStats(iChanges);
                     });
         });
 }

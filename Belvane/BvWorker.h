@@ -40,6 +40,9 @@ public:
             return;
         _worker = _factory();
         _thread = std::make_unique<QThread>();
+        // The system names the thread after its worker (cut to 15 bytes), so that a profile or
+        // /proc/PID/task tells the workers apart.
+        _thread->setObjectName(QString::fromLatin1(_worker->metaObject()->className()));
         _worker->moveToThread(_thread.get());
         // The last thing the thread does: what it did to the worker happens before stop() deletes it,
         // in a way a thread checker sees (QThread::wait() orders it only under Qt's own locks).

@@ -1,7 +1,9 @@
-// The main thread's share of one tick of the Wi-Fi station worker on a large network: every station's
-// sample of the tick handed to the device list, as the queued signals deliver them, with the queued
-// work that follows. Against an in-process simulated router of 250 and 1,000 devices, offscreen.
-// The second argument: 0 with the list sorted as loaded (by activity), 1 sorted by the download rate.
+// The main thread's share of one tick of the Wi-Fi station worker on a large network: what the tick
+// changed of the rate cells (every station moved some traffic, each its own amount) handed to the
+// device list, as the worker's one signal delivers it, with the queued work that follows. Against an
+// in-process simulated router of 250 and 1,000 devices, offscreen. The worker's own share (its
+// tracker) is left out of the timing. The second argument: 0 with the list sorted as loaded (by
+// activity), 1 sorted by the download rate.
 #include "BvBenchWindow.h"
 
 #include "Belvane/BelvaneUI.h"
@@ -77,10 +79,13 @@ static void BM_WifiTickMainThread(benchmark::State& ioState)
     aList->horizontalHeader()->setSortIndicator(aSortColumn, Qt::DescendingOrder);
 
     std::int64_t aTick = 0;
+    BvWifiStationTracker aTracker;
     for (auto _ : ioState)
     {
+        ioState.PauseTiming();
         ++aTick;
         std::int64_t aStation = 0;
+        BvWifiTickSamples aSamples;
         for (BvWifiSample& aSample : aBench.Stations)
         {
             // Every station moved some traffic, each its own amount, so that rates differ and a rate sort moves lines.
@@ -88,8 +93,11 @@ static void BM_WifiTickMainThread(benchmark::State& ioState)
             aSample.Timestamp += std::chrono::seconds(1);
             aSample.RxBytes += 1000 + (aStation * 7919 + aTick * 104729) % 100000;
             aSample.TxBytes += 500 + (aStation * 104729 + aTick * 7919) % 20000;
-            aTab.processLiveboxWifiStats(aSample);
+            aSamples.Samples.push_back(aSample);
         }
+        const BvWifiRatesChanges aChanges = aTracker.tick(aSamples);
+        ioState.ResumeTiming();
+        aTab.processLiveboxWifiStats(aChanges);
         // What the samples queued behind them (the end of a batch) runs as part of the tick.
         QCoreApplication::processEvents();
     }

@@ -123,11 +123,18 @@ TEST(BvDeviceListSim, CollectOneTickOfStationCounters)
 
         std::set<std::string> aKeys;
         const std::chrono::milliseconds aBefore = MonotonicNow();
-        CollectWifiSamples(aSession, NET_INTF_LB6, [&](const BvWifiSample& iSample) {
-            EXPECT_TRUE(aKeys.insert(iSample.Key).second) << iSample.Key;
-            EXPECT_GE(iSample.Timestamp, aBefore);
-            EXPECT_LE(iSample.Timestamp, MonotonicNow());
-        });
+        const BvWifiTickSamples aTick = CollectWifiSamples(aSession, NET_INTF_LB6);
+        const std::chrono::milliseconds aAfter = MonotonicNow();
+        for (const BvWifiSample& aSample : aTick.Samples)
+        {
+            EXPECT_TRUE(aKeys.insert(aSample.Key).second) << aSample.Key;
+            EXPECT_GE(aSample.Timestamp, aBefore);
+            EXPECT_LE(aSample.Timestamp, aAfter);
+        }
+        // A band that failed is not among those that answered: its stations did not leave.
+        std::vector<std::string> aAnswered { "vap2g0priv0", "vap5g0priv0", "vap6g0priv0" };
+        std::erase(aAnswered, aCase.FailingIntf);
+        EXPECT_EQ(aTick.AnsweredIntf, aAnswered);
 
         std::set<std::string> aWanted;
         for (const std::string& aKey : aExpected)

@@ -90,3 +90,72 @@ TEST(BvWifiStats, MapKeepsOneHistoryPerStationAndBand)
     EXPECT_EQ(aMap.size(), 2u);
     EXPECT_EQ(aMap.find("BB_wl0"), nullptr);
 }
+
+namespace
+{
+// A station's sample on band iIntf at second iSecond, its counters as given.
+BvWifiSample Station(const std::string& iDevice, const std::string& iIntf, int iSecond, std::int64_t iRx,
+                     std::int64_t iRxErrors = 0)
+{
+    BvWifiSample aSample = Sample(iRx, 0, iSecond * 1000, iRxErrors, 0, iDevice + "_" + iIntf);
+    aSample.DeviceKey = iDevice;
+    return aSample;
+}
+
+// The changes as "device=down rate" or "device gone", in order.
+std::vector<std::string> Shown(const BvWifiRatesChanges& iChanges)
+{
+    std::vector<std::string> aShown;
+    for (const BvWifiRates& aChange : iChanges)
+        aShown.push_back(aChange.DeviceKey
+                         + (aChange.Gone ? std::string(" gone")
+                                         : "=" + std::to_string(aChange.Rates.DownRate)
+                                             + (aChange.Rates.DownErrorDelta ? " red" : "")));
+    return aShown;
+}
+}
+
+// The worker hands over what the rate cells would change, tick after tick: a station primed shows
+// nothing, a rate shown again is not handed over again, a station that left its band (the band
+// answered without it) empties its device's cells unless the device is still on another band, and a
+// band that did not answer changes nothing.
+TEST(BvWifiStats, TrackerHandsOverOnlyWhatTheCellsChange)
+{
+    struct Tick
+    {
+        const char* What;
+        std::vector<BvWifiSample> Samples;
+        std::vector<std::string> Answered;
+        std::vector<std::string> Changes;
+    };
+    const Tick TICKS[] = {
+        { "first samples only prime", { Station("A", "wl0", 0, 0), Station("B", "wl0", 0, 0), Station("C", "wl0", 0, 0),
+                                        Station("C", "wl1", 0, 0) }, { "wl0", "wl1" }, {} },
+        { "every device's first rates", { Station("A", "wl0", 1, 100), Station("B", "wl0", 1, 0), Station("C", "wl0", 1, 50),
+                                          Station("C", "wl1", 1, 70) }, { "wl0", "wl1" }, { "A=100", "B=0", "C=70" } },
+        { "only A changed", { Station("A", "wl0", 2, 300), Station("B", "wl0", 2, 0), Station("C", "wl0", 2, 100),
+                              Station("C", "wl1", 2, 140) }, { "wl0", "wl1" }, { "A=200" } },
+        { "same rate, errors grew", { Station("A", "wl0", 3, 500, 2), Station("B", "wl0", 3, 0), Station("C", "wl0", 3, 150),
+                                      Station("C", "wl1", 3, 210) }, { "wl0", "wl1" }, { "A=200 red" } },
+        { "A's errors stopped growing, B left, C left wl1 but is on wl0", { Station("A", "wl0", 4, 700, 2), Station("C", "wl0", 4, 200) },
+          { "wl0", "wl1" }, { "A=200", "C=50", "B gone" } },
+        { "wl0 did not answer: nobody left", {}, { "wl1" }, {} },
+        { "A left, then came back: primes again", { Station("C", "wl0", 6, 300) }, { "wl0" }, { "A gone" } },
+        { "A again", { Station("A", "wl0", 7, 5), Station("C", "wl0", 7, 350) }, { "wl0" }, {} },
+        { "A shows again", { Station("A", "wl0", 8, 15), Station("C", "wl0", 8, 400) }, { "wl0" }, { "A=10" } },
+    };
+    BvWifiStationTracker aTracker;
+    for (const Tick& aTick : TICKS)
+    {
+        SCOPED_TRACE(aTick.What);
+        EXPECT_EQ(Shown(aTracker.tick({ aTick.Samples, aTick.Answered })), aTick.Changes);
+    }
+    // Only the stations still listed are remembered.
+    EXPECT_EQ(aTracker.samples().size(), 2u);
+    EXPECT_EQ(aTracker.samples().find("C_wl1"), nullptr);
+
+    // The lines were made anew: every device with rates is handed over again, changed or not.
+    aTracker.forgetShown();
+    EXPECT_EQ(Shown(aTracker.tick({ { Station("A", "wl0", 9, 25), Station("C", "wl0", 9, 450) }, { "wl0" } })),
+              (std::vector<std::string> { "A=10", "C=50" }));
+}

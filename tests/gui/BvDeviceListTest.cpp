@@ -17,6 +17,8 @@
 #include "core/BvTools/BvJson.h"
 #include "gui/BvTools/BvMessages.h"
 #include "gui/BvTools/TextDialog.h"
+#include "gui/BvTools/BvUnits.h"
+#include "core/BvTools/BvFormat.h"
 #include "SimServer.h"
 
 #include <QFontMetrics>
@@ -637,13 +639,18 @@ TEST_F(DeviceListTest, WifiSamplesGiveRatesInTheRateColumns)
     for (const Case& aCase : CASES)
     {
         SCOPED_TRACE(aCase.What);
+        // The worker's memory, fed by hand: what it hands over goes to the list.
+        BvWifiStationTracker aTracker;
+        auto aHandOver = [&](const BvWifiSample& iSample) {
+            tab().processLiveboxWifiStats(aTracker.tick({ { iSample }, {} }));
+        };
         BvWifiSample aSample;
         aSample.DeviceKey = aKey;
         aSample.Key = aKey + "_case" + std::to_string(aCaseNo++);
         aSample.Timestamp = aStart;
         aSample.RxBytes = aCase.Rx0;
         aSample.TxBytes = 1000;
-        tab().processLiveboxWifiStats(aSample);
+        aHandOver(aSample);
         const int aRow = BvDeviceList::findDeviceLine(_list, Q(aKey));
         // The first sample of a key only primes the map.
         EXPECT_EQ(_list->item(aRow, DevCol::DownRate), nullptr);
@@ -652,7 +659,7 @@ TEST_F(DeviceListTest, WifiSamplesGiveRatesInTheRateColumns)
         aSample.RxBytes = aCase.Rx1;
         aSample.RxErrors = aCase.RxErr1;
         aSample.TxBytes = 3000;
-        tab().processLiveboxWifiStats(aSample);
+        aHandOver(aSample);
         const int aNow = BvDeviceList::findDeviceLine(_list, Q(aKey));
         const QTableWidgetItem* aDown = _list->item(aNow, DevCol::DownRate);
         ASSERT_NE(aDown, nullptr);
@@ -672,12 +679,19 @@ TEST_F(DeviceListTest, WifiSamplesGiveRatesInTheRateColumns)
     }
 
     // A station without a line is remembered and shows nothing.
+    BvWifiStationTracker aTracker;
     BvWifiSample aStranger;
     aStranger.DeviceKey = "00:00:00:00:00:01";
     aStranger.Key = "00:00:00:00:00:01_wl0";
     aStranger.Timestamp = aStart;
-    tab().processLiveboxWifiStats(aStranger);
-    EXPECT_NE(tab()._liveboxWifiStatsMap.find(aStranger.Key), nullptr);
+    tab().processLiveboxWifiStats(aTracker.tick({ { aStranger }, {} }));
+    aStranger.Timestamp += 1s;
+    aStranger.RxBytes = 5000;
+    const BvWifiRatesChanges aChanges = aTracker.tick({ { aStranger }, {} });
+    ASSERT_EQ(aChanges.size(), 1u);
+    tab().processLiveboxWifiStats(aChanges);
+    EXPECT_NE(aTracker.samples().find(aStranger.Key), nullptr);
+    EXPECT_EQ(BvDeviceList::findDeviceLine(_list, Q(aStranger.DeviceKey)), -1);
 }
 
 TEST_F(DeviceListTest, RateCellsOfATickMoveNoLineUnlessSortedByRateThenSortOnce)
@@ -687,16 +701,20 @@ TEST_F(DeviceListTest, RateCellsOfATickMoveNoLineUnlessSortedByRateThenSortOnce)
     for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
         aKeys.push_back(Text(_list, aRow, DevCol::Key).toStdString());
     const std::chrono::milliseconds aStart = MonotonicNow();
+    BvWifiStationTracker aTracker;
     auto aTick = [&](int iSecond) {
+        BvWifiTickSamples aSamples;
         for (std::size_t aIndex = 0; aIndex < aKeys.size(); ++aIndex)
         {
             BvWifiSample aSample;
             aSample.DeviceKey = aKeys[aIndex];
             aSample.Key = aKeys[aIndex] + "_tick";
             aSample.Timestamp = aStart + std::chrono::seconds(iSecond);
-            aSample.RxBytes = iSecond * (1000 + static_cast<std::int64_t>((aIndex * 7919) % 5000));
-            tab().processLiveboxWifiStats(aSample);
+            // Each second its own rates, so that every line changes and a rate sort moves lines.
+            aSample.RxBytes = iSecond * iSecond * (1000 + static_cast<std::int64_t>((aIndex * 7919) % 5000));
+            aSamples.Samples.push_back(std::move(aSample));
         }
+        tab().processLiveboxWifiStats(aTracker.tick(aSamples));
     };
     int aLayouts = 0;
     // The connections end with this receiver, before the counters they write.
@@ -738,6 +756,84 @@ TEST_F(DeviceListTest, RateCellsOfATickMoveNoLineUnlessSortedByRateThenSortOnce)
         }
         for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
             EXPECT_EQ(BvDeviceList::findDeviceLine(_list, Text(_list, aRow, DevCol::Key)), aRow);
+    }
+}
+
+// The worker hands over only what changed; the list then reads as if every station's rates had been
+// handed over each second, and handing them all over changes no cell. A station gone empties its line's
+// rate cells; back on its band, it shows rates again from its second sample.
+TEST_F(DeviceListTest, RatesHandedOverAsChangesShowWhatAllRatesWould)
+{
+    std::vector<std::string> aKeys;
+    for (int aRow = 0; aRow < _list->rowCount(); ++aRow)
+        aKeys.push_back(Text(_list, aRow, DevCol::Key).toStdString());
+    ASSERT_GE(aKeys.size(), 3u);
+    const std::chrono::milliseconds aStart = MonotonicNow();
+    // Line i downloads i * 100 bytes a second, line 0 nothing until second 2, then 1000; from
+    // second 3 the station of line 1 is away for a second and comes back with its counter anew.
+    auto aCounter = [](std::size_t iLine, int iSecond) -> std::int64_t {
+        if (iLine == 0)
+            return iSecond < 2 ? 0 : (iSecond - 1) * 1000;
+        if (iLine == 1 && iSecond >= 4)
+            return (iSecond - 4) * 100;
+        return iSecond * static_cast<std::int64_t>(iLine) * 100;
+    };
+    auto aRate = [](std::size_t iLine, int iSecond) -> std::int64_t {
+        if (iLine == 0)
+            return iSecond < 2 ? 0 : 1000;
+        if (iLine == 1 && iSecond >= 3)
+            return iSecond >= 5 ? 100 : 0;
+        return static_cast<std::int64_t>(iLine) * 100;
+    };
+    auto aPresent = [](std::size_t iLine, int iSecond) { return !(iLine == 1 && iSecond == 3); };
+
+    BvWifiStationTracker aTracker;
+    int aWrites = 0;
+    QObject aCounting;
+    QObject::connect(_list->model(), &QAbstractItemModel::dataChanged, &aCounting, [&] { ++aWrites; });
+    struct Second
+    {
+        int At;
+        std::size_t Changes; // devices the worker hands over
+    };
+    const std::size_t N = aKeys.size();
+    for (const Second aSecond : { Second { 0, 0 }, Second { 1, N }, Second { 2, 1 }, Second { 3, 1 }, Second { 4, 0 },
+                                  Second { 5, 1 } })
+    {
+        SCOPED_TRACE(aSecond.At);
+        BvWifiTickSamples aSamples { {}, { "wl0" } };
+        for (std::size_t aLine = 0; aLine < N; ++aLine)
+        {
+            if (!aPresent(aLine, aSecond.At))
+                continue;
+            BvWifiSample aSample;
+            aSample.DeviceKey = aKeys[aLine];
+            aSample.Key = aKeys[aLine] + "_wl0";
+            aSample.Timestamp = aStart + std::chrono::seconds(aSecond.At);
+            aSample.RxBytes = aCounter(aLine, aSecond.At);
+            aSamples.Samples.push_back(std::move(aSample));
+        }
+        const BvWifiRatesChanges aChanges = aTracker.tick(aSamples);
+        EXPECT_EQ(aChanges.size(), aSecond.Changes);
+        tab().processLiveboxWifiStats(aChanges);
+        if (aSecond.At == 0)
+            continue;
+
+        // Every station's rates handed over at once write nothing more: the cells show them already.
+        BvWifiRatesChanges aAll;
+        for (std::size_t aLine = 0; aLine < N; ++aLine)
+            aAll.push_back({ aKeys[aLine], { aRate(aLine, aSecond.At), 0, 0, 0 }, false });
+        aWrites = 0;
+        tab().processLiveboxWifiStats(aAll);
+        EXPECT_EQ(aWrites, 0);
+        for (std::size_t aLine = 0; aLine < N; ++aLine)
+        {
+            const int aRow = BvDeviceList::findDeviceLine(_list, Q(aKeys[aLine]));
+            const std::int64_t aBytes = aRate(aLine, aSecond.At);
+            const QString aWanted = aBytes ? DisplayValue(FmtBytes(static_cast<double>(aBytes)) + "/s") : QString();
+            EXPECT_EQ(Text(_list, aRow, DevCol::DownRate), aWanted) << aKeys[aLine];
+            EXPECT_EQ(Text(_list, aRow, DevCol::UpRate), QString()) << aKeys[aLine];
+        }
     }
 }
 

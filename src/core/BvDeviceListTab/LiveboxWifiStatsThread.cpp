@@ -12,7 +12,7 @@ LiveboxWifiStatsThread::LiveboxWifiStatsThread(std::shared_ptr<BvSession> iSessi
     : BvStatsWorker(iPeriod)
     , _session(std::move(iSession))
 {
-    qRegisterMetaType<BvWifiSample>("BvWifiSample");
+    qRegisterMetaType<BvWifiRatesChanges>("BvWifiRatesChanges");
 }
 
 void LiveboxWifiStatsThread::collectStats()
@@ -22,11 +22,13 @@ void LiveboxWifiStatsThread::collectStats()
     // NET_INTF is set at sign-in, before any worker starts, and never changes afterwards.
     try
     {
-        CollectWifiSamples(*_session, NET_INTF,
-                           [this](const BvWifiSample& iSample) {
-                               const BvHandoffScope aHandoff = HandoffPublish();
-                               emit _wifiStatsReceived(iSample);
-                           });
+        if (_handOverAll.exchange(false))
+            _tracker.forgetShown();
+        const BvWifiRatesChanges aChanges = _tracker.tick(CollectWifiSamples(*_session, NET_INTF));
+        if (aChanges.empty())
+            return;
+        const BvHandoffScope aHandoff = HandoffPublish();
+        emit _wifiStatsReceived(aChanges);
     }
     catch (const std::exception& aError)
     {

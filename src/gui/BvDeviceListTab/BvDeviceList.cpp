@@ -479,39 +479,57 @@ void BvDeviceList::updateInterfaceMap(const std::string& iKey, const std::string
     }
 }
 
-void BvDeviceList::processLiveboxWifiStats(const BvWifiSample& iSample)
+void BvDeviceList::processLiveboxWifiStats(const BvWifiRatesChanges& iChanges)
 {
-    // The first sample of a station and band only primes the map.
-    const std::optional<BvTrafficRates> aRates = _liveboxWifiStatsMap.add(iSample);
-    if (!aRates || !_deviceList)
-        return;
-    const int aRow = findDeviceLine(_deviceList, ToQ(iSample.DeviceKey));
-    if (aRow < 0)
+    if (!_deviceList)
         return;
     // Cells of a column the list is not sorted by are written as they are: nothing moves. A sorted rate
-    // column would move the line at each cell; sorting waits until the samples already queued are
-    // written, and the list is then sorted once.
+    // column would move the line at each cell; its sorting is off while the tick's cells are written,
+    // and the list is then sorted once.
+    bool aResort = false;
     if (_deviceList->isSortingEnabled())
     {
         const int aSorted = _deviceList->horizontalHeader()->sortIndicatorSection();
         if (aSorted == DevCol::DownRate || aSorted == DevCol::UpRate)
         {
             _deviceList->setSortingEnabled(false);
-            _rateSortPending = true;
-            QMetaObject::invokeMethod(this, [this] { endRateBatch(); }, Qt::QueuedConnection);
+            aResort = true;
         }
     }
-    // Blue tells these rates from those of statistics events, which keep the list's colour.
-    _deviceList->setItem(aRow, DevCol::DownRate, formatRateTableWidget(aRates->DownRate, aRates->DownErrorDelta, Qt::blue));
-    _deviceList->setItem(aRow, DevCol::UpRate, formatRateTableWidget(aRates->UpRate, aRates->UpErrorDelta, Qt::blue));
+    for (const BvWifiRates& aChange : iChanges)
+    {
+        const int aRow = findDeviceLine(_deviceList, ToQ(aChange.DeviceKey));
+        if (aRow < 0)
+            continue;
+        // Blue tells these rates from those of statistics events, which keep the list's colour. A device
+        // gone gets the cells of a rate of 0: empty.
+        writeRateCell(aRow, DevCol::DownRate, aChange.Rates.DownRate, aChange.Rates.DownErrorDelta, Qt::blue);
+        writeRateCell(aRow, DevCol::UpRate, aChange.Rates.UpRate, aChange.Rates.UpErrorDelta, Qt::blue);
+    }
+    if (aResort)
+        _deviceList->setSortingEnabled(true);
 }
 
-void BvDeviceList::endRateBatch()
+void BvDeviceList::writeRateCell(int iRow, int iColumn, std::int64_t iRate, std::int64_t iErrorDelta,
+                                 const QColor& iColour)
 {
-    if (!_rateSortPending || !_deviceList)
-        return;
-    _rateSortPending = false;
-    _deviceList->setSortingEnabled(true);
+    // The cell formatRateTableWidget would make: the same sort value (hence text) and colour, or empty.
+    const QTableWidgetItem* aItem = _deviceList->item(iRow, iColumn);
+    if (aItem)
+    {
+        if (iRate == 0)
+        {
+            if (aItem->type() != NumericSortItem::ITEM_TYPE && aItem->text().isEmpty())
+                return;
+        }
+        else if (aItem->type() == NumericSortItem::ITEM_TYPE && aItem->data(Qt::UserRole).toLongLong() == iRate
+                 && aItem->foreground().style() != Qt::NoBrush
+                 && aItem->foreground().color() == QColor(iErrorDelta != 0 ? QColor(Qt::red) : iColour))
+        {
+            return;
+        }
+    }
+    _deviceList->setItem(iRow, iColumn, formatRateTableWidget(iRate, iErrorDelta, iColour));
 }
 
 QTableWidgetItem* BvDeviceList::formatDeviceTypeTableWidget(const std::string& iTypeKey)

@@ -89,8 +89,9 @@ public:
     void updateDeviceName(const std::string& iKey);
     // The router renamed a device: the links through its ports and bands take the new name.
     void updateInterfaceMap(const std::string& iKey, const std::string& iNewName);
-    // One sample of the Wi-Fi station worker, on the main thread: the device's rate cells.
-    void processLiveboxWifiStats(const BvWifiSample& iSample);
+    // What a tick of the Wi-Fi station worker changed, on the main thread: the rate cells of those
+    // devices, each written only when what it shows changes (a device gone: both cells empty).
+    void processLiveboxWifiStats(const BvWifiRatesChanges& iChanges);
 
     // The router's events of one reply are written as one batch: a list sorted by a column that the
     // events write is sorted once when the outermost batch ends, and the signals the events call for
@@ -173,8 +174,6 @@ public:
     Json _liveboxTopology;
     // The interface map and the device map, rebuilt at each load.
     BvLinkMaps _linkMaps;
-    // The last station sample per station and band.
-    BvWifiStatsMap _liveboxWifiStatsMap;
 
 signals:
     // The user (or a program) changed the selection of a selection list.
@@ -210,8 +209,8 @@ private:
     // its last sort, the sort mark staying where it is meanwhile.
     void resortAfterBatch(QTableWidget* iList);
     void resortNow(QTableWidget* iList);
-    // The end of a batch of Wi-Fi samples written while the list was sorted by a rate: sorting back on.
-    void endRateBatch();
+    // Writes a rate cell of row iRow unless it already shows that rate in that colour.
+    void writeRateCell(int iRow, int iColumn, std::int64_t iRate, std::int64_t iErrorDelta, const QColor& iColour);
     // Writes the cells of a made line into row iRow of the device list.
     void fillDeviceLine(int iRow, const BvDeviceLine& iLine);
     // Selects the device of the device list's current row in iSelectionList; true when it was found.
@@ -232,8 +231,6 @@ private:
     // The replies of the requests requestDeviceList sent, until loadDeviceList takes them.
     std::future<Json> _devicesReply;
     std::future<Json> _topologyReply;
-    // Sorting is off until the queued end of the current batch of Wi-Fi samples.
-    bool _rateSortPending = false;
     // The event batches open, the lists whose sorting waits for their end, the hooks to run then.
     int _batchDepth = 0;
     std::vector<QTableWidget*> _sortingDeferred;
