@@ -1,7 +1,8 @@
 // What watch rules do: a command that gets the entry as data only (whatever a device calls itself), a
 // command that hangs and is ended with what it started, webhooks to a loopback stub, one that never
 // answers and delays nothing else, failures reported once per run; and two programs watching one
-// journal, where a device seen for the first time gives one "first-seen" entry and its rule runs once.
+// journal, where a device seen for the first time gives one "first-seen" entry and its rule runs once;
+// a rule another program adds to the file runs on the entries that follow.
 
 #include "core/BvJournal/BvJournalQuery.h"
 #include "core/BvJournal/BvRuleActions.h"
@@ -311,6 +312,51 @@ TEST(WatchTest, TwoProgramsWatchingOneJournalWriteANewDeviceOnceAndRunItsRuleOnc
     EXPECT_EQ(aStranger[2].Kind, BvJournalKind::Left);
     // The PC of the first device list is in the journal once, as a record of what was there.
     EXPECT_EQ(aReader->entries({ .Key = "AA:00:00:00:00:01" }, aReason)->size(), 2u);
+}
+
+// The writer looks at the rules file now and then, not after every write: a rule another program
+// added (the companion's rules command) still runs on the entries written a little later.
+TEST(WatchTest, ARuleAnotherProgramAddsRunsOnTheEntriesThatFollow)
+{
+    BvScratchDir aDir("belvane-watch");
+    BvWatchOptions aOptions;
+    aOptions.Folder = aDir.path().string();
+    BvWatch aWatch(aOptions);
+    std::atomic<int> aNotified { 0 };
+    QObject::connect(&aWatch, &BvWatch::notificationDue, &aWatch, [&] { ++aNotified; }, Qt::DirectConnection);
+    std::atomic<int> aWrites { 0 };
+    QObject::connect(&aWatch, &BvWatch::entriesJournaled, &aWatch, [&] { ++aWrites; }, Qt::DirectConnection);
+    aWatch.loadDevices(Json::array({ { { "Key", "AA:00:00:00:00:01" }, { "DiscoverySource", "import" }, { "Name", "PC" }, { "Active", true } } }),
+                       nullptr, INTF_NAME_MAP_LB5);
+    // The writer has run the rules (none yet) on the first device list.
+    ASSERT_TRUE(aWatch.flush(10s));
+    ASSERT_EQ(aWrites.load(), 1);
+
+    BvWatchSettings aSettings;
+    BvWatchRule aRule;
+    aRule.Id = 1;
+    aRule.When = BvRuleTrigger::NewDevice;
+    aRule.Actions = { { BvActionKind::Notify, {}, {} } };
+    aSettings.Rules.push_back(aRule);
+    ASSERT_EQ(SaveWatchSettings(aDir.file(WATCH_RULES_FILE).string(), aSettings), "");
+
+    // A new device now and then, as a router announces them, until one is told.
+    QElapsedTimer aClock;
+    aClock.start();
+    for (int aDevice = 0x10; aNotified == 0 && aClock.elapsed() < 10000; ++aDevice)
+    {
+        char aKey[18];
+        std::snprintf(aKey, sizeof aKey, "02:5E:A0:00:00:%02X", aDevice & 0xFF);
+        Json aAdded = Json::object();
+        aAdded[aKey] = { { "Key", aKey }, { "DiscoverySource", "ip_neigh" }, { "Name", "Stranger" }, { "Active", true } };
+        aWatch.processEvent(DispatchLiveboxEvent({ { "data", { { "handler", std::string("Devices.Device.") + aKey },
+                                                                { "object", { { "reason", "device_added" }, { "attributes", aAdded } } } } } },
+                                                 nullptr));
+        ASSERT_TRUE(aWatch.flush(10s));
+        QThread::msleep(100);
+    }
+    EXPECT_GT(aNotified.load(), 0);
+    EXPECT_EQ(aWatch.settings().Rules.size(), 1u);
 }
 
 int main(int iArgc, char** iArgv)

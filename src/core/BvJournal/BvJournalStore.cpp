@@ -73,35 +73,6 @@ constexpr std::array<const char*, JOURNAL_SCHEMA_VERSION> MIGRATIONS { {
 constexpr std::int64_t MINUTE_MS = 60 * 1000;
 constexpr std::int64_t HOUR_MS = 60 * MINUTE_MS;
 
-// Undoes an open transaction unless it was committed.
-class Transaction
-{
-public:
-    explicit Transaction(BvSqlite& iDb) : _db(iDb) {}
-    ~Transaction()
-    {
-        if (_open)
-            _db.exec("ROLLBACK");
-    }
-    BvSqlError begin()
-    {
-        BvSqlError aError = _db.exec("BEGIN IMMEDIATE");
-        _open = aError.ok();
-        return aError;
-    }
-    BvSqlError commit()
-    {
-        BvSqlError aError = _db.exec("COMMIT");
-        if (aError.ok())
-            _open = false;
-        return aError;
-    }
-
-private:
-    BvSqlite& _db;
-    bool _open = false;
-};
-
 BvSqlError StepDone(BvSqlStatement& ioStatement, BvSqlite& iDb)
 {
     const int aCode = ioStatement.step();
@@ -113,6 +84,50 @@ BvSqlError StepDone(BvSqlStatement& ioStatement, BvSqlite& iDb)
         aError = { aCode, sqlite3_errstr(aCode) };
     return aError;
 }
+
+// Undoes an open transaction unless it was committed. Its statements are compiled once by whoever
+// writes often (the writer's batches); otherwise the texts are run as they are.
+class Transaction
+{
+public:
+    struct Statements
+    {
+        BvSqlStatement* Begin = nullptr;
+        BvSqlStatement* Commit = nullptr;
+        BvSqlStatement* Rollback = nullptr;
+    };
+
+    explicit Transaction(BvSqlite& iDb) : _db(iDb) {}
+    Transaction(BvSqlite& iDb, Statements iStatements) : _db(iDb), _statements(iStatements) {}
+    ~Transaction()
+    {
+        if (_open)
+            run(_statements.Rollback, "ROLLBACK");
+    }
+    BvSqlError begin()
+    {
+        BvSqlError aError = run(_statements.Begin, "BEGIN IMMEDIATE");
+        _open = aError.ok();
+        return aError;
+    }
+    BvSqlError commit()
+    {
+        BvSqlError aError = run(_statements.Commit, "COMMIT");
+        if (aError.ok())
+            _open = false;
+        return aError;
+    }
+
+private:
+    BvSqlError run(BvSqlStatement* ioStatement, const char* iSql)
+    {
+        return ioStatement && ioStatement->valid() ? StepDone(*ioStatement, _db) : _db.exec(iSql);
+    }
+
+    BvSqlite& _db;
+    const Statements _statements {};
+    bool _open = false;
+};
 
 // A file of owner-only permissions for a new journal, made without following a link; an existing
 // file is left as it is until it is known to be a journal.
@@ -295,6 +310,10 @@ BvSqlError BvJournalStore::prepareStatements()
                        "ON CONFLICT(device, minute) DO UPDATE SET rx = rx + excluded.rx, tx = tx + excluded.tx" },
         { &_addHour, "INSERT INTO traffic_hours(device, hour, rx, tx) VALUES (?1, ?2, ?3, ?4) "
                      "ON CONFLICT(device, hour) DO UPDATE SET rx = rx + excluded.rx, tx = tx + excluded.tx" },
+        { &_begin, "BEGIN IMMEDIATE" },
+        { &_commit, "COMMIT" },
+        { &_rollback, "ROLLBACK" },
+        { &_dataVersion, "PRAGMA data_version" },
     };
     for (const Statement& aStatement : STATEMENTS)
     {
@@ -314,14 +333,21 @@ void BvJournalStore::setMaxPageCount(std::int64_t iPages)
 
 BvSqlError BvJournalStore::refreshCache()
 {
-    BvSqlError aError;
-    const std::optional<std::int64_t> aVersion = _db->queryInt("PRAGMA data_version", aError);
-    if (!aVersion)
-        return aError;
-    if (_cacheValid && *aVersion == _dataVersion)
+    // Another connection's commit changes the number; this connection's own commits do not.
+    if (_dataVersion.step() != SQLITE_ROW)
+    {
+        BvSqlError aError = _db->lastError();
+        _dataVersion.reset();
+        return aError.ok() ? BvSqlError { SQLITE_INTERNAL, "no data version" } : aError;
+    }
+    const std::int64_t aVersion = _dataVersion.columnInt(0);
+    _dataVersion.reset();
+    if (_cacheValid && aVersion == _cachedVersion)
         return {};
 
+    BvSqlError aError;
     _devices.clear();
+    _dirtyRows.clear();
     _accessPointIds.clear();
     _accessPoints.clear();
     BvSqlStatement aPoints = _db->prepare("SELECT id, key, name, device FROM access_points", aError);
@@ -355,7 +381,7 @@ BvSqlError BvJournalStore::refreshCache()
     }
     if (aCode != SQLITE_DONE)
         return _db->lastError();
-    _dataVersion = *aVersion;
+    _cachedVersion = aVersion;
     _cacheValid = true;
     return {};
 }
@@ -364,7 +390,7 @@ BvSqlError BvJournalStore::apply(const std::vector<BvJournalItem>& iItems, BvJou
 {
     oEntries.clear();
     std::vector<Pending> aPending;
-    Transaction aTransaction(*_db);
+    Transaction aTransaction(*_db, { &_begin, &_commit, &_rollback });
     BvSqlError aError = aTransaction.begin();
     if (!aError)
         aError = refreshCache();
@@ -521,7 +547,7 @@ BvSqlError BvJournalStore::applyTraffic(const BvTrafficObservation& iSeen)
         aRow.StatsTime = aTime;
         aRow.Down = iSeen.Down;
         aRow.Up = iSeen.Up;
-        aRow.Dirty = true;
+        markDirty(aRow);
         return {};
     }
     // Counters the journal has counted already (this program's or another's) are not counted again.
@@ -536,7 +562,7 @@ BvSqlError BvJournalStore::applyTraffic(const BvTrafficObservation& iSeen)
     aRow.StatsTime = aTime;
     aRow.Down = iSeen.Down;
     aRow.Up = iSeen.Up;
-    aRow.Dirty = true;
+    markDirty(aRow);
     if (aDown == 0 && aUp == 0)
         return {};
     if (BvSqlError aError = spreadTraffic(_addMinute, aRow.Id, aFrom, aTime, MINUTE_MS, aDown, aUp))
@@ -619,12 +645,20 @@ BvSqlError BvJournalStore::accessPointId(const BvAccessPoint& iPoint, std::int64
     return {};
 }
 
+void BvJournalStore::markDirty(DeviceRow& ioRow)
+{
+    if (ioRow.Dirty)
+        return;
+    ioRow.Dirty = true;
+    _dirtyRows.push_back(&ioRow);
+}
+
 BvSqlError BvJournalStore::writeDirtyRows()
 {
-    for (auto& [aKey, aRow] : _devices)
+    // Only the rows this batch changed: the others are not even looked at.
+    for (DeviceRow* aDirty : _dirtyRows)
     {
-        if (!aRow.Dirty)
-            continue;
+        DeviceRow& aRow = *aDirty;
         _updateDevice.bind(1, aRow.Id);
         _updateDevice.bind(2, aRow.Name);
         _updateDevice.bind(3, aRow.Address);
@@ -644,6 +678,7 @@ BvSqlError BvJournalStore::writeDirtyRows()
             return aError;
         aRow.Dirty = false;
     }
+    _dirtyRows.clear();
     return {};
 }
 
@@ -751,7 +786,7 @@ BvSqlError BvJournalStore::writeEntries(std::vector<Pending>& ioPending, BvJourn
             aRow.AccessPoint = aPoint;
             aRow.Active = aPending.Active;
             aRow.Changed = aEntry.Time;
-            aRow.Dirty = true;
+            markDirty(aRow);
         }
         oWritten.push_back(std::move(aEntry));
     }
@@ -769,7 +804,7 @@ BvSqlError BvJournalStore::prune(std::int64_t iNow)
         return aError;
     aMinutes.bind(1, (iNow - TRAFFIC_MINUTES_KEPT.count()) / MINUTE_MS);
     aHours.bind(1, (iNow - TRAFFIC_HOURS_KEPT.count()) / HOUR_MS);
-    Transaction aTransaction(*_db);
+    Transaction aTransaction(*_db, { &_begin, &_commit, &_rollback });
     if ((aError = aTransaction.begin()))
         return aError;
     if ((aError = StepDone(aMinutes, *_db)) || (aError = StepDone(aHours, *_db)))

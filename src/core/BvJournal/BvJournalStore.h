@@ -130,6 +130,8 @@ private:
     BvSqlError findTwin(const Pending& iPending, std::int64_t iDevice, std::int64_t iPoint, const JournalPlace& iAfter,
                         std::optional<JournalPlace>& oTwin);
     BvSqlError writeEntries(std::vector<Pending>& ioPending, BvJournalEntries& oWritten);
+    // A row to write back at the end of the batch.
+    void markDirty(DeviceRow& ioRow);
     BvSqlError writeDirtyRows();
     BvJournalEntry makeEntry(BvJournalKind iKind, const std::string& iKey, const DeviceView& iView, std::int64_t iTime) const;
 
@@ -139,8 +141,11 @@ private:
     std::int64_t _openedAt = 0; // when it opened the journal: older entries of others are no twins
     std::uint64_t _observations = 0;
     bool _cacheValid = false;
-    std::int64_t _dataVersion = -1;
+    std::int64_t _cachedVersion = -1; // PRAGMA data_version when the cache was read
     std::unordered_map<std::string, DeviceRow> _devices;
+    // Rows of _devices changed by the batch being written (the map's elements stay where they are
+    // until it is read again, which empties this too).
+    std::vector<DeviceRow*> _dirtyRows;
     std::unordered_map<std::string, DeviceView> _views;
     std::map<std::tuple<std::string, std::string, std::string>, std::int64_t> _accessPointIds;
     std::unordered_map<std::int64_t, BvAccessPoint> _accessPoints;
@@ -153,4 +158,9 @@ private:
     BvSqlStatement _findTwins;
     BvSqlStatement _addMinute;
     BvSqlStatement _addHour;
+    // Each batch is one transaction, and looks first whether another program wrote meanwhile.
+    BvSqlStatement _begin;
+    BvSqlStatement _commit;
+    BvSqlStatement _rollback;
+    BvSqlStatement _dataVersion;
 };

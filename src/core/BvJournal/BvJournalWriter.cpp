@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <pthread.h>
+
 namespace
 {
 // A burst this large is written at once rather than at the next interval.
@@ -241,6 +243,8 @@ bool BvJournalWriter::writeBatch(std::vector<BvJournalItem>& ioBatch)
 
 void BvJournalWriter::run()
 {
+    // Its name, as profilers and /proc show it (at most 15 characters).
+    pthread_setname_np(pthread_self(), "BvJournalWriter");
     bool aOpen = openStore();
     bool aBackOff = false;
     for (;;)

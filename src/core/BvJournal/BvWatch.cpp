@@ -7,6 +7,10 @@
 
 namespace
 {
+// Another program (the companion's rules command, an editor) may change the rules file; the writer
+// looks at it before running the rules, but not more often than this.
+constexpr std::chrono::seconds RULES_CHECK_INTERVAL { 1 };
+
 std::string InFolder(const std::string& iFolder, const char* iName)
 {
     return (std::filesystem::path(iFolder.empty() ? std::string(".") : iFolder) / iName).string();
@@ -81,6 +85,10 @@ void BvWatch::reloadRules()
 
 void BvWatch::reloadRulesIfChanged()
 {
+    const auto aNow = std::chrono::steady_clock::now();
+    if (_rulesCheckedAt && aNow - *_rulesCheckedAt < RULES_CHECK_INTERVAL)
+        return;
+    _rulesCheckedAt = aNow;
     std::filesystem::file_time_type aTime;
     std::uintmax_t aSize = 0;
     Stamp(_rulesPath, aTime, aSize);

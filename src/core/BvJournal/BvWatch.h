@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 struct BvWatchOptions
@@ -52,7 +53,7 @@ public:
     // The rules and settings in force.
     BvWatchSettings settings() const;
     // Reads the rules file again (the rules dialog saved it; the writer also notices a file changed
-    // by another program before it runs the rules).
+    // by another program before it runs the rules, looking at most once a second).
     void reloadRules();
 
     // Waits until everything handed in so far is journaled; false when iLimit passed first.
@@ -79,6 +80,8 @@ private:
     BvWatchSettings _settings;
     std::filesystem::file_time_type _rulesStamp {};
     std::uintmax_t _rulesSize = 0;
+    // The writer's thread only: when it last looked at the rules file.
+    std::optional<std::chrono::steady_clock::time_point> _rulesCheckedAt;
 
     std::unique_ptr<BvRuleActions> _actions;
     std::unique_ptr<BvJournalWriter> _writer; // last: it goes first, before what its thread uses
