@@ -330,6 +330,22 @@ TEST_F(EventsTest, BufferShownInTheEventsTab)
     EXPECT_EQ(shownKeys(), (std::vector<int> { 2, 1 }));
     EXPECT_EQ(_window->events().eventList()->item(1, 2)->text(), "changed");
     EXPECT_NE(_window->events()._eventBuffer.find("02:00:00:00:00:07"), nullptr) << "a changed event stays with its device";
+
+    // A reason the program does not follow, longer than those it does, shows whole, also once the
+    // sort mark moved (which fits the columns again).
+    selectEventDevice(_key);
+    const std::string LONG_REASON = "device_location_changed_by_a_router_of_tomorrow";
+    send(Event("Devices.Device." + _key, LONG_REASON, nullptr));
+    QTableWidget* aList = _window->events().eventList();
+    const auto aFits = [&] {
+        return aList->columnWidth(2) >= ColumnWidthFor(aList->horizontalHeader(), 2, { QString::fromStdString(LONG_REASON) });
+    };
+    EXPECT_EQ(aList->item(0, 2)->text().toStdString(), LONG_REASON);
+    EXPECT_TRUE(aFits());
+    aList->sortByColumn(1, Qt::AscendingOrder);
+    EXPECT_TRUE(aFits());
+    aList->sortByColumn(0, Qt::DescendingOrder);
+    EXPECT_TRUE(aFits());
 }
 
 // A new line of the shown device takes its place in the list's order, whatever column the user

@@ -24,6 +24,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -238,9 +239,34 @@ void BvEvents::updateEventList(const std::string& iKey)
     }
 }
 
+void BvEvents::fitReason(const std::string& iReason)
+{
+    static const std::vector<std::string_view> FOLLOWED = FollowedEventReasons();
+    if (iReason.empty() || std::find(FOLLOWED.begin(), FOLLOWED.end(), iReason) != FOLLOWED.end()
+        || !_otherReasons.insert(iReason).second)
+        return;
+    if (_otherReasons.size() == 1)
+        // After the columns' own fit, which the sort mark's moves run again.
+        QObject::connect(_eventList->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+                         [this] { refitOtherReasons(); });
+    refitOtherReasons();
+}
+
+void BvEvents::refitOtherReasons()
+{
+    QHeaderView* aHeader = _eventList->horizontalHeader();
+    QStringList aTexts;
+    for (const std::string& aReason : _otherReasons)
+        aTexts << ToQ(aReason);
+    if (const int aNeed = ColumnWidthFor(aHeader, EventCol::Reason, aTexts); aHeader->sectionSize(EventCol::Reason) < aNeed
+        && aHeader->sectionResizeMode(EventCol::Reason) != QHeaderView::Stretch)
+        aHeader->resizeSection(EventCol::Reason, aNeed);
+}
+
 void BvEvents::setEventListLine(int iRow, const BvEventEntry& iEntry)
 {
     QTableWidget* aList = _eventList;
+    fitReason(iEntry.Reason);
     const BvEventLine aLine = MakeEventLine(iEntry);
     // The sorted column last: with the others set, its cell finds the line already in its place.
     const int aSorted = aList->isSortingEnabled() ? aList->horizontalHeader()->sortIndicatorSection() : -1;

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,4 +85,10 @@ private:
 
     BvShell& _app;
     QTableWidget* _eventList = nullptr;
+    // The reasons the list met besides those the program follows (the router sends others too), for
+    // which its reason column grew: the column shows each whole.
+    std::set<std::string> _otherReasons;
+    // Widens the reason column for iReason when it was cut there, and again whenever the sort mark moves.
+    void fitReason(const std::string& iReason);
+    void refitOtherReasons();
 };
