@@ -48,6 +48,10 @@ std::span<const char* const> CliCoreTexts();
 // there is none, and when the messages locale is "C" or "POSIX", whatever LANGUAGE asks.
 void CliLoadTranslation();
 
+// Makes the heap grow in one large step backed by huge pages (cli/CliHeap.cpp): called first thing in
+// main, before a reply is read.
+void CliUseLargeHeap();
+
 // Exit statuses shared by the commands.
 enum CliExit
 {

@@ -155,6 +155,7 @@ void CliLoadTranslation()
 
 int main(int argc, char** argv)
 {
+    CliUseLargeHeap();
     // Qt's core classes (files, time zones, the parser) want an application object; no event loop runs.
     QCoreApplication aApp(argc, argv);
     CliLoadTranslation();

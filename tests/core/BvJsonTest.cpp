@@ -72,6 +72,26 @@ TEST(BvJson, ParseJson)
     }
 }
 
+namespace
+{
+// The type of every value in iValue, in document order: 5 and 5u dump alike but are not the same value
+// to a reader that asks for a signed number.
+std::string TypesOf(const Json& iValue)
+{
+    std::string aTypes = iValue.type_name();
+    if (iValue.is_number_unsigned())
+        aTypes += "+";
+    if (iValue.is_structured())
+    {
+        aTypes += "(";
+        for (const Json& aItem : iValue)
+            aTypes += TypesOf(aItem) + " ";
+        aTypes += ")";
+    }
+    return aTypes;
+}
+}
+
 // The value, its member order and its failures are the library parser's own, repeated names included.
 TEST(BvJson, ParseJsonGivesWhatTheLibraryParserGives)
 {
@@ -98,6 +118,18 @@ TEST(BvJson, ParseJsonGivesWhatTheLibraryParserGives)
         "{\"a\": 1} x",
         "[1] [2]",
         "\"\\ud800\"",
+        // Escapes, code points and what a string may not hold.
+        R"(["\" \\ \/ \b \f \n \r \t", "\u0000\u001f\u00e9\u20ac\uD83D\uDE00", "a\u0041b"])",
+        "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"\\ud800x\"", "\"\\x\"", "\"\\u12g4\"", "\"\\u12\"",
+        "\"tab\there\"", "\"caf\xC3\xA9 \xF0\x9F\x98\x80\"", "\"\xC3\"", "\"\xC0\x80\"", "\"\xED\xA0\x80\"", "\"open",
+        "\xEF\xBB\xBF{\"bom\": 1}", "\xC3\xA9",
+        // Numbers at the edges of their types and of the grammar.
+        "[-0, 0, -0.0, 1E+2, 0.1e-2, 9223372036854775807, -9223372036854775808, 18446744073709551615]",
+        "-9223372036854775809", "18446744073709551616", "1e-320", "1e-400", "2.5E308",
+        "01", "1.", ".5", "1e", "-", "+1", "1e+", "0x1", "1.5.2",
+        // Words and white space.
+        " \t\r\n[ true , false , null ] \n", "tru", "nulls", "[true false]", "[1,]", "{\"a\":}", "{,}", "[,1]",
+        "{\"a\":1 \"b\":2}", "{1: 2}", "[1]\u00a0",
     };
     for (const std::string& aText : aTexts)
     {
@@ -118,6 +150,7 @@ TEST(BvJson, ParseJsonGivesWhatTheLibraryParserGives)
         if (aParsed)
         {
             EXPECT_EQ(aParsed->dump(), aLibrary->dump()) << aText; // the dump shows member order
+            EXPECT_EQ(TypesOf(*aParsed), TypesOf(*aLibrary)) << aText; // an integer's sign type too
         }
     }
 }

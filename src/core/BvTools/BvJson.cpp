@@ -1,6 +1,8 @@
 #include "core/BvTools/BvJson.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -323,18 +325,346 @@ private:
     Json _root;
     std::string _error;
 };
+
+// Reads the JSON the program meets nearly always into a ValueBuilder, several times faster than the
+// library's lexer, which goes byte by byte, copies each token's bytes for its error messages and grows
+// every string a byte at a time. At anything it is not sure to read as the library does (a syntax error,
+// a number out of range, a byte order mark, nesting past MAX_JSON_DEPTH) it gives up, and the library's
+// parser reads the text from the start with its own words for the failure: what it gives is always the
+// library's value, member order, repeated names and number types included.
+class FastReader
+{
+public:
+    FastReader(std::string_view iText, ValueBuilder& oBuilder)
+        : _at(iText.data()), _end(iText.data() + iText.size()), _builder(oBuilder)
+    {
+    }
+
+    // True when the whole text was one value, now in the builder.
+    bool read()
+    {
+        skipSpace();
+        if (!value())
+            return false;
+        skipSpace();
+        return _at == _end;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (_at < _end && (*_at == ' ' || *_at == '\n' || *_at == '\r' || *_at == '\t'))
+            ++_at;
+    }
+
+    bool value()
+    {
+        if (_at == _end)
+            return false;
+        switch (*_at)
+        {
+        case '{':
+            return object();
+        case '[':
+            return array();
+        case '"':
+            ++_at;
+            return string(_text) && _builder.string(_text);
+        case 't':
+            return literal("true") && _builder.boolean(true);
+        case 'f':
+            return literal("false") && _builder.boolean(false);
+        case 'n':
+            return literal("null") && _builder.null();
+        default:
+            return number();
+        }
+    }
+
+    bool object()
+    {
+        if (++_depth > MAX_JSON_DEPTH)
+            return false;
+        ++_at;
+        _builder.start_object(0);
+        skipSpace();
+        if (_at < _end && *_at == '}')
+        {
+            ++_at;
+            --_depth;
+            return _builder.end_object();
+        }
+        while (true)
+        {
+            if (_at == _end || *_at != '"')
+                return false;
+            ++_at;
+            if (!string(_text) || !_builder.key(_text))
+                return false;
+            skipSpace();
+            if (_at == _end || *_at != ':')
+                return false;
+            ++_at;
+            skipSpace();
+            if (!value())
+                return false;
+            skipSpace();
+            if (_at == _end)
+                return false;
+            if (*_at == '}')
+                break;
+            if (*_at != ',')
+                return false;
+            ++_at;
+            skipSpace();
+        }
+        ++_at;
+        --_depth;
+        return _builder.end_object();
+    }
+
+    bool array()
+    {
+        if (++_depth > MAX_JSON_DEPTH)
+            return false;
+        ++_at;
+        _builder.start_array(0);
+        skipSpace();
+        if (_at < _end && *_at == ']')
+        {
+            ++_at;
+            --_depth;
+            return _builder.end_array();
+        }
+        while (true)
+        {
+            if (!value())
+                return false;
+            skipSpace();
+            if (_at == _end)
+                return false;
+            if (*_at == ']')
+                break;
+            if (*_at != ',')
+                return false;
+            ++_at;
+            skipSpace();
+        }
+        ++_at;
+        --_depth;
+        return _builder.end_array();
+    }
+
+    bool literal(std::string_view iWord)
+    {
+        if (static_cast<std::size_t>(_end - _at) < iWord.size() || std::string_view(_at, iWord.size()) != iWord)
+            return false;
+        _at += iWord.size();
+        return true;
+    }
+
+    // The string after its opening quote, up to and past its closing one.
+    bool string(std::string& oText)
+    {
+        // Plain ASCII with no escape, nearly every string, goes in one piece.
+        const char* const aStart = _at;
+        while (_at < _end)
+        {
+            const auto aByte = static_cast<unsigned char>(*_at);
+            if (aByte == '"' || aByte == '\\' || aByte < 0x20 || aByte >= 0x80)
+                break;
+            ++_at;
+        }
+        oText.assign(aStart, _at);
+        while (_at < _end)
+        {
+            const auto aByte = static_cast<unsigned char>(*_at);
+            if (aByte == '"')
+            {
+                ++_at;
+                return true;
+            }
+            if (aByte < 0x20)
+                return false;
+            if (aByte == '\\')
+            {
+                if (!escape(oText))
+                    return false;
+            }
+            else if (aByte >= 0x80)
+            {
+                std::size_t aBad = 1;
+                const std::size_t aLength = Utf8SequenceAt(std::string_view(_at, _end - _at), 0, aBad);
+                if (!aLength)
+                    return false;
+                oText.append(_at, aLength);
+                _at += aLength;
+            }
+            else
+            {
+                oText += static_cast<char>(aByte);
+                ++_at;
+            }
+        }
+        return false;
+    }
+
+    // The escape at the backslash, appended to oText as UTF-8.
+    bool escape(std::string& oText)
+    {
+        if (_end - _at < 2)
+            return false;
+        const char aKind = _at[1];
+        _at += 2;
+        switch (aKind)
+        {
+        case '"': oText += '"'; return true;
+        case '\\': oText += '\\'; return true;
+        case '/': oText += '/'; return true;
+        case 'b': oText += '\b'; return true;
+        case 'f': oText += '\f'; return true;
+        case 'n': oText += '\n'; return true;
+        case 'r': oText += '\r'; return true;
+        case 't': oText += '\t'; return true;
+        case 'u': break;
+        default: return false;
+        }
+        std::uint32_t aCode = 0;
+        if (!hex(aCode))
+            return false;
+        if (aCode >= 0xDC00 && aCode <= 0xDFFF)
+            return false;
+        if (aCode >= 0xD800 && aCode <= 0xDBFF)
+        {
+            // A high surrogate takes the low one that must follow it.
+            std::uint32_t aLow = 0;
+            if (_end - _at < 2 || _at[0] != '\\' || _at[1] != 'u')
+                return false;
+            _at += 2;
+            if (!hex(aLow) || aLow < 0xDC00 || aLow > 0xDFFF)
+                return false;
+            aCode = 0x10000 + ((aCode - 0xD800) << 10) + (aLow - 0xDC00);
+        }
+        if (aCode < 0x80)
+            oText += static_cast<char>(aCode);
+        else if (aCode < 0x800)
+        {
+            oText += static_cast<char>(0xC0 | (aCode >> 6));
+            oText += static_cast<char>(0x80 | (aCode & 0x3F));
+        }
+        else if (aCode < 0x10000)
+        {
+            oText += static_cast<char>(0xE0 | (aCode >> 12));
+            oText += static_cast<char>(0x80 | ((aCode >> 6) & 0x3F));
+            oText += static_cast<char>(0x80 | (aCode & 0x3F));
+        }
+        else
+        {
+            oText += static_cast<char>(0xF0 | (aCode >> 18));
+            oText += static_cast<char>(0x80 | ((aCode >> 12) & 0x3F));
+            oText += static_cast<char>(0x80 | ((aCode >> 6) & 0x3F));
+            oText += static_cast<char>(0x80 | (aCode & 0x3F));
+        }
+        return true;
+    }
+
+    // Four hexadecimal digits.
+    bool hex(std::uint32_t& oCode)
+    {
+        if (_end - _at < 4)
+            return false;
+        for (int aDigit = 0; aDigit < 4; ++aDigit)
+        {
+            const char aChar = *_at++;
+            oCode <<= 4;
+            if (aChar >= '0' && aChar <= '9')
+                oCode |= static_cast<std::uint32_t>(aChar - '0');
+            else if (aChar >= 'a' && aChar <= 'f')
+                oCode |= static_cast<std::uint32_t>(aChar - 'a' + 10);
+            else if (aChar >= 'A' && aChar <= 'F')
+                oCode |= static_cast<std::uint32_t>(aChar - 'A' + 10);
+            else
+                return false;
+        }
+        return true;
+    }
+
+    // A number of JSON's grammar; an integer keeps the library's type (unsigned unless negative). An
+    // integer beyond 64 bits, a float out of range or too small to be held is left to the library.
+    bool number()
+    {
+        const char* const aStart = _at;
+        const auto aDigit = [this] { return _at < _end && *_at >= '0' && *_at <= '9'; };
+        const auto aDigits = [&] {
+            if (!aDigit())
+                return false;
+            while (aDigit())
+                ++_at;
+            return true;
+        };
+        const bool aNegative = _at < _end && *_at == '-';
+        if (aNegative)
+            ++_at;
+        if (_at < _end && *_at == '0')
+            ++_at;
+        else if (!aDigits())
+            return false;
+        bool aFloat = false;
+        if (_at < _end && *_at == '.')
+        {
+            ++_at;
+            if (!aDigits())
+                return false;
+            aFloat = true;
+        }
+        if (_at < _end && (*_at == 'e' || *_at == 'E'))
+        {
+            ++_at;
+            if (_at < _end && (*_at == '+' || *_at == '-'))
+                ++_at;
+            if (!aDigits())
+                return false;
+            aFloat = true;
+        }
+        if (aFloat)
+        {
+            double aValue = 0;
+            const auto [aEnd, aError] = std::from_chars(aStart, _at, aValue);
+            if (aError != std::errc() || aEnd != _at || !std::isfinite(aValue))
+                return false;
+            return _builder.number_float(aValue, _text);
+        }
+        if (aNegative)
+        {
+            std::int64_t aValue = 0;
+            const auto [aEnd, aError] = std::from_chars(aStart, _at, aValue);
+            return aError == std::errc() && aEnd == _at && _builder.number_integer(aValue);
+        }
+        std::uint64_t aValue = 0;
+        const auto [aEnd, aError] = std::from_chars(aStart, _at, aValue);
+        return aError == std::errc() && aEnd == _at && _builder.number_unsigned(aValue);
+    }
+
+    const char* _at;
+    const char* const _end;
+    ValueBuilder& _builder;
+    int _depth = 0;
+    std::string _text; // the string being read, handed to the builder
+};
 }
 
 std::optional<Json> ParseJson(std::string_view iText, std::string* oError)
 {
-    if (NestingDepth(iText, MAX_JSON_DEPTH) > MAX_JSON_DEPTH)
-    {
-        if (oError)
-            *oError = "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
-        return std::nullopt;
-    }
     try
     {
+        if (ValueBuilder aBuilder; FastReader(iText, aBuilder).read())
+            return aBuilder.take();
+        if (NestingDepth(iText, MAX_JSON_DEPTH) > MAX_JSON_DEPTH)
+        {
+            if (oError)
+                *oError = "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
+            return std::nullopt;
+        }
         ValueBuilder aBuilder;
         if (Json::sax_parse(iText.begin(), iText.end(), &aBuilder))
             return aBuilder.take();
