@@ -27,8 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* iData, std::size_t iSi
                 "a context taken from a reply is a valid one");
     CheckSucceeded(aBody);
 
+    // The reader reads what the JSON library reads, as the library reads it (its own fast path must not
+    // differ from the library's parser it falls back to).
+    const std::optional<Json> aOurs = ParseJson(aBody);
+    if (IsValidUtf8(aBody))
+    {
+        const Json aLibrary = Json::parse(aBody, nullptr, false);
+        if (!aLibrary.is_discarded() && aOurs)
+            BvFuzzCheck(aOurs->dump() == aLibrary.dump(), "the reader reads a text as the library does");
+        BvFuzzCheck(!aOurs || !aLibrary.is_discarded(), "what the reader reads, the library reads");
+    }
+
     // What is read is written back as it was: request bodies and files are made by these writers.
-    if (const std::optional<Json> aValue = ParseJson(aBody))
+    if (const std::optional<Json> aValue = aOurs)
     {
         const std::optional<Json> aBack = ParseJson(DumpRequest(*aValue));
         BvFuzzCheck(aBack && *aBack == *aValue, "a parsed value reads back the same from its request form");
