@@ -1,7 +1,8 @@
 // The main thread's cost of one router event with the cells and the painting: the window shown on the
-// device list (offscreen platform), fed replies of 20 events as the event channel gathers them at 100
-// events per second, each reply followed by the turn of the event loop that paints what changed; the
-// sort the window paces to once a second happens every fifth reply, as a second of events ends. At
+// device list (offscreen platform), fed replies of 50 events as the event channel gathers them at 100
+// events per second (a poll every half second), each reply followed by the turn of the event loop that
+// paints what changed; the sort the window paces to once a second happens every second reply, as a
+// second of events ends. At
 // 50, 250 and 1,000 devices, against an in-process simulated router. The events mix traffic counters
 // (most of them), activity changes, router renames and reasons no handler takes, about devices of the
 // list in turn. The second argument switches the presence journal off (0) or leaves it on (1), as the
@@ -26,9 +27,9 @@
 
 namespace
 {
-// Events of one reply of the event channel (100 events per second, gathered for 200 ms); they are
-// made with the timing paused.
-constexpr int BATCH = 20;
+// Events of one reply of the event channel (100 events per second, gathered for half a second); they
+// are made with the timing paused.
+constexpr int BATCH = 50;
 
 // The events come from the benchmark, not from the worker.
 struct EventWindow : BvBenchWindow
@@ -113,8 +114,8 @@ static void BM_EventMainThread(benchmark::State& ioState)
         ioState.ResumeTiming();
         // As the slot of the worker's signal does: the reply's events are moved in as one batch.
         aEvents.processLiveboxEvents(std::move(aBatch));
-        // The benchmark runs faster than the events would come: a second of them is five replies.
-        if (aCount % (5 * BATCH) == 0)
+        // The benchmark runs faster than the events would come: a second of them is two replies.
+        if (aCount % (2 * BATCH) == 0)
             aBench.Window->deviceList().resortPendingLists();
         // The turn of the event loop after the reply: the layout and the painting of what changed.
         QApplication::processEvents();
