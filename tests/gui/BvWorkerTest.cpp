@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <functional>
 #include <iostream>
 
 using namespace shelltest;
@@ -68,6 +69,37 @@ private:
 constexpr auto SHORT_PERIOD = 30ms;
 
 bool Running(const StubWorker* iWorker) { return iWorker && iWorker->isRunning(); }
+
+// A session signed in to iSim (null when the sign-in failed).
+std::shared_ptr<BvSession> SignedInSession(const SimServer& iSim, const char* iName = "EventTest")
+{
+    auto aSession = std::make_shared<BvSession>(iSim.baseUrl(), iName);
+    BvConf::LiveboxPassword = "admin";
+    return aSession->signin(true) == 1 ? aSession : nullptr;
+}
+
+// Makes ioSlot's event worker on iSession; each batch it emits goes to iOnBatch, on the main thread.
+void InitEventWorker(BvWorkerSlot<LiveboxEventThread>& ioSlot, const std::shared_ptr<BvSession>& iSession,
+                     const QObject& iContext, std::function<void(const BvLiveboxEventBatch&)> iOnBatch)
+{
+    ioSlot.init([iSession] { return std::make_unique<LiveboxEventThread>(iSession); },
+                [&iContext, iOnBatch = std::move(iOnBatch)](LiveboxEventThread& iWorker) {
+                    QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &iContext,
+                                     [iOnBatch](const BvLiveboxEventBatch& iBatch) {
+                                         HandoffReceive();
+                                         iOnBatch(iBatch);
+                                     });
+                });
+}
+
+// The event polls iSim received.
+long EventPolls(const SimServer& iSim)
+{
+    const std::vector<SimRequest> aRequests = iSim.requests();
+    return std::count_if(aRequests.begin(), aRequests.end(), [](const SimRequest& iRequest) {
+        return iRequest.body.find(R"("events": ["Devices.Device"])") != std::string::npos;
+    });
+}
 }
 
 TEST(BvWorker, StartSuspendResumeStop)
@@ -243,23 +275,18 @@ TEST(LiveboxEventThread, EmitsEachEventAndFollowsTheChannel)
     aOptions.eventHold = 300ms;
     SimServer aSim(aOptions);
     ASSERT_TRUE(StartSim(aSim));
-    auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "EventTest");
-    BvConf::LiveboxPassword = "admin";
-    ASSERT_EQ(aSession->signin(true), 1);
+    const std::shared_ptr<BvSession> aSession = SignedInSession(aSim);
+    ASSERT_TRUE(aSession);
     aSim.injectReply("event", 200,
                      R"({"channelid": 77, "events": [{"data": {"handler": "a"}}, {"data": {"handler": "b"}}]})", 1);
 
     BvWorkerSlot<LiveboxEventThread> aSlot;
     std::vector<std::string> aHandlers;
     QObject aContext;
-    aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
-               [&](LiveboxEventThread& iWorker) {
-                   QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &aContext, [&](const BvLiveboxEventBatch& iBatch) {
-                       HandoffReceive();
-                       for (const Json& aEvent : iBatch->Events)
-                           aHandlers.push_back(aEvent["data"]["handler"].get<std::string>());
-                   });
-               });
+    InitEventWorker(aSlot, aSession, aContext, [&](const BvLiveboxEventBatch& iBatch) {
+        for (const Json& aEvent : iBatch->Events)
+            aHandlers.push_back(aEvent["data"]["handler"].get<std::string>());
+    });
     aSlot.start();
 
     ASSERT_TRUE(WaitUntil([&] { return aHandlers.size() >= 2; }));
@@ -283,32 +310,19 @@ TEST(LiveboxEventThread, OneBatchInFlightAndAFloodIsCutWithACount)
     aOptions.eventHold = 200ms;
     SimServer aSim(aOptions);
     ASSERT_TRUE(StartSim(aSim));
-    auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "EventTest");
-    BvConf::LiveboxPassword = "admin";
-    ASSERT_EQ(aSession->signin(true), 1);
+    const std::shared_ptr<BvSession> aSession = SignedInSession(aSim);
+    ASSERT_TRUE(aSession);
     Json aFlood = { { "channelid", 5 }, { "events", Json::array() } };
     const std::size_t aSent = MAX_EVENT_BATCH + 7;
     for (std::size_t aIndex = 0; aIndex < aSent; ++aIndex)
         aFlood["events"].push_back({ { "data", { { "handler", "h" + std::to_string(aIndex) } } } });
     aSim.clearRequests();
     aSim.injectReply("event", 200, aFlood.dump(), 1);
-    const auto aPolls = [&] {
-        const std::vector<SimRequest> aRequests = aSim.requests();
-        return std::count_if(aRequests.begin(), aRequests.end(),
-                             [](const SimRequest& iRequest) { return iRequest.body.find("\"events\"") != std::string::npos; });
-    };
 
     BvWorkerSlot<LiveboxEventThread> aSlot;
     std::vector<BvLiveboxEventBatch> aHeld;
     QObject aContext;
-    aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
-               [&](LiveboxEventThread& iWorker) {
-                   QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &aContext,
-                                    [&](const BvLiveboxEventBatch& iBatch) {
-                                        HandoffReceive();
-                                        aHeld.push_back(iBatch);
-                                    });
-               });
+    InitEventWorker(aSlot, aSession, aContext, [&](const BvLiveboxEventBatch& iBatch) { aHeld.push_back(iBatch); });
     testing::internal::CaptureStderr();
     aSlot.start();
     ASSERT_TRUE(WaitUntil([&] { return aHeld.size() == 1; }));
@@ -321,11 +335,11 @@ TEST(LiveboxEventThread, OneBatchInFlightAndAFloodIsCutWithACount)
 
     // Held by the window: no further request, however long.
     Pump(1000ms);
-    EXPECT_EQ(aPolls(), 1);
+    EXPECT_EQ(EventPolls(aSim), 1);
     EXPECT_EQ(aHeld.size(), 1u);
     // Let go of: the worker polls again.
     aHeld.clear();
-    EXPECT_TRUE(WaitUntil([&] { return aPolls() >= 2; }));
+    EXPECT_TRUE(WaitUntil([&] { return EventPolls(aSim) >= 2; }));
     aSlot.stop();
     const std::string aErrors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(aErrors.begin(), aErrors.end(), '\n'), 1) << aErrors;
@@ -341,32 +355,21 @@ TEST(LiveboxEventThread, FlowingEventsComeInBatchesAFewTimesASecond)
     aOptions.eventRate = 200;
     SimServer aSim(aOptions);
     ASSERT_TRUE(StartSim(aSim));
-    auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "EventTest");
-    BvConf::LiveboxPassword = "admin";
-    ASSERT_EQ(aSession->signin(true), 1);
+    const std::shared_ptr<BvSession> aSession = SignedInSession(aSim);
+    ASSERT_TRUE(aSession);
 
     BvWorkerSlot<LiveboxEventThread> aSlot;
     std::vector<std::size_t> aSizes;
     QObject aContext;
-    aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
-               [&](LiveboxEventThread& iWorker) {
-                   QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &aContext,
-                                    [&](const BvLiveboxEventBatch& iBatch) {
-                                        HandoffReceive();
-                                        aSizes.push_back(iBatch->Events.size());
-                                    });
-               });
+    InitEventWorker(aSlot, aSession, aContext,
+                    [&](const BvLiveboxEventBatch& iBatch) { aSizes.push_back(iBatch->Events.size()); });
     aSim.clearRequests();
     const auto aStart = std::chrono::steady_clock::now();
     aSlot.start();
     ASSERT_TRUE(WaitUntil([&] { return aSizes.size() >= 5; }));
     aSlot.stop();
     const auto aElapsed = std::chrono::steady_clock::now() - aStart;
-    const std::vector<SimRequest> aRequests = aSim.requests();
-    const auto aPolls = std::count_if(aRequests.begin(), aRequests.end(), [](const SimRequest& iRequest) {
-        return iRequest.body.find("\"events\"") != std::string::npos;
-    });
-    EXPECT_LE(aPolls, aElapsed / EVENT_POLL_GAP + 2);
+    EXPECT_LE(EventPolls(aSim), aElapsed / EVENT_POLL_GAP + 2);
     EXPECT_GE(*std::max_element(aSizes.begin(), aSizes.end()), 2u) << "events raised between two polls come together";
 }
 
@@ -386,15 +389,8 @@ TEST(LiveboxEventThread, ResumesSoonAfterTheRouterComesBack)
     aOptions.eventHold = 300ms;
     auto aSim = std::make_unique<SimServer>(aOptions);
     ASSERT_TRUE(StartSim(*aSim));
-    auto aSession = std::make_shared<BvSession>(aSim->baseUrl(), "EventTest");
-    BvConf::LiveboxPassword = "admin";
-    ASSERT_EQ(aSession->signin(true), 1);
-    const auto EventPolls = [](const SimServer& iSim) {
-        const std::vector<SimRequest> aRequests = iSim.requests();
-        return std::count_if(aRequests.begin(), aRequests.end(), [](const SimRequest& iRequest) {
-            return iRequest.body.find(R"("events": ["Devices.Device"])") != std::string::npos;
-        });
-    };
+    const std::shared_ptr<BvSession> aSession = SignedInSession(*aSim);
+    ASSERT_TRUE(aSession);
 
     BvWorkerSlot<LiveboxEventThread> aSlot;
     aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); }, nullptr);
@@ -428,9 +424,8 @@ TEST(LiveboxEventThread, FailedPollsDoNotHammerTheRouter)
     ScopedWorkFolder aFolder;
     SimServer aSim(BvLoopbackSimOptions());
     ASSERT_TRUE(StartSim(aSim));
-    auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "EventTest");
-    BvConf::LiveboxPassword = "admin";
-    ASSERT_EQ(aSession->signin(true), 1);
+    const std::shared_ptr<BvSession> aSession = SignedInSession(aSim);
+    ASSERT_TRUE(aSession);
     aSim.clearRequests();
     aSim.injectReply("event", 500, "<html>busy</html>");
 
@@ -461,21 +456,16 @@ TEST(LiveboxEventThread, RecoversFromARebootWithANewSignIn)
     aOptions.eventHold = 300ms;
     SimServer aSim(aOptions);
     ASSERT_TRUE(StartSim(aSim));
-    auto aSession = std::make_shared<BvSession>(aSim.baseUrl(), "EventTest");
-    BvConf::LiveboxPassword = "admin";
-    ASSERT_EQ(aSession->signin(true), 1);
+    const std::shared_ptr<BvSession> aSession = SignedInSession(aSim);
+    ASSERT_TRUE(aSession);
 
     BvWorkerSlot<LiveboxEventThread> aSlot;
     std::vector<std::string> aHandlers;
     QObject aContext;
-    aSlot.init([&] { return std::make_unique<LiveboxEventThread>(aSession); },
-               [&](LiveboxEventThread& iWorker) {
-                   QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &aContext, [&](const BvLiveboxEventBatch& iBatch) {
-                       HandoffReceive();
-                       for (const Json& aEvent : iBatch->Events)
-                           aHandlers.push_back(aEvent["data"]["handler"].get<std::string>());
-                   });
-               });
+    InitEventWorker(aSlot, aSession, aContext, [&](const BvLiveboxEventBatch& iBatch) {
+        for (const Json& aEvent : iBatch->Events)
+            aHandlers.push_back(aEvent["data"]["handler"].get<std::string>());
+    });
     testing::internal::CaptureStderr();
     aSlot.start();
     aSim.pushEvent(Json::parse(R"({"data": {"handler": "before"}})"));
