@@ -241,26 +241,30 @@ void BvEvents::updateEventList(const std::string& iKey)
 
 void BvEvents::fitReason(const std::string& iReason)
 {
+    // A router's reasons are short names; a longer text is shown cut rather than widening the column
+    // without end.
+    constexpr std::size_t LONGEST_REASON = 64;
     static const std::vector<std::string_view> FOLLOWED = FollowedEventReasons();
-    if (iReason.empty() || std::find(FOLLOWED.begin(), FOLLOWED.end(), iReason) != FOLLOWED.end()
-        || !_otherReasons.insert(iReason).second)
+    if (iReason.empty() || std::find(FOLLOWED.begin(), FOLLOWED.end(), iReason) != FOLLOWED.end())
         return;
-    if (_otherReasons.size() == 1)
+    const QString aShown = ToQ(iReason.substr(0, LONGEST_REASON));
+    const int aNeed = ColumnWidthFor(_eventList->horizontalHeader(), EventCol::Reason, { aShown });
+    if (aNeed <= _otherReasonsWidth)
+        return;
+    if (_otherReasonsWidth == 0)
         // After the columns' own fit, which the sort mark's moves run again.
         QObject::connect(_eventList->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
                          [this] { refitOtherReasons(); });
+    _otherReasonsWidth = aNeed;
     refitOtherReasons();
 }
 
 void BvEvents::refitOtherReasons()
 {
     QHeaderView* aHeader = _eventList->horizontalHeader();
-    QStringList aTexts;
-    for (const std::string& aReason : _otherReasons)
-        aTexts << ToQ(aReason);
-    if (const int aNeed = ColumnWidthFor(aHeader, EventCol::Reason, aTexts); aHeader->sectionSize(EventCol::Reason) < aNeed
+    if (aHeader->sectionSize(EventCol::Reason) < _otherReasonsWidth
         && aHeader->sectionResizeMode(EventCol::Reason) != QHeaderView::Stretch)
-        aHeader->resizeSection(EventCol::Reason, aNeed);
+        aHeader->resizeSection(EventCol::Reason, _otherReasonsWidth);
 }
 
 void BvEvents::setEventListLine(int iRow, const BvEventEntry& iEntry)

@@ -11,7 +11,6 @@
 
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -85,9 +84,9 @@ private:
 
     BvShell& _app;
     QTableWidget* _eventList = nullptr;
-    // The reasons the list met besides those the program follows (the router sends others too), for
-    // which its reason column grew: the column shows each whole.
-    std::set<std::string> _otherReasons;
+    // The width the reasons the list met besides those the program follows (the router sends others
+    // too) ask of the reason column, which grew to show each whole (0: none met yet).
+    int _otherReasonsWidth = 0;
     // Widens the reason column for iReason when it was cut there, and again whenever the sort mark moves.
     void fitReason(const std::string& iReason);
     void refitOtherReasons();
