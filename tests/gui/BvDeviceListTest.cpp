@@ -887,6 +887,13 @@ TEST(DeviceListCells, LinesAreFoundAfterInsertsRemovalsSortsAndNewKeys)
           } },
         { "a key changed", [&] { aList.item(2, 0)->setText(QStringLiteral("RENAMED")); } },
         { "a key cell replaced", [&] { aList.setItem(1, 0, new QTableWidgetItem(QStringLiteral("OTHER"))); } },
+        { "a second line of a key, sorted above the first",
+          [&] {
+              BvDeviceList::addDeviceLineKey(&aList, aList.rowCount(), QStringLiteral("K4"));
+              aList.setItem(aList.rowCount() - 1, 1, new QTableWidgetItem(QStringLiteral("-")));
+              aList.sortItems(1, Qt::AscendingOrder);
+          } },
+        { "a key cell taken", [&] { delete aList.takeItem(aScan(QStringLiteral("K4")), 0); } },
         { "emptied", [&] { aList.setRowCount(0); } },
     };
     const QStringList KEYS { "K0", "K1", "K2", "K3", "K4", "K5", "NEW", "RENAMED", "OTHER", "ABSENT" };
@@ -901,7 +908,8 @@ TEST(DeviceListCells, LinesAreFoundAfterInsertsRemovalsSortsAndNewKeys)
 }
 
 // A sort that moves lines only out of sight repaints nothing; one that changes the lines in view
-// repaints them, and the list is sorted either way.
+// repaints them, and the list is sorted either way. The header, whose titles and sort mark stay as
+// they were, is not repainted by the sorts nor by sorting turned off and on around them.
 TEST(DeviceListCells, SortThatLeavesTheLinesInViewRepaintsNothing)
 {
     BvSortedTable aList(200, 2);
@@ -913,7 +921,8 @@ TEST(DeviceListCells, SortThatLeavesTheLinesInViewRepaintsNothing)
         aList.setItem(aRow, 1, aValue);
     }
     aList.resize(300, 200);
-    aList.sortItems(1, Qt::AscendingOrder);
+    aList.setSortingEnabled(true);
+    aList.sortByColumn(1, Qt::AscendingOrder);
     aList.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&aList));
     struct PaintCounter : QObject
@@ -924,15 +933,20 @@ TEST(DeviceListCells, SortThatLeavesTheLinesInViewRepaintsNothing)
             paints += iEvent->type() == QEvent::Paint;
             return false;
         }
-    } aCounter;
+    } aCounter, aHeaderCounter;
     aList.viewport()->installEventFilter(&aCounter);
+    aList.horizontalHeader()->viewport()->installEventFilter(&aHeaderCounter);
     const auto aSortAfter = [&](int iRow, int iValue) {
-        aList.setSortingEnabled(false);
+        aHeaderCounter.paints = 0;
+        PauseSorting(&aList);
+        EXPECT_FALSE(aList.isSortingEnabled());
+        EXPECT_TRUE(aList.horizontalHeader()->isSortIndicatorShown());
         static_cast<NumericSortItem*>(aList.item(iRow, 1))->setSortValue(iValue);
         QCoreApplication::processEvents();
         aCounter.paints = 0;
         aList.enableSorting();
         QTest::qWait(50);
+        EXPECT_EQ(aHeaderCounter.paints, 0);
     };
     // Line 150, far below the view, moves to the end.
     aSortAfter(150, 1000);
@@ -943,11 +957,13 @@ TEST(DeviceListCells, SortThatLeavesTheLinesInViewRepaintsNothing)
     aSortAfter(179, -1);
     EXPECT_EQ(aList.item(0, 0)->text(), "K180");
     EXPECT_GE(aCounter.paints, 1);
-    // Later changes of a cell in view still paint.
+    // Later changes of a cell in view still paint, and so does a new title in the header.
     aCounter.paints = 0;
     aList.item(1, 1)->setText(QStringLiteral("changed"));
+    aList.setHorizontalHeaderItem(1, new QTableWidgetItem(QStringLiteral("Value")));
     QTest::qWait(50);
     EXPECT_GE(aCounter.paints, 1);
+    EXPECT_GE(aHeaderCounter.paints, 1);
 }
 
 // Cells alone, without a router.

@@ -114,7 +114,7 @@ void BvDeviceList::deferSorting(QTableWidget* iList, std::initializer_list<int> 
         if (std::find(iColumns.begin(), iColumns.end(), aSorted) == iColumns.end())
             return;
     }
-    iList->setSortingEnabled(false);
+    PauseSorting(iList);
     _sortingDeferred.push_back(iList);
 }
 
@@ -157,9 +157,7 @@ void BvDeviceList::resortAfterBatch(QTableWidget* iList)
         resortNow(iList);
         return;
     }
-    // Turning sorting off hid the sort mark; it stays shown while the sort waits.
     aPace.Pending = true;
-    iList->horizontalHeader()->setSortIndicatorShown(true);
     QTimer::singleShot(_resortInterval - aSince, iList, [this, iList] { resortNow(iList); });
 }
 

@@ -44,6 +44,20 @@ int SortedInsertRow(const QTableWidget* iList, int iColumn, Qt::SortOrder iOrder
     return aFirst;
 }
 
+void PauseSorting(QTableWidget* iList)
+{
+    QHeaderView* aHeader = iList->horizontalHeader();
+    QWidget* aViewport = aHeader->viewport();
+    const bool aShown = aHeader->isSortIndicatorShown();
+    // Updates are held by the attribute alone: turning them back on through setUpdatesEnabled()
+    // would repaint the header all the same.
+    const bool aHeld = aViewport->testAttribute(Qt::WA_UpdatesDisabled);
+    aViewport->setAttribute(Qt::WA_UpdatesDisabled, true);
+    iList->setSortingEnabled(false);
+    aHeader->setSortIndicatorShown(aShown);
+    aViewport->setAttribute(Qt::WA_UpdatesDisabled, aHeld);
+}
+
 void CenteredIconsDelegate::paint(QPainter* iPainter, const QStyleOptionViewItem& iOption,
                                   const QModelIndex& iIndex) const
 {
@@ -73,39 +87,117 @@ BvRowIndex::BvRowIndex(QTableWidget* iList)
     , _list(iList)
 {
     QAbstractItemModel* aModel = iList->model();
-    const auto aDrop = [this] { _valid = false; };
-    connect(aModel, &QAbstractItemModel::rowsInserted, this, aDrop);
-    connect(aModel, &QAbstractItemModel::rowsRemoved, this, aDrop);
-    connect(aModel, &QAbstractItemModel::rowsMoved, this, aDrop);
-    connect(aModel, &QAbstractItemModel::layoutChanged, this, aDrop);
-    connect(aModel, &QAbstractItemModel::modelReset, this, aDrop);
+    const auto aDropKeys = [this] { _keysValid = false; };
+    const auto aDropRows = [this] {
+        _rowsValid = false;
+        if (_twins)
+            _keysValid = false;
+    };
+    connect(aModel, &QAbstractItemModel::rowsInserted, this, aDropKeys);
+    connect(aModel, &QAbstractItemModel::rowsRemoved, this, aDropKeys);
+    connect(aModel, &QAbstractItemModel::modelReset, this, aDropKeys);
+    connect(aModel, &QAbstractItemModel::rowsMoved, this, aDropRows);
+    connect(aModel, &QAbstractItemModel::layoutChanged, this, aDropRows);
     connect(aModel, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& iTopLeft, const QModelIndex&) {
                 // Only the key column matters; the other cells change every second.
                 if (iTopLeft.column() == 0)
-                    _valid = false;
+                    _keysValid = false;
             });
 }
 
 int BvRowIndex::row(const QString& iKey)
 {
-    if (!_valid)
-        rebuild();
-    return _rows.value(iKey, -1);
+    if (!_keysValid)
+        rebuildKeys();
+    const QTableWidgetItem* aCell = _cells.value(iKey, nullptr);
+    if (!aCell)
+        return -1;
+    if (!_rowsValid)
+        rebuildRows();
+    return _rows.value(aCell, -1);
 }
 
-void BvRowIndex::rebuild()
+void BvRowIndex::rebuildKeys()
+{
+    _cells.clear();
+    _twins = false;
+    const int aRows = _list->rowCount();
+    _cells.reserve(aRows);
+    for (int aRow = 0; aRow < aRows; ++aRow)
+        if (const QTableWidgetItem* aItem = _list->item(aRow, 0))
+        {
+            const auto aIt = _cells.constFind(aItem->text());
+            if (aIt == _cells.cend())
+                _cells.insert(aItem->text(), aItem);
+            else
+                _twins = true;
+        }
+    _keysValid = true;
+    _rowsValid = false;
+}
+
+void BvRowIndex::rebuildRows()
 {
     _rows.clear();
     const int aRows = _list->rowCount();
     _rows.reserve(aRows);
     for (int aRow = 0; aRow < aRows; ++aRow)
-    {
-        const QTableWidgetItem* aItem = _list->item(aRow, 0);
-        if (aItem && !_rows.contains(aItem->text()))
-            _rows.insert(aItem->text(), aRow);
-    }
-    _valid = true;
+        if (const QTableWidgetItem* aItem = _list->item(aRow, 0))
+            _rows.insert(aItem, aRow);
+    _rowsValid = true;
+}
+
+BvSortedHeader::BvSortedHeader(QWidget* iParent)
+    : QHeaderView(Qt::Horizontal, iParent)
+{
+}
+
+void BvSortedHeader::setModel(QAbstractItemModel* iModel)
+{
+    QHeaderView::setModel(iModel);
+    if (!iModel)
+        return;
+    // Connected after the view's own, which only asks for a layout to come.
+    connect(iModel, &QAbstractItemModel::layoutChanged, this,
+            [this](const QList<QPersistentModelIndex>&, QAbstractItemModel::LayoutChangeHint iHint) {
+                _rowsSortedOnly = iHint == QAbstractItemModel::VerticalSortHint;
+            });
+    const auto aOther = [this] { _rowsSortedOnly = false; };
+    connect(iModel, &QAbstractItemModel::columnsInserted, this, aOther);
+    connect(iModel, &QAbstractItemModel::columnsRemoved, this, aOther);
+    connect(iModel, &QAbstractItemModel::columnsMoved, this, aOther);
+    connect(iModel, &QAbstractItemModel::headerDataChanged, this, aOther);
+    connect(iModel, &QAbstractItemModel::modelReset, this, aOther);
+}
+
+void BvSortedHeader::doItemsLayout()
+{
+    // Rows sorted leave the columns and their titles as they were.
+    if (std::exchange(_rowsSortedOnly, false))
+        return;
+    QHeaderView::doItemsLayout();
+}
+
+BvSortedTable::BvSortedTable(QWidget* iParent)
+    : QTableWidget(iParent)
+{
+    installHeader();
+}
+
+BvSortedTable::BvSortedTable(int iRows, int iColumns, QWidget* iParent)
+    : QTableWidget(iRows, iColumns, iParent)
+{
+    installHeader();
+}
+
+void BvSortedTable::installHeader()
+{
+    auto* aHeader = new BvSortedHeader(this);
+    // What the header the list makes for itself has set.
+    aHeader->setSectionsClickable(true);
+    aHeader->setHighlightSections(horizontalHeader()->highlightSections());
+    setHorizontalHeader(aHeader);
 }
 
 std::vector<const QTableWidgetItem*> BvSortedTable::linesInView() const
@@ -134,11 +226,14 @@ void BvSortedTable::doItemsLayout()
 {
     if (!std::exchange(_keepView, false))
     {
+        _laidOutRows = rowCount();
         QTableWidget::doItemsLayout();
         return;
     }
-    // What the view's layout does, but for the repaint of all it shows.
-    updateGeometries();
+    // What the view's layout does, but for the repaint of all it shows; a sort that added no line
+    // leaves the scroll range as it was, and the header's height too.
+    if (rowCount() != std::exchange(_laidOutRows, rowCount()))
+        updateGeometries();
     if (!verticalHeader()->updatesEnabled())
         verticalHeader()->setUpdatesEnabled(true);
 }

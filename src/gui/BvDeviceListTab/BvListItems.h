@@ -4,6 +4,7 @@
 #include "gui/BvConfig/BvCellDelegate.h"
 
 #include <QHash>
+#include <QHeaderView>
 #include <QObject>
 #include <QString>
 #include <QTableWidget>
@@ -37,6 +38,11 @@ private:
 // without sorting it.
 int SortedInsertRow(const QTableWidget* iList, int iColumn, Qt::SortOrder iOrder, const QTableWidgetItem& iCell);
 
+// Turns iList's sorting off while its lines change, keeping the sort mark of its header: turning
+// sorting off hides the mark and on shows it again, a repaint of the whole header each, while what the
+// header shows stays the same. Turning sorting on again sorts the list.
+void PauseSorting(QTableWidget* iList);
+
 // The device list's delegate: the icon columns show only their icon, centred, with no text, no
 // background and no selection highlight; the other columns are painted as usual.
 class CenteredIconsDelegate : public BvCellDelegate
@@ -48,8 +54,9 @@ public:
 };
 
 // The row of each key of a list (the key is in column 0), kept with the list so that a line is found
-// without reading every key. Whatever moves rows or changes a key (inserts, removals, sorting, a reset,
-// a new key cell) drops the index; the next lookup rebuilds it once.
+// without reading every key. Whatever adds, removes or changes a key cell (inserts, removals, a reset,
+// a new key cell) drops the index of keys; what only moves rows (a sort) drops the rows of the key
+// cells, rebuilt from the cells without reading their keys. The next lookup rebuilds what was dropped.
 class BvRowIndex : public QObject
 {
     Q_OBJECT
@@ -63,11 +70,33 @@ public:
 
 private:
     explicit BvRowIndex(QTableWidget* iList);
-    void rebuild();
+    void rebuildKeys();
+    void rebuildRows();
 
     QTableWidget* _list;
-    QHash<QString, int> _rows;
-    bool _valid = false;
+    QHash<QString, const QTableWidgetItem*> _cells;  // key -> its key cell
+    QHash<const QTableWidgetItem*, int> _rows;       // key cell -> its row
+    bool _keysValid = false;
+    bool _rowsValid = false;
+    // Whether a key has several lines: which comes first then depends on the order of the rows.
+    bool _twins = false;
+};
+
+// The header of a list sorted while it shows lines that change: a sort moves rows only, while the
+// header, an item view of the same model, would lay itself out and repaint at each one.
+class BvSortedHeader : public QHeaderView
+{
+    Q_OBJECT
+
+public:
+    explicit BvSortedHeader(QWidget* iParent = nullptr);
+
+    void setModel(QAbstractItemModel* iModel) override;
+    void doItemsLayout() override;
+
+private:
+    // Whether every change of the model's layout since the header's last layout sorted rows.
+    bool _rowsSortedOnly = false;
 };
 
 // A list sorted while it shows lines that change: a sort repaints everything the list shows, which
@@ -78,7 +107,8 @@ class BvSortedTable : public QTableWidget
     Q_OBJECT
 
 public:
-    using QTableWidget::QTableWidget;
+    explicit BvSortedTable(QWidget* iParent = nullptr);
+    BvSortedTable(int iRows, int iColumns, QWidget* iParent = nullptr);
 
     // Turns sorting on, which sorts the list; when the lines in view are the same after it, the view is
     // not repainted.
@@ -87,8 +117,11 @@ public:
     void doItemsLayout() override;
 
 private:
+    void installHeader();
     // The key cells (column 0) of the lines in view, from top to bottom.
     std::vector<const QTableWidgetItem*> linesInView() const;
 
     bool _keepView = false;
+    // The lines of the list at its last layout.
+    int _laidOutRows = -1;
 };
