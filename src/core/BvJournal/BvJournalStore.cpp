@@ -232,6 +232,10 @@ std::unique_ptr<BvJournalStore> BvJournalStore::open(const std::string& iPath, s
     // NORMAL synchronisation only risks the last ones on a power cut, not on a program's death.
     if (BvSqlError aMode = aDb->exec("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL"))
         return aFail(aMode);
+    // The store appends and rewrites the rows of a few hundred devices: a small page cache holds what
+    // it writes, where SQLite's default one would keep growing with the file up to 2 MB.
+    if (BvSqlError aCache = aDb->exec(("PRAGMA cache_size = -" + std::to_string(JOURNAL_STORE_CACHE_KIB)).c_str()))
+        return aFail(aCache);
     {
         // Two programs opening a new journal at once: the second finds it made.
         Transaction aTransaction(*aDb);

@@ -22,6 +22,8 @@ inline constexpr const char* JOURNAL_FILE = "Journal.sqlite";
 inline constexpr int JOURNAL_SCHEMA_VERSION = 2;
 // PRAGMA application_id of a journal: "BvJl". A database of another program is never written.
 inline constexpr std::int64_t JOURNAL_APPLICATION_ID = 0x42764A6C;
+// The page cache of the store's connection, in KiB.
+inline constexpr int JOURNAL_STORE_CACHE_KIB = 512;
 
 // Traffic is kept per minute for a week and per hour for 400 days.
 inline constexpr std::chrono::milliseconds TRAFFIC_MINUTES_KEPT = std::chrono::hours(7 * 24);
