@@ -306,21 +306,13 @@ void BelvaneUI::notifyEntry(const BvJournalEntry& iEntry)
 void BelvaneUI::initEventLoop()
 {
     _liveboxEventWorker.init(
-        [this] {
-            auto aWorker = std::make_unique<LiveboxEventThread>(_session);
-            aWorker->setPrepareEvents(true);
-            return aWorker;
-        },
+        [this] { return std::make_unique<LiveboxEventThread>(_session); },
         [this](LiveboxEventThread& iWorker) {
             // One batch per reply; the worker asks for the next reply once this one is let go of.
             connect(&iWorker, &LiveboxEventThread::_eventsReceived, this,
                     [this](const BvLiveboxEventBatch& iBatch) {
                         HandoffReceive();
-                        if (!iBatch)
-                            return;
-                        if (!iBatch->Prepared.empty())
-                            events().processPreparedEvents(std::move(iBatch->Prepared));
-                        else
+                        if (iBatch)
                             events().processLiveboxEvents(std::move(iBatch->Events));
                     });
         });

@@ -106,21 +106,6 @@ TEST(BvEventDispatch, DecisionsPerEvent)
         EXPECT_EQ(aDispatch.Live, aCase.Live);
         EXPECT_EQ(aDispatch.Payload, Json::parse(aCase.Payload));
         EXPECT_EQ(aDispatch.BufferKey, aCase.BufferKey);
-
-        // Read apart by the worker, then settled on the window's thread: the same decisions, and
-        // the payload also as the buffer keeps it.
-        BvEventDispatch aPrepared = PrepareLiveboxEvent(Json::parse(aCase.Event));
-        SettleBufferKey(aPrepared, [&aCase](std::string_view) { return aCase.Listed; });
-        EXPECT_EQ(aPrepared.Dropped, aDispatch.Dropped);
-        EXPECT_EQ(aPrepared.Handler, aDispatch.Handler);
-        EXPECT_EQ(aPrepared.Live, aDispatch.Live);
-        EXPECT_EQ(aPrepared.Payload, aDispatch.Payload);
-        EXPECT_EQ(aPrepared.BufferKey, aDispatch.BufferKey);
-        EXPECT_FALSE(aPrepared.AsksLine);
-        if (aCase.Dropped)
-            EXPECT_FALSE(aPrepared.Stored.has_value());
-        else
-            EXPECT_EQ(std::get<std::string>(aPrepared.Stored.value()), aDispatch.Payload.dump());
     }
 }
 

@@ -79,16 +79,10 @@ std::shared_ptr<BvSession> SignedInSession(const SimServer& iSim, const char* iN
 }
 
 // Makes ioSlot's event worker on iSession; each batch it emits goes to iOnBatch, on the main thread.
-// With iPrepare, the worker hands the events read apart, as the window asks.
 void InitEventWorker(BvWorkerSlot<LiveboxEventThread>& ioSlot, const std::shared_ptr<BvSession>& iSession,
-                     const QObject& iContext, std::function<void(const BvLiveboxEventBatch&)> iOnBatch,
-                     bool iPrepare = false)
+                     const QObject& iContext, std::function<void(const BvLiveboxEventBatch&)> iOnBatch)
 {
-    ioSlot.init([iSession, iPrepare] {
-                    auto aWorker = std::make_unique<LiveboxEventThread>(iSession);
-                    aWorker->setPrepareEvents(iPrepare);
-                    return aWorker;
-                },
+    ioSlot.init([iSession] { return std::make_unique<LiveboxEventThread>(iSession); },
                 [&iContext, iOnBatch = std::move(iOnBatch)](LiveboxEventThread& iWorker) {
                     QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &iContext,
                                      [iOnBatch](const BvLiveboxEventBatch& iBatch) {
@@ -305,41 +299,6 @@ TEST(LiveboxEventThread, EmitsEachEventAndFollowsTheChannel)
         return false;
     }));
     aSlot.stop();
-}
-
-// Asked to, the worker hands the events read (the payload, its buffered text, the buffer key when it
-// depends on the event alone), in the router's order; the window's thread only settles the rest.
-TEST(LiveboxEventThread, HandsTheEventsReadWhenAsked)
-{
-    ScopedWorkFolder aFolder;
-    SimOptions aOptions = BvLoopbackSimOptions();
-    aOptions.eventHold = 300ms;
-    SimServer aSim(aOptions);
-    ASSERT_TRUE(StartSim(aSim));
-    const std::shared_ptr<BvSession> aSession = SignedInSession(aSim);
-    ASSERT_TRUE(aSession);
-    aSim.injectReply("event", 200, R"({"channelid": 7, "events": [
-        {"data": {"handler": "Devices.Device.02:00:00:00:00:0A", "object": {"reason": "Statistics",
-                  "attributes": {"02:00:00:00:00:0A": {"RxBytes": 1}}}}},
-        {"data": {"handler": "Devices.Device.02:00:00:00:00:0B", "object": {"reason": "unfollowed"}}},
-        {"nodata": 1}]})", 1);
-
-    BvWorkerSlot<LiveboxEventThread> aSlot;
-    BvLiveboxEventBatch aBatch;
-    QObject aContext;
-    InitEventWorker(aSlot, aSession, aContext, [&](const BvLiveboxEventBatch& iBatch) { aBatch = iBatch; }, true);
-    aSlot.start();
-    ASSERT_TRUE(WaitUntil([&] { return aBatch != nullptr; }));
-    aSlot.stop();
-    EXPECT_TRUE(aBatch->Events.empty());
-    ASSERT_EQ(aBatch->Prepared.size(), 3u);
-    const BvEventDispatch& aStatistics = aBatch->Prepared[0];
-    EXPECT_EQ(aStatistics.Live, BvLiveHandler::Statistics);
-    EXPECT_EQ(aStatistics.BufferKey, "02:00:00:00:00:0A");
-    EXPECT_EQ(aStatistics.Payload, Json({ { "RxBytes", 1 } }));
-    EXPECT_EQ(std::get<std::string>(aStatistics.Stored.value()), R"({"RxBytes":1})");
-    EXPECT_TRUE(aBatch->Prepared[1].AsksLine) << "whether the device has a line is the window's to say";
-    EXPECT_TRUE(aBatch->Prepared[2].Dropped);
 }
 
 // The worker holds at most one batch in flight: it asks for the next reply only once the window let

@@ -48,29 +48,16 @@ bool TooDeepForText(const Json& iValue)
     return false;
 }
 
-BvStoredAttributes StoredAttributes(Json iAttributes)
+std::variant<std::string, Json> StoredAttributes(Json iAttributes)
 {
     if (TooDeepForText(iAttributes))
-        return BvStoredAttributes(std::in_place_index<1>, std::move(iAttributes));
+        return std::variant<std::string, Json>(std::in_place_index<1>, std::move(iAttributes));
     return iAttributes.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
-}
-
-BvStoredAttributes StoreAttributes(const Json& iAttributes)
-{
-    if (TooDeepForText(iAttributes))
-        return BvStoredAttributes(std::in_place_index<1>, iAttributes);
-    return iAttributes.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 const BvEventEntry& BvEventBuffer::bufferizeEvent(std::string_view iKey, std::string iHandler, std::string iReason,
                                                   Json iAttributes, const QDateTime& iNow)
-{
-    return bufferizeStored(iKey, std::move(iHandler), std::move(iReason), StoredAttributes(std::move(iAttributes)), iNow);
-}
-
-const BvEventEntry& BvEventBuffer::bufferizeStored(std::string_view iKey, std::string iHandler, std::string iReason,
-                                                   BvStoredAttributes iAttributes, const QDateTime& iNow)
 {
     const std::string_view aKey = BufferKey(iKey);
     auto aIt = _records.find(aKey);
@@ -81,7 +68,8 @@ const BvEventEntry& BvEventBuffer::bufferizeStored(std::string_view iKey, std::s
     if (aRecord.Events.size() >= MAX_EVENT_BUFFER_PER_DEVICE)
         aRecord.Events.pop_back();
     aRecord.Events.push_front(
-        BvEventEntry { aRecord.Sequence, iNow, std::move(iHandler), std::move(iReason), std::move(iAttributes) });
+        BvEventEntry { aRecord.Sequence, iNow, std::move(iHandler), std::move(iReason),
+                       StoredAttributes(std::move(iAttributes)) });
     ++aRecord.Sequence;
     _order.emplace_back(&aRecord, aRecord.Events.front().Key);
     if (_order.size() > MAX_EVENT_BUFFER_TOTAL)

@@ -21,14 +21,6 @@ inline constexpr std::size_t MAX_EVENT_BUFFER_PER_DEVICE = 100;
 // buffer goes, so that a thousand busy devices do not hold a hundred entries each.
 inline constexpr std::size_t MAX_EVENT_BUFFER_TOTAL = 5000;
 
-// Attributes as the buffer keeps them: compact JSON text, or the value itself when it nests deeper than
-// the parser reads back (only one made in memory can).
-using BvStoredAttributes = std::variant<std::string, Json>;
-
-// iAttributes as the buffer keeps them; made where the event is read, so that the window's thread
-// does not write the text.
-BvStoredAttributes StoreAttributes(const Json& iAttributes);
-
 // One buffered event.
 struct BvEventEntry
 {
@@ -40,7 +32,7 @@ struct BvEventEntry
     // record takes several times the memory of its text, and a full buffer holds thousands of them,
     // while the text is read only when the events tab shows the entry. A value nested deeper than the
     // parser reads back (only one made in memory can be) is kept as it is.
-    BvStoredAttributes Attributes;
+    std::variant<std::string, Json> Attributes;
 
     // Calls iUse with the attributes, parsed again from their text.
     template <class Use>
@@ -80,9 +72,6 @@ public:
     // oldest entry of all when the buffer has stored more than MAX_EVENT_BUFFER_TOTAL since.
     const BvEventEntry& bufferizeEvent(std::string_view iKey, std::string iHandler, std::string iReason,
                                        Json iAttributes, const QDateTime& iNow);
-    // The same, with the attributes already as kept.
-    const BvEventEntry& bufferizeStored(std::string_view iKey, std::string iHandler, std::string iReason,
-                                        BvStoredAttributes iAttributes, const QDateTime& iNow);
 
     // The record of iKey (empty: NONE_DEVICE_KEY), or nullptr when nothing was buffered under it.
     const BvEventRecord* find(std::string_view iKey) const;

@@ -61,11 +61,7 @@ bool IsKeyedReason(BvLiveHandler iHandler)
     return iHandler != BvLiveHandler::None && iHandler != BvLiveHandler::Changed;
 }
 
-namespace
-{
-// What DispatchLiveboxEvent decides from the event alone; AsksLine marks the event whose buffer key
-// waits on the device's line.
-BvEventDispatch ReadLiveboxEvent(Json iEvent)
+BvEventDispatch DispatchLiveboxEvent(Json iEvent, const BvHasEventLine& iHasEventLine)
 {
     BvEventDispatch aDispatch;
     Json* aData = nullptr;
@@ -106,7 +102,8 @@ BvEventDispatch ReadLiveboxEvent(Json iEvent)
     if (aHandler == BvLiveHandler::None)
     {
         // Nobody follows this reason: it stays with the device only if the events tab lists it.
-        aDispatch.AsksLine = true;
+        if (!iHasEventLine || !iHasEventLine(aDispatch.DeviceKey))
+            aDispatch.BufferKey = NONE_DEVICE_KEY;
         aDispatch.Payload = std::move(aAttributes);
         return aDispatch;
     }
@@ -130,29 +127,5 @@ BvEventDispatch ReadLiveboxEvent(Json iEvent)
         }
     }
     aDispatch.Payload = std::move(aAttributes);
-    return aDispatch;
-}
-}
-
-void SettleBufferKey(BvEventDispatch& ioDispatch, const BvHasEventLine& iHasEventLine)
-{
-    if (!std::exchange(ioDispatch.AsksLine, false))
-        return;
-    if (!iHasEventLine || !iHasEventLine(ioDispatch.DeviceKey))
-        ioDispatch.BufferKey = NONE_DEVICE_KEY;
-}
-
-BvEventDispatch DispatchLiveboxEvent(Json iEvent, const BvHasEventLine& iHasEventLine)
-{
-    BvEventDispatch aDispatch = ReadLiveboxEvent(std::move(iEvent));
-    SettleBufferKey(aDispatch, iHasEventLine);
-    return aDispatch;
-}
-
-BvEventDispatch PrepareLiveboxEvent(Json iEvent)
-{
-    BvEventDispatch aDispatch = ReadLiveboxEvent(std::move(iEvent));
-    if (!aDispatch.Dropped)
-        aDispatch.Stored = StoreAttributes(aDispatch.Payload);
     return aDispatch;
 }

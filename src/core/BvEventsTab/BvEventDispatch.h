@@ -3,11 +3,9 @@
 // device it is about, which live-update handler of the device list runs with which payload, and
 // under which key of the event buffer it is stored.
 
-#include "core/BvEventsTab/BvEventBuffer.h"
 #include "core/BvTools/BvJson.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +36,6 @@ struct BvEventDispatch
     // whole attributes as received (null when absent) when no handler runs.
     Json Payload;
     std::string BufferKey;  // DeviceKey, or NONE_DEVICE_KEY ("#NONE#")
-    // Set when read apart (PrepareLiveboxEvent): the buffer key waits on whether the device has a
-    // line (a device's event of a reason no handler takes), and the payload as the buffer keeps it.
-    bool AsksLine = false;
-    std::optional<BvStoredAttributes> Stored;
 
     // Whether the event names a device, and so moves the event marker.
     bool movesMarker() const { return !Dropped && !DeviceKey.empty(); }
@@ -62,9 +56,3 @@ std::vector<std::string_view> FollowedEventReasons();
 // Never throws: whatever the record holds, it is read as far as it makes sense. The record is
 // taken by value so that a caller that moves it in gives the payload away without a copy.
 BvEventDispatch DispatchLiveboxEvent(Json iEvent, const BvHasEventLine& iHasEventLine);
-
-// The same in two steps, so that the event worker takes the first off the window's thread: all that
-// depends on the event alone, the payload also made as the buffer keeps it (Stored); then, on the
-// window's thread, the buffer key that depends on the device's line.
-BvEventDispatch PrepareLiveboxEvent(Json iEvent);
-void SettleBufferKey(BvEventDispatch& ioDispatch, const BvHasEventLine& iHasEventLine);

@@ -1,7 +1,6 @@
 #pragma once
 // The event channel worker: one long poll after the other for the whole life of the window.
 
-#include "core/BvEventsTab/BvEventDispatch.h"
 #include "core/BvSession/BvCancel.h"
 #include "core/BvTools/BvJson.h"
 
@@ -25,9 +24,6 @@ class QSemaphore;
 struct BvEventBatch
 {
     std::vector<Json> Events;  // in the router's order
-    // Instead of Events when the worker reads them (setPrepareEvents): the events read apart, in the
-    // router's order.
-    std::vector<BvEventDispatch> Prepared;
     std::size_t Dropped = 0;   // the oldest events of the reply left out (more than MAX_EVENT_BATCH)
 };
 using BvLiveboxEventBatch = std::shared_ptr<BvEventBatch>;
@@ -80,9 +76,6 @@ public:
     // How many channels the router opened for this worker so far: one more after each new context
     // (a reboot, an expired context), when events may have been missed.
     long long channelsOpened() const { return _channelsOpened.load(); }
-    // Before the worker runs: hand the events read apart (PrepareLiveboxEvent) instead of as received,
-    // which takes that reading off the receiver's thread.
-    void setPrepareEvents(bool iPrepare) { _prepare = iPrepare; }
 
 public slots:
     // Worker thread: requests events until stopped, emitting the events of each reply as one batch.
@@ -116,7 +109,6 @@ private:
     std::atomic<long long> _channelID { 0 };
     std::atomic<std::size_t> _dropped { 0 };
     bool _dropping = false; // the last reply dropped events: one line per streak
-    bool _prepare = false;
     // One permit: taken before a request, given back when the batch it made is let go of.
     std::shared_ptr<QSemaphore> _taken;
     std::atomic<long long> _channelsOpened { 0 };

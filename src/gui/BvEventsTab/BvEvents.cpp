@@ -336,30 +336,12 @@ void BvEvents::processLiveboxEvents(std::vector<Json> iEvents)
     emit eventsHandled();
 }
 
-void BvEvents::processPreparedEvents(std::vector<BvEventDispatch> iEvents)
-{
-    emit eventsArriving();
-    const BvDeviceList& aDevices = _app.deviceList();
-    for (BvEventDispatch& aDispatch : iEvents)
-    {
-        SettleBufferKey(aDispatch, [&aDevices](std::string_view iKey) { return aDevices.isListed(iKey); });
-        processDispatch(aDispatch);
-    }
-    emit eventsHandled();
-}
-
 void BvEvents::processOne(Json iEvent)
 {
     const BvDeviceList& aDevices = _app.deviceList();
     BvEventDispatch aDispatch = DispatchLiveboxEvent(std::move(iEvent), [&aDevices](std::string_view iKey) {
         return aDevices.isListed(iKey);
     });
-    processDispatch(aDispatch);
-}
-
-void BvEvents::processDispatch(BvEventDispatch& ioDispatch)
-{
-    BvEventDispatch& aDispatch = ioDispatch;
     if (aDispatch.Dropped)
         return;
 
@@ -367,15 +349,14 @@ void BvEvents::processDispatch(BvEventDispatch& ioDispatch)
     emit deviceEvent(aDispatch);
     if (BvWatch* aWatch = _app.watch())
         aWatch->processEvent(aDispatch);
-    BvStoredAttributes aStored = aDispatch.Stored ? std::move(*aDispatch.Stored) : StoreAttributes(aDispatch.Payload);
-    bufferizeEvent(aDispatch.BufferKey, std::move(aDispatch.Handler), std::move(aDispatch.Reason), std::move(aStored));
+    bufferizeEvent(aDispatch.BufferKey, std::move(aDispatch.Handler), std::move(aDispatch.Reason),
+                   std::move(aDispatch.Payload));
 }
 
-void BvEvents::bufferizeEvent(const std::string& iKey, std::string iHandler, std::string iReason,
-                              BvStoredAttributes iAttributes)
+void BvEvents::bufferizeEvent(const std::string& iKey, std::string iHandler, std::string iReason, Json iAttributes)
 {
-    const BvEventEntry& aEntry = _eventBuffer.bufferizeStored(iKey, std::move(iHandler), std::move(iReason),
-                                                              std::move(iAttributes), QDateTime::currentDateTimeUtc());
+    const BvEventEntry& aEntry = _eventBuffer.bufferizeEvent(iKey, std::move(iHandler), std::move(iReason),
+                                                             std::move(iAttributes), QDateTime::currentDateTimeUtc());
     const std::optional<std::string> aShown = selectedDevice();
     const std::string_view aKey = iKey.empty() ? std::string_view(NONE_DEVICE_KEY) : std::string_view(iKey);
     if (!aShown || *aShown != aKey || !_eventList)

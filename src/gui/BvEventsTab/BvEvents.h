@@ -48,11 +48,9 @@ public:
     // device list: each list is sorted at most once, after the last of them, and the other tabs hear
     // of the changes then).
     void processLiveboxEvents(std::vector<Json> iEvents);
-    // The same with the events already read by the worker (PrepareLiveboxEvent).
-    void processPreparedEvents(std::vector<BvEventDispatch> iEvents);
     // Stores an event under iKey (empty: the "<None>" line) and shows it at once when that key is
     // the one selected in the events tab.
-    void bufferizeEvent(const std::string& iKey, std::string iHandler, std::string iReason, BvStoredAttributes iAttributes);
+    void bufferizeEvent(const std::string& iKey, std::string iHandler, std::string iReason, Json iAttributes);
 
     // The rich-text detail of an entry: Courier New 9 pt, the labels in Tahoma 9 pt bold; the
     // router's texts are inserted as plain text, never read as markup.
@@ -79,8 +77,6 @@ private:
     std::optional<std::string> selectedDevice() const;
     // One event, inside a batch opened by the caller.
     void processOne(Json iEvent);
-    // What processOne does once the event is read.
-    void processDispatch(BvEventDispatch& ioDispatch);
     // Inserts the line of a new entry at its place in the event list's order (newest first unless the
     // user sorted by another column), without sorting the list, and removes the lines of entries the
     // buffer no longer holds.
