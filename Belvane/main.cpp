@@ -16,6 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace
 {
 // With BELVANE_BENCH_STARTUP set, the window says on standard output when the device list was first
@@ -56,6 +60,13 @@ private:
 
 int main(int argc, char* argv[])
 {
+#ifdef __GLIBC__
+    // One heap for every thread. With the C library's arena per thread, a worker's arena kept growing
+    // under events (what a worker allocates is often freed or kept by the main thread), about a tenth
+    // of a megabyte a minute; with one heap the window's memory stays flat after its first minute, and
+    // 2 MB lower. Set before any thread starts.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     BvConf::load();
     QApplication aApp(argc, argv);
     // The texts follow the system's language (LANG=C keeps English).
