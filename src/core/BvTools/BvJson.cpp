@@ -387,38 +387,8 @@ private:
             return false;
         ++_at;
         _builder.start_object(0);
-        skipSpace();
-        if (_at < _end && *_at == '}')
-        {
-            ++_at;
-            --_depth;
-            return _builder.end_object();
-        }
-        while (true)
-        {
-            if (_at == _end || *_at != '"')
-                return false;
-            ++_at;
-            if (!string(_text) || !_builder.key(_text))
-                return false;
-            skipSpace();
-            if (_at == _end || *_at != ':')
-                return false;
-            ++_at;
-            skipSpace();
-            if (!value())
-                return false;
-            skipSpace();
-            if (_at == _end)
-                return false;
-            if (*_at == '}')
-                break;
-            if (*_at != ',')
-                return false;
-            ++_at;
-            skipSpace();
-        }
-        ++_at;
+        if (!items('}', [this] { return member(); }))
+            return false;
         --_depth;
         return _builder.end_object();
     }
@@ -429,30 +399,56 @@ private:
             return false;
         ++_at;
         _builder.start_array(0);
+        if (!items(']', [this] { return value(); }))
+            return false;
+        --_depth;
+        return _builder.end_array();
+    }
+
+    // The items of an object or an array, each read by iItem and separated by commas, up to and past
+    // iClose; the opening bracket is passed already.
+    template <class Item>
+    bool items(char iClose, Item&& iItem)
+    {
         skipSpace();
-        if (_at < _end && *_at == ']')
+        if (_at < _end && *_at == iClose)
         {
             ++_at;
-            --_depth;
-            return _builder.end_array();
+            return true;
         }
         while (true)
         {
-            if (!value())
+            if (!iItem())
                 return false;
             skipSpace();
             if (_at == _end)
                 return false;
-            if (*_at == ']')
-                break;
+            if (*_at == iClose)
+            {
+                ++_at;
+                return true;
+            }
             if (*_at != ',')
                 return false;
             ++_at;
             skipSpace();
         }
+    }
+
+    // A member of an object: its name, a colon, its value.
+    bool member()
+    {
+        if (_at == _end || *_at != '"')
+            return false;
         ++_at;
-        --_depth;
-        return _builder.end_array();
+        if (!string(_text) || !_builder.key(_text))
+            return false;
+        skipSpace();
+        if (_at == _end || *_at != ':')
+            return false;
+        ++_at;
+        skipSpace();
+        return value();
     }
 
     bool literal(std::string_view iWord)

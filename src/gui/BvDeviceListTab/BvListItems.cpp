@@ -161,9 +161,12 @@ void BvSortedHeader::setModel(QAbstractItemModel* iModel)
     // Connected after the view's own, which only asks for a layout to come.
     connect(iModel, &QAbstractItemModel::layoutChanged, this,
             [this](const QList<QPersistentModelIndex>&, QAbstractItemModel::LayoutChangeHint iHint) {
-                _rowsSortedOnly = iHint == QAbstractItemModel::VerticalSortHint;
+                if (iHint == QAbstractItemModel::VerticalSortHint)
+                    _rowsSorted = true;
+                else
+                    _otherChange = true;
             });
-    const auto aOther = [this] { _rowsSortedOnly = false; };
+    const auto aOther = [this] { _otherChange = true; };
     connect(iModel, &QAbstractItemModel::columnsInserted, this, aOther);
     connect(iModel, &QAbstractItemModel::columnsRemoved, this, aOther);
     connect(iModel, &QAbstractItemModel::columnsMoved, this, aOther);
@@ -174,7 +177,10 @@ void BvSortedHeader::setModel(QAbstractItemModel* iModel)
 void BvSortedHeader::doItemsLayout()
 {
     // Rows sorted leave the columns and their titles as they were.
-    if (std::exchange(_rowsSortedOnly, false))
+    const bool aRowsSortedOnly = _rowsSorted && !_otherChange;
+    _rowsSorted = false;
+    _otherChange = false;
+    if (aRowsSortedOnly)
         return;
     QHeaderView::doItemsLayout();
 }

@@ -95,8 +95,10 @@ public:
     void doItemsLayout() override;
 
 private:
-    // Whether every change of the model's layout since the header's last layout sorted rows.
-    bool _rowsSortedOnly = false;
+    // Since the header's last layout: whether the model's rows were sorted, and whether anything else
+    // changed (its layout otherwise, its columns, their titles, a reset). Rows sorted alone need no layout.
+    bool _rowsSorted = false;
+    bool _otherChange = false;
 };
 
 // A list sorted while it shows lines that change: a sort repaints everything the list shows, which
