@@ -225,10 +225,16 @@ TEST(SimEvents, EveryChannelGetsEveryEvent)
     for (int aIndex = 0; aIndex < 2; ++aIndex)
         aPoll(aIndex);
     ASSERT_FALSE(aSeen[1].empty());
-    const auto aStart = std::find(aSeen[0].begin(), aSeen[0].end(), aSeen[1].front());
-    ASSERT_NE(aStart, aSeen[0].end());
-    const std::vector<Json> aFirstFrom(aStart, aSeen[0].end());
-    const std::size_t aCommon = std::min(aFirstFrom.size(), aSeen[1].size());
-    EXPECT_GT(aCommon, 100u) << aFirstFrom.size() << " and " << aSeen[1].size() << " events";
-    EXPECT_TRUE(std::equal(aFirstFrom.begin(), aFirstFrom.begin() + static_cast<std::ptrdiff_t>(aCommon), aSeen[1].begin()));
+    // Events can repeat word for word (one device's activity flipped the same way twice): the second's
+    // first event is looked for in the first's list until the place from which the two agree.
+    std::size_t aCommon = 0;
+    bool aAgree = false;
+    for (auto aStart = std::find(aSeen[0].begin(), aSeen[0].end(), aSeen[1].front()); aStart != aSeen[0].end() && !aAgree;
+         aStart = std::find(aStart + 1, aSeen[0].end(), aSeen[1].front()))
+    {
+        aCommon = std::min(static_cast<std::size_t>(aSeen[0].end() - aStart), aSeen[1].size());
+        aAgree = std::equal(aStart, aStart + static_cast<std::ptrdiff_t>(aCommon), aSeen[1].begin());
+    }
+    EXPECT_TRUE(aAgree) << aSeen[0].size() << " and " << aSeen[1].size() << " events";
+    EXPECT_GT(aCommon, 100u) << aSeen[0].size() << " and " << aSeen[1].size() << " events";
 }
