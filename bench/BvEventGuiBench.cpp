@@ -2,11 +2,11 @@
 // device list (offscreen platform), fed replies of 50 events as the event channel gathers them at 100
 // events per second (a poll every half second), each reply followed by the turn of the event loop that
 // paints what changed; the sort the window paces to once a second happens every second reply, as a
-// second of events ends. At
-// 50, 250 and 1,000 devices, against an in-process simulated router. The events mix traffic counters
-// (most of them), activity changes, router renames and reasons no handler takes, about devices of the
-// list in turn. The second argument switches the presence journal off (0) or leaves it on (1), as the
-// window runs it.
+// second of events ends. At 50, 250 and 1,000 devices, against an in-process simulated router whose
+// live network raises the events, in the mix the window gets from it at any event rate (traffic
+// counters, activity, addresses, names, whole device records, new devices, events about no device and
+// reasons no handler takes). The second argument switches the presence journal off (0) or leaves it on
+// (1), as the window runs it.
 #include "BvBenchWindow.h"
 
 #include "Belvane/BelvaneUI.h"
@@ -16,13 +16,14 @@
 #include "gui/BvIcons/BvIcon.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -30,19 +31,20 @@ namespace
 // Events of one reply of the event channel (100 events per second, gathered for half a second); they
 // are made with the timing paused.
 constexpr int BATCH = 50;
+constexpr double RATE = 100;
+// The main thread's sleep between two replies in the paced runs. The window waits half a second for
+// the next poll; from 20 ms on, the figure no longer changes on this machine, and a shorter sleep keeps
+// the run short.
+constexpr std::chrono::milliseconds PACED_GAP { 50 };
 
 // The events come from the benchmark, not from the worker.
 struct EventWindow : BvBenchWindow
 {
-    std::vector<std::string> Keys;
-
     explicit EventWindow(int iDevices)
         : BvBenchWindow(iDevices)
     {
         if (!Window)
             return;
-        for (const SimDevice& aDevice : Sim->network().devices())
-            Keys.push_back(aDevice.key);
         // Shown as a user sees it, so that each turn of the event loop paints what the events changed.
         Window->resize(1280, 800);
         Window->show();
@@ -56,14 +58,15 @@ std::map<std::pair<int, bool>, std::unique_ptr<EventWindow>>& Windows()
     static std::map<std::pair<int, bool>, std::unique_ptr<EventWindow>> sWindows;
     return sWindows;
 }
+}
 
-Json Event(const std::string& iKey, const char* iReason, Json iAttributes)
+namespace
 {
-    return { { "data", { { "handler", "Devices.Device." + iKey }, { "object", { { "reason", iReason }, { "attributes", std::move(iAttributes) } } } } } };
-}
-}
-
-static void BM_EventMainThread(benchmark::State& ioState)
+// One reply after another (iGap zero: the caches stay warm from one to the next, which shows what the
+// code itself costs), or with the main thread asleep iGap between them (timing paused), as it waits for
+// the next poll: the other threads and processes run meanwhile and the reply finds the caches as they
+// left them, which is what the window pays for each reply.
+void RunEvents(benchmark::State& ioState, std::chrono::milliseconds iGap)
 {
     const bool aJournal = ioState.range(1) != 0;
     auto& aSlot = Windows()[{ static_cast<int>(ioState.range(0)), aJournal }];
@@ -74,43 +77,21 @@ static void BM_EventMainThread(benchmark::State& ioState)
             aSlot->Window->stopWatch();
     }
     EventWindow& aBench = *aSlot;
-    if (!aBench.Window || !aBench.Window->isSigned() || aBench.Keys.empty())
+    if (!aBench.Window || !aBench.Window->isSigned())
     {
         ioState.SkipWithError("the simulated router could not be reached");
         return;
     }
     BvEvents& aEvents = aBench.Window->events();
-    const QDateTime aStart(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
     std::int64_t aCount = 0;
     std::vector<Json> aBatch;
     for (auto _ : ioState)
     {
         ioState.PauseTiming();
-        aBatch.clear();
-        for (int aIndex = 0; aIndex < BATCH; ++aIndex, ++aCount)
-        {
-            const std::string& aKey = aBench.Keys[static_cast<std::size_t>(aCount) % aBench.Keys.size()];
-            const std::int64_t aRound = aCount / static_cast<std::int64_t>(aBench.Keys.size());
-            Json aEvent;
-            switch (aCount % 10)
-            {
-            case 7:
-                aEvent = Event(aKey, "changed", { { "Active", aRound % 2 ? "1" : "0" } });
-                break;
-            case 8:
-                aEvent = Event(aKey, "device_name_changed", { { aKey, { { "NewName", "name-" + std::to_string(aRound) } } } });
-                break;
-            case 9:
-                aEvent = Event(aKey, "tag_added", { { "Tag", "lan" } });
-                break;
-            default:
-                aEvent = Event(aKey, "Statistics",
-                               { { aKey, { { "RxBytes", 1000000 + aRound * 4096 }, { "TxBytes", 50000 + aRound * 512 },
-                                           { "Timestamp", aStart.addSecs(aRound).toString(Qt::ISODate).toStdString() } } } });
-                break;
-            }
-            aBatch.push_back(std::move(aEvent));
-        }
+        aBatch = aBench.Sim->raiseLiveEvents(BATCH, RATE);
+        aCount += BATCH;
+        if (iGap.count() > 0)
+            std::this_thread::sleep_for(iGap);
         ioState.ResumeTiming();
         // As the slot of the worker's signal does: the reply's events are moved in as one batch.
         aEvents.processLiveboxEvents(std::move(aBatch));
@@ -124,9 +105,27 @@ static void BM_EventMainThread(benchmark::State& ioState)
         benchmark::Counter(static_cast<double>(BATCH) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     ioState.counters["rows"] = aBench.Window->deviceList()._deviceList->rowCount();
 }
+}
+
+static void BM_EventMainThread(benchmark::State& ioState)
+{
+    RunEvents(ioState, std::chrono::milliseconds(0));
+}
 BENCHMARK(BM_EventMainThread)
     ->ArgsProduct({ { 50, 250, 1000 }, { 0, 1 } })
     ->ArgNames({ "devices", "journal" })
+    ->Unit(benchmark::kMicrosecond);
+
+// The window's own figure: the replies 50 ms apart, the journal on. A fixed count of replies keeps the
+// run short, the sleeps being outside the measure.
+static void BM_EventMainThreadPaced(benchmark::State& ioState)
+{
+    RunEvents(ioState, PACED_GAP);
+}
+BENCHMARK(BM_EventMainThreadPaced)
+    ->ArgsProduct({ { 50, 250, 1000 }, { 1 } })
+    ->ArgNames({ "devices", "journal" })
+    ->Iterations(120)
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

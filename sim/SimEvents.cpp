@@ -16,12 +16,14 @@
 struct SimLiveEvents
 {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::system_clock::time_point wallStart = std::chrono::system_clock::now();
+    long long handed = 0; // events raised on the simulated clock (SimRaiseLiveEvents)
     long long generated = 0; // events raised so far
     long long replies = 0;   // event replies sent (every other one ends with "null")
     struct Traffic
     {
         std::int64_t rx = 0, tx = 0, rxErrors = 0, txErrors = 0;
-        std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point last {};
     };
     std::map<std::string, Traffic> traffic;
     std::map<std::string, bool> active;
@@ -35,15 +37,23 @@ namespace
 constexpr long long MAX_BURST = 200;
 // A channel not polled for this long beyond the hold is closed, as the router does.
 constexpr std::chrono::seconds CHANNEL_IDLE { 60 };
-// New devices the live network adds at most.
+// New devices the live network announces at most: a tenth of the network (at least one), up
+// to this many.
 constexpr int MAX_ADDED = 100;
 // A poll that finds nothing pending is answered this long after the first event arrives, with every
 // event raised meanwhile, as the router gathers what happens together into one reply.
 constexpr std::chrono::milliseconds EVENT_GATHER { 200 };
 
-std::string RouterTimestamp()
+// When an event is raised: now, or a moment of the simulated clock.
+struct SimMoment
 {
-    const std::time_t aNow = std::time(nullptr);
+    std::chrono::steady_clock::time_point steady = std::chrono::steady_clock::now();
+    std::chrono::system_clock::time_point wall = std::chrono::system_clock::now();
+};
+
+std::string RouterTimestamp(std::chrono::system_clock::time_point iWhen)
+{
+    const std::time_t aNow = std::chrono::system_clock::to_time_t(iWhen);
     std::tm aUtc {};
     gmtime_r(&aNow, &aUtc);
     char aText[32];
@@ -81,14 +91,14 @@ const SimDevice* NotARepeater(const std::vector<SimDevice>& iDevices, const SimD
 }
 
 // An event about the router's own objects, about no device.
-Json RouterObjectEvent(SimState& ioState)
+Json RouterObjectEvent(SimState& ioState, const SimMoment& iAt)
 {
     static const char* const HANDLERS[] = { "Devices.Device.lan", "Devices.Device.HGW", "Devices.Device.wl0" };
-    return Event(HANDLERS[ioState.random() % 3], "changed", { { "LastChange", RouterTimestamp() } });
+    return Event(HANDLERS[ioState.random() % 3], "changed", { { "LastChange", RouterTimestamp(iAt.wall) } });
 }
 
 // One event of the live network. Call with the mutex held.
-Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
+Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive, const SimMoment& iAt)
 {
     const std::vector<SimDevice>& aDevices = ioState.network.devices();
     if (aDevices.empty())
@@ -98,7 +108,7 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
     // Activity and addresses: never about a repeater, whose record the churn keeps.
     const SimDevice* aChosen = aKind >= 45 && aKind < 68 ? NotARepeater(aDevices, aAny) : &aAny;
     if (!aChosen)
-        return RouterObjectEvent(ioState);
+        return RouterObjectEvent(ioState, iAt);
     const SimDevice& aDevice = *aChosen;
     const std::string& aKey = aDevice.key;
 
@@ -117,10 +127,10 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
         {
             aTraffic.rx = static_cast<std::int64_t>(ioState.random() % 4000000000ULL);
             aTraffic.tx = static_cast<std::int64_t>(ioState.random() % 400000000ULL);
+            aTraffic.last = iAt.steady;
         }
-        const auto aNow = std::chrono::steady_clock::now();
-        const double aSeconds = std::chrono::duration<double>(aNow - aTraffic.last).count();
-        aTraffic.last = aNow;
+        const double aSeconds = std::max(std::chrono::duration<double>(iAt.steady - aTraffic.last).count(), 0.0);
+        aTraffic.last = iAt.steady;
         aTraffic.rx += static_cast<std::int64_t>(std::max<double>(aStation.downRate, 1000) * aSeconds) + 1;
         aTraffic.tx += static_cast<std::int64_t>(std::max<double>(aStation.upRate, 200) * aSeconds) + 1;
         const std::int64_t aRxDelta = ioState.random() % 20 == 0 ? 1 : 0;
@@ -132,7 +142,7 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
                                            { "TxErrors", aTraffic.txErrors },
                                            { "DeltaRxErrors", aRxDelta },
                                            { "DeltaTxErrors", 0 },
-                                           { "Timestamp", RouterTimestamp() } }));
+                                           { "Timestamp", RouterTimestamp(iAt.wall) } }));
     }
     if (aKind < 55)
     {
@@ -174,7 +184,8 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
         return Event(DeviceHandler(aKey), aReason, Keyed(aKey, std::move(aRecord)));
     }
     const SimDevice* aModel = NotARepeater(aDevices, aDevice);
-    if (aKind < 86 && ioLive.added < MAX_ADDED && aModel)
+    const int aMaxAdded = std::clamp(static_cast<int>(aDevices.size() / 10), 1, MAX_ADDED);
+    if (aKind < 86 && ioLive.added < aMaxAdded && aModel)
     {
         // A new device: a listed device's record (never a repeater's) under a new MAC address.
         const int aNumber = ++ioLive.added;
@@ -190,7 +201,7 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive)
         return Event(DeviceHandler(aMac), REASONS[ioState.random() % 3], Keyed(aMac, std::move(aRecord)));
     }
     if (aKind < 93)
-        return RouterObjectEvent(ioState);
+        return RouterObjectEvent(ioState, iAt);
     // Reasons the program does not handle.
     static const char* const OTHER[] = { "dhcp_lease_renewed", "tag_added", "device_location_changed" };
     return Event(DeviceHandler(aKey), OTHER[ioState.random() % 3], { { "Tag", "lan edev mac physical" } });
@@ -214,7 +225,7 @@ std::chrono::steady_clock::time_point RaiseDueEvents(SimState& ioState)
     const bool aRaised = aLive.generated < aDue;
     for (; aLive.generated < aDue; ++aLive.generated)
     {
-        const Json aEvent = RaiseEvent(ioState, aLive);
+        const Json aEvent = RaiseEvent(ioState, aLive, SimMoment {});
         for (auto& [aID, aChannel] : ioState.channels)
             aChannel.events.push_back(aEvent);
     }
@@ -225,6 +236,27 @@ std::chrono::steady_clock::time_point RaiseDueEvents(SimState& ioState)
     return aLive.start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(aNext);
 }
 
+}
+
+std::vector<Json> SimRaiseLiveEvents(SimState& ioState, int iCount, double iRate)
+{
+    if (!ioState.live)
+        ioState.live = std::make_shared<SimLiveEvents>();
+    SimLiveEvents& aLive = *ioState.live;
+    std::vector<Json> aEvents;
+    aEvents.reserve(static_cast<std::size_t>(std::max(iCount, 0)));
+    for (int aIndex = 0; aIndex < iCount; ++aIndex)
+    {
+        const std::chrono::duration<double> aSince(static_cast<double>(aLive.handed++) / iRate);
+        const SimMoment aAt { aLive.start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(aSince),
+                              aLive.wallStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(aSince) };
+        aEvents.push_back(RaiseEvent(ioState, aLive, aAt));
+    }
+    return aEvents;
+}
+
+namespace
+{
 Json EventPoll(SimState& ioState, SimCall& ioCall)
 {
     long aChannelID = 0;

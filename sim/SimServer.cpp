@@ -756,6 +756,12 @@ void SimServer::pushEvent(const Json& iEvent)
     _impl->state.wake.notify_all();
 }
 
+std::vector<Json> SimServer::raiseLiveEvents(int iCount, double iRate)
+{
+    std::lock_guard aLock(_impl->state.mutex);
+    return SimRaiseLiveEvents(_impl->state, iCount, iRate);
+}
+
 const SimNetwork& SimServer::network() const { return _impl->state.network; }
 
 void SimServer::reboot(std::chrono::milliseconds iFor)

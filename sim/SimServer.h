@@ -82,6 +82,10 @@ public:
     void injectDelay(const std::string& iPath, std::chrono::milliseconds iDelay, int iCount = -1);
     void clearInjections();
     void pushEvent(const Json& iEvent);    // delivered to the pending (or next) event long poll
+    // The live network's next iCount events, handed here instead of to a channel: the mix, the state
+    // changes and the timestamps of --event-rate iRate, on a clock of their own that moves on by 1/iRate
+    // of a second an event (as fast as they are asked for): what a benchmark feeds a window.
+    std::vector<Json> raiseLiveEvents(int iCount, double iRate);
     // The generated home network (for tests' expectations). Once started, it lists only the repeaters
     // whose address the simulator could take.
     const SimNetwork& network() const;

@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -237,4 +238,51 @@ TEST(SimEvents, EveryChannelGetsEveryEvent)
     }
     EXPECT_TRUE(aAgree) << aSeen[0].size() << " and " << aSeen[1].size() << " events";
     EXPECT_GT(aCommon, 100u) << aSeen[0].size() << " and " << aSeen[1].size() << " events";
+}
+
+TEST(SimEvents, EventsHandedToABenchmarkRunOnTheirOwnClock)
+{
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.devices = 250;
+    SimServer aServer(aOptions);
+
+    // 2,000 events at 100 a second: twenty seconds of the live network, handed at once.
+    std::vector<Json> aEvents = aServer.raiseLiveEvents(1000, 100);
+    for (Json& aEvent : aServer.raiseLiveEvents(1000, 100))
+        aEvents.push_back(std::move(aEvent));
+    ASSERT_EQ(aEvents.size(), 2000u);
+
+    std::optional<QDateTime> aFirst, aLast;
+    std::map<std::string, std::int64_t> aReceived;
+    std::set<std::string> aNew;
+    bool aCountersGrow = true;
+    for (const Json& aEvent : aEvents)
+    {
+        const Json& aObject = aEvent["data"]["object"];
+        const std::string aReason = aObject.value("reason", "");
+        const std::string aHandler = aEvent["data"].value("handler", "");
+        const std::string aKey = aHandler.substr(aHandler.rfind('.') + 1);
+        if (aReason.find("device_added") != std::string::npos)
+            aNew.insert(aKey);
+        if (aReason != "Statistics")
+            continue;
+        const Json& aSample = aObject["attributes"][aKey];
+        const std::optional<QDateTime> aStamp = LiveboxTimestamp(aSample.value("Timestamp", ""));
+        ASSERT_TRUE(aStamp);
+        aFirst = aFirst ? std::min(*aFirst, *aStamp) : *aStamp;
+        aLast = aLast ? std::max(*aLast, *aStamp) : *aStamp;
+        const std::int64_t aBytes = aSample.value("RxBytes", std::int64_t { 0 });
+        if (auto [aIt, aInserted] = aReceived.try_emplace(aKey, aBytes); !aInserted)
+        {
+            aCountersGrow = aCountersGrow && aBytes > aIt->second;
+            aIt->second = aBytes;
+        }
+    }
+    ASSERT_TRUE(aFirst && aLast);
+    // The router's timestamps are whole seconds: twenty seconds apart, give or take one.
+    EXPECT_NEAR(static_cast<double>(aFirst->secsTo(*aLast)), 20.0, 1.0);
+    EXPECT_TRUE(aCountersGrow) << "a device's traffic counters only grow";
+    // A network of 250 devices announces 25 new devices at most.
+    EXPECT_GE(aNew.size(), 1u);
+    EXPECT_LE(aNew.size(), 25u);
 }
