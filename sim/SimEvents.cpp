@@ -29,6 +29,10 @@ struct SimLiveEvents
     std::map<std::string, bool> active;
     std::map<std::string, int> renames;
     int added = 0;
+    // The devices it announced, which take part in its later events like the others (they are not in
+    // the device list the router answers), and their records.
+    std::vector<SimDevice> newDevices;
+    std::map<std::string, Json> newRecords;
 };
 
 namespace
@@ -103,10 +107,13 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive, const SimMoment& iAt)
     const std::vector<SimDevice>& aDevices = ioState.network.devices();
     if (aDevices.empty())
         return Event("Devices.Device", "device_count_changed", { { "Count", 0 } });
-    const SimDevice& aAny = aDevices[ioState.random() % aDevices.size()];
+    const std::size_t aPick = ioState.random() % (aDevices.size() + ioLive.newDevices.size());
+    const bool aIsNew = aPick >= aDevices.size();
+    const SimDevice& aAny = aIsNew ? ioLive.newDevices[aPick - aDevices.size()] : aDevices[aPick];
     const unsigned aKind = ioState.random() % 100;
-    // Activity and addresses: never about a repeater, whose record the churn keeps.
-    const SimDevice* aChosen = aKind >= 45 && aKind < 68 ? NotARepeater(aDevices, aAny) : &aAny;
+    // Activity and addresses: never about a repeater, whose record the churn keeps (a new device never
+    // is one).
+    const SimDevice* aChosen = aKind >= 45 && aKind < 68 && !aIsNew ? NotARepeater(aDevices, aAny) : &aAny;
     if (!aChosen)
         return RouterObjectEvent(ioState, iAt);
     const SimDevice& aDevice = *aChosen;
@@ -116,9 +123,11 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive, const SimMoment& iAt)
     {
         // Traffic of a device with traffic (any device when none has).
         std::vector<const SimDevice*> aBusy;
-        for (const SimDevice& aOne : aDevices)
-            if (aOne.downRate > 0 || aOne.upRate > 0)
-                aBusy.push_back(&aOne);
+        const std::vector<SimDevice>& aNewDevices = ioLive.newDevices;
+        for (const std::vector<SimDevice>* aList : { &aDevices, &aNewDevices })
+            for (const SimDevice& aOne : *aList)
+                if (aOne.downRate > 0 || aOne.upRate > 0)
+                    aBusy.push_back(&aOne);
         const SimDevice& aStation = aBusy.empty() ? aDevice : *aBusy[ioState.random() % aBusy.size()];
         auto [aEntry, aFirst] = ioLive.traffic.try_emplace(aStation.key);
         SimLiveEvents::Traffic& aTraffic = aEntry->second;
@@ -175,7 +184,7 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive, const SimMoment& iAt)
     }
     if (aKind < 81)
     {
-        Json aRecord = ioState.network.deviceRecord(aKey);
+        Json aRecord = aIsNew ? ioLive.newRecords[aKey] : ioState.network.deviceRecord(aKey);
         if (!aDevice.interfaceKey.empty())
             aRecord["ULinks"] = Json::array({ aDevice.interfaceKey });
         ioState.applyDeviceChanges(aRecord);
@@ -183,7 +192,7 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive, const SimMoment& iAt)
         const char* aReason = aDevice.band.empty() ? REASONS[ioState.random() % 2] : "wifi_device_updated";
         return Event(DeviceHandler(aKey), aReason, Keyed(aKey, std::move(aRecord)));
     }
-    const SimDevice* aModel = NotARepeater(aDevices, aDevice);
+    const SimDevice* aModel = aIsNew ? &aDevice : NotARepeater(aDevices, aDevice);
     const int aMaxAdded = std::clamp(static_cast<int>(aDevices.size() / 10), 1, MAX_ADDED);
     if (aKind < 86 && ioLive.added < aMaxAdded && aModel)
     {
@@ -191,12 +200,19 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive, const SimMoment& iAt)
         const int aNumber = ++ioLive.added;
         char aMac[18];
         std::snprintf(aMac, sizeof aMac, "02:5E:A0:00:%02X:%02X", (aNumber >> 8) & 0xFF, aNumber & 0xFF);
-        Json aRecord = ioState.network.deviceRecord(aModel->key);
+        Json aRecord = aIsNew ? ioLive.newRecords[aModel->key] : ioState.network.deviceRecord(aModel->key);
         aRecord["Key"] = aMac;
         aRecord["PhysAddress"] = aMac;
         aRecord["Name"] = "New-Device-" + std::to_string(aNumber);
         aRecord["DiscoverySource"] = "ip_neigh";
         aRecord["Active"] = true;
+        SimDevice aNew = *aModel;
+        aNew.key = aMac;
+        aNew.name = aRecord["Name"].get<std::string>();
+        aNew.discoverySource = "ip_neigh";
+        aNew.active = true;
+        ioLive.newRecords[aMac] = aRecord;
+        ioLive.newDevices.push_back(std::move(aNew)); // aDevice and aModel may no longer be valid
         static const char* const REASONS[] = { "device_added", "eth_device_added", "wifi_device_added" };
         return Event(DeviceHandler(aMac), REASONS[ioState.random() % 3], Keyed(aMac, std::move(aRecord)));
     }

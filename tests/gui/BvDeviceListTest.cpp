@@ -957,6 +957,18 @@ TEST(DeviceListCells, SortThatLeavesTheLinesInViewRepaintsNothing)
     aSortAfter(179, -1);
     EXPECT_EQ(aList.item(0, 0)->text(), "K180");
     EXPECT_GE(aCounter.paints, 1);
+    // A sort that brings a line into view and a cell in view written in the same turn of the event
+    // loop, as a batch of events writes its cells and then sorts: one repaint for both.
+    QCoreApplication::processEvents();
+    PauseSorting(&aList);
+    aList.item(3, 1)->setText(QStringLiteral("written"));
+    ASSERT_EQ(aList.item(199, 0)->text(), "K150");
+    static_cast<NumericSortItem*>(aList.item(199, 1))->setSortValue(-2);
+    aCounter.paints = 0;
+    aList.enableSorting();
+    QTest::qWait(50);
+    EXPECT_EQ(aList.item(0, 0)->text(), "K150");
+    EXPECT_EQ(aCounter.paints, 1);
     // Later changes of a cell in view still paint, and so does a new title in the header.
     aCounter.paints = 0;
     aList.item(1, 1)->setText(QStringLiteral("changed"));

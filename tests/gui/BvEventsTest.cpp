@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 using namespace shelltest;
 using namespace std::chrono_literals;
@@ -453,6 +454,39 @@ TEST_F(EventsTest, SortsThatEventsCauseArePacedAndAHeaderClickSortsAtOnce)
     for (int aRow = 1; aRow < _list->rowCount(); ++aRow)
         EXPECT_FALSE(*_list->item(aRow, DevCol::LBName) < *_list->item(aRow - 1, DevCol::LBName)) << aRow;
     EXPECT_TRUE(aFoundWhereTheyAre());
+}
+
+// A sort that waits runs at the end of the first batch that ends once its time has come, whatever
+// that batch writes: the list then repaints once for the batch and the sort.
+TEST_F(EventsTest, AWaitingSortRunsWithTheFirstBatchOnceItsTimeHasCome)
+{
+    const std::vector<std::string> aKeys = activeKeys(2);
+    ASSERT_EQ(aKeys.size(), 2u);
+    int aLayouts = 0;
+    QObject aCounting;
+    QObject::connect(_list->model(), &QAbstractItemModel::layoutChanged, &aCounting, [&] { ++aLayouts; });
+    _list->sortItems(DevCol::Active, Qt::DescendingOrder);
+    _list->horizontalHeader()->setSortIndicator(DevCol::Active, Qt::DescendingOrder);
+    constexpr std::chrono::milliseconds INTERVAL { 400 };
+    _window->deviceList().setResortInterval(INTERVAL);
+    const auto aSend = [&](const std::string& iKey, const char* iReason, Json iAttributes) {
+        std::vector<Json> aBatch;
+        aBatch.push_back(Event("Devices.Device." + iKey, iReason, std::move(iAttributes)));
+        _window->events().processLiveboxEvents(std::move(aBatch));
+    };
+
+    aSend(aKeys[0], "changed", { { "Active", "0" } });
+    aLayouts = 0;
+    aSend(aKeys[1], "changed", { { "Active", "0" } });
+    EXPECT_EQ(aLayouts, 0) << "the sort waits";
+    // The event loop does not turn meanwhile: only a batch can sort.
+    std::this_thread::sleep_for(INTERVAL);
+    aSend(aKeys[0], "tag_added", { { "Tag", "lan" } });
+    EXPECT_EQ(aLayouts, 1);
+    EXPECT_TRUE(_list->isSortingEnabled());
+    const QElapsedTimer aWaited = [] { QElapsedTimer aTimer; aTimer.start(); return aTimer; }();
+    BvWaitUntil([&] { return aWaited.elapsed() >= 2 * INTERVAL.count(); }, std::chrono::seconds(5));
+    EXPECT_EQ(aLayouts, 1) << "its timer does not sort again";
 }
 
 // The events of one reply are one batch: a cell they do not name is not touched, no change covers a

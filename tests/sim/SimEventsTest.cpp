@@ -255,15 +255,18 @@ TEST(SimEvents, EventsHandedToABenchmarkRunOnTheirOwnClock)
     std::optional<QDateTime> aFirst, aLast;
     std::map<std::string, std::int64_t> aReceived;
     std::set<std::string> aNew;
+    int aAboutNew = 0;
     bool aCountersGrow = true;
     for (const Json& aEvent : aEvents)
     {
         const Json& aObject = aEvent["data"]["object"];
         const std::string aReason = aObject.value("reason", "");
         const std::string aHandler = aEvent["data"].value("handler", "");
-        const std::string aKey = aHandler.substr(aHandler.rfind('.') + 1);
+        const std::string aKey = aHandler.substr(aHandler.rfind("Devices.Device.", 0) == 0 ? 15 : 0, 17);
         if (aReason.find("device_added") != std::string::npos)
             aNew.insert(aKey);
+        else if (aNew.count(aKey))
+            ++aAboutNew;
         if (aReason != "Statistics")
             continue;
         const Json& aSample = aObject["attributes"][aKey];
@@ -282,7 +285,8 @@ TEST(SimEvents, EventsHandedToABenchmarkRunOnTheirOwnClock)
     // The router's timestamps are whole seconds: twenty seconds apart, give or take one.
     EXPECT_NEAR(static_cast<double>(aFirst->secsTo(*aLast)), 20.0, 1.0);
     EXPECT_TRUE(aCountersGrow) << "a device's traffic counters only grow";
-    // A network of 250 devices announces 25 new devices at most.
+    // A network of 250 devices announces 25 new devices at most, which then take part in its events.
     EXPECT_GE(aNew.size(), 1u);
     EXPECT_LE(aNew.size(), 25u);
+    EXPECT_GT(aAboutNew, 0);
 }

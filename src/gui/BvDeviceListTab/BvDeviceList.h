@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTableWidget>
+#include <QTimer>
 #include <QString>
 
 #include <chrono>
@@ -241,7 +242,10 @@ private:
         QPointer<QTableWidget> List;
         QElapsedTimer Last;
         bool Pending = false;
+        QPointer<QTimer> Timer; // sorts a waiting list when no batch comes to do it
     };
     std::map<QTableWidget*, PacedSort> _pacedSorts;
+    // Whether a paced sort may run now.
+    bool sortIsDue(const PacedSort& iPace) const;
     std::chrono::milliseconds _resortInterval { 1000 };
 };

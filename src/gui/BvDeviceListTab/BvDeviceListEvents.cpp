@@ -130,6 +130,10 @@ void BvDeviceList::endEventBatch()
     // Turning sorting back on sorts each list once.
     for (QTableWidget* aList : std::exchange(_sortingDeferred, {}))
         resortAfterBatch(aList);
+    // A list whose sort waits from an earlier batch sorts with this one once its second has passed.
+    for (auto& [aList, aPace] : _pacedSorts)
+        if (aPace.Pending && aPace.List && sortIsDue(aPace))
+            resortNow(aPace.List);
     // A hook may open a batch of its own.
     for (const std::function<void()>& aHook : std::exchange(_afterBatch, {}))
         aHook();
@@ -147,18 +151,31 @@ void BvDeviceList::resortAfterBatch(QTableWidget* iList)
         QObject::connect(iList->horizontalHeader(), &QHeaderView::sortIndicatorChanged, iList,
                          [this, iList] { resortNow(iList); });
         aPace.List = iList;
+        aPace.Timer = new QTimer(iList);
+        aPace.Timer->setSingleShot(true);
+        QObject::connect(aPace.Timer, &QTimer::timeout, iList, [this, iList] { resortNow(iList); });
     }
-    if (aPace.Pending)
-        return;
-    const auto aSince = std::chrono::milliseconds(aPace.Last.isValid() ? aPace.Last.elapsed() : _resortInterval.count());
-    if (aSince >= _resortInterval)
+    // A batch that ends about a second after the last sort sorts in its own turn of the event loop:
+    // the list then repaints once for the batch's cells and the sort, not once for each. Events come
+    // in replies half a second apart, so under events every second batch sorts.
+    if (sortIsDue(aPace))
     {
         aPace.Pending = true;
         resortNow(iList);
         return;
     }
+    if (aPace.Pending)
+        return;
+    // Else the timer sorts, half a second after the second has passed, if no batch has come to sort
+    // by then.
     aPace.Pending = true;
-    QTimer::singleShot(_resortInterval - aSince, iList, [this, iList] { resortNow(iList); });
+    aPace.Timer->start(_resortInterval - std::chrono::milliseconds(aPace.Last.elapsed()) + _resortInterval / 2);
+}
+
+bool BvDeviceList::sortIsDue(const PacedSort& iPace) const
+{
+    // A tenth of the interval early: the replies come a little over half a second apart.
+    return !iPace.Last.isValid() || std::chrono::milliseconds(iPace.Last.elapsed()) >= _resortInterval - _resortInterval / 10;
 }
 
 void BvDeviceList::resortNow(QTableWidget* iList)
@@ -171,6 +188,8 @@ void BvDeviceList::resortNow(QTableWidget* iList)
         return;
     aIt->second.Pending = false;
     aIt->second.Last.start();
+    if (aIt->second.Timer)
+        aIt->second.Timer->stop();
     if (auto* aSorted = qobject_cast<BvSortedTable*>(iList))
         aSorted->enableSorting();
     else

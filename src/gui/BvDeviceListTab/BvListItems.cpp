@@ -226,6 +226,9 @@ void BvSortedTable::enableSorting()
     // The sort asked for a layout of the view, still to come.
     if (!aBefore.empty() && linesInView() == aBefore)
         _keepView = true;
+    // Laid out now, not in a later turn of the event loop: the view then repaints once for the sort
+    // and for the cells the same batch of events changed, not once for each.
+    executeDelayedItemsLayout();
 }
 
 void BvSortedTable::doItemsLayout()
