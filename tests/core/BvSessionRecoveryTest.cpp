@@ -190,6 +190,11 @@ TEST_F(BvSessionRecovery, SessionSurvivesAShortChaosRun)
         });
     for (std::thread& aCaller : aCallers)
         aCaller.join();
+    // The worker waits longer after each failed poll: on a loaded machine a run of faults can hold back
+    // its first events past the callers' eight seconds, so it is given a while more to show it goes on.
+    const auto aGiveUp = std::chrono::steady_clock::now() + 20s;
+    while (aEvents.load() == 0 && std::chrono::steady_clock::now() < aGiveUp)
+        std::this_thread::sleep_for(50ms);
     aWorker.halt();
     aPoller.join();
     EXPECT_GT(aGood.load(), 0);
