@@ -118,6 +118,10 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive, const SimMoment& iAt)
         return RouterObjectEvent(ioState, iAt);
     const SimDevice& aDevice = *aChosen;
     const std::string& aKey = aDevice.key;
+    // A device's record as the router has it: a new device's is its own.
+    const auto aRecordOf = [&](const std::string& iKey) {
+        return aIsNew ? ioLive.newRecords[iKey] : ioState.network.deviceRecord(iKey);
+    };
 
     if (aKind < 45)
     {
@@ -184,7 +188,7 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive, const SimMoment& iAt)
     }
     if (aKind < 81)
     {
-        Json aRecord = aIsNew ? ioLive.newRecords[aKey] : ioState.network.deviceRecord(aKey);
+        Json aRecord = aRecordOf(aKey);
         if (!aDevice.interfaceKey.empty())
             aRecord["ULinks"] = Json::array({ aDevice.interfaceKey });
         ioState.applyDeviceChanges(aRecord);
@@ -200,7 +204,7 @@ Json RaiseEvent(SimState& ioState, SimLiveEvents& ioLive, const SimMoment& iAt)
         const int aNumber = ++ioLive.added;
         char aMac[18];
         std::snprintf(aMac, sizeof aMac, "02:5E:A0:00:%02X:%02X", (aNumber >> 8) & 0xFF, aNumber & 0xFF);
-        Json aRecord = aIsNew ? ioLive.newRecords[aModel->key] : ioState.network.deviceRecord(aModel->key);
+        Json aRecord = aRecordOf(aModel->key);
         aRecord["Key"] = aMac;
         aRecord["PhysAddress"] = aMac;
         aRecord["Name"] = "New-Device-" + std::to_string(aNumber);
@@ -263,7 +267,7 @@ std::vector<Json> SimRaiseLiveEvents(SimState& ioState, int iCount, double iRate
     aEvents.reserve(static_cast<std::size_t>(std::max(iCount, 0)));
     for (int aIndex = 0; aIndex < iCount; ++aIndex)
     {
-        const std::chrono::duration<double> aSince(static_cast<double>(aLive.handed++) / iRate);
+        const std::chrono::duration<double> aSince(static_cast<double>(aLive.handed++) / (iRate > 0 ? iRate : 1.0));
         const SimMoment aAt { aLive.start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(aSince),
                               aLive.wallStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(aSince) };
         aEvents.push_back(RaiseEvent(ioState, aLive, aAt));
