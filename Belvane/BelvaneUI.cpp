@@ -308,12 +308,14 @@ void BelvaneUI::initEventLoop()
     _liveboxEventWorker.init(
         [this] { return std::make_unique<LiveboxEventThread>(_session); },
         [this](LiveboxEventThread& iWorker) {
-            // One batch per reply; the worker asks for the next reply once this one is let go of.
+            // One batch per reply, its events read by the worker; the worker asks for the next reply
+            // once this one is let go of.
+            iWorker.prepareEvents(true);
             connect(&iWorker, &LiveboxEventThread::_eventsReceived, this,
                     [this](const BvLiveboxEventBatch& iBatch) {
                         HandoffReceive();
                         if (iBatch)
-                            events().processLiveboxEvents(std::move(iBatch->Events));
+                            events().processPreparedEvents(std::move(iBatch->Prepared));
                     });
         });
 }

@@ -10,6 +10,7 @@
 #include "BvBenchWindow.h"
 
 #include "Belvane/BelvaneUI.h"
+#include "core/BvEventsTab/BvEventDispatch.h"
 #include "gui/BvConfig/BvStyle.h"
 #include "gui/BvDeviceListTab/BvDeviceList.h"
 #include "gui/BvEventsTab/BvEvents.h"
@@ -84,17 +85,20 @@ void RunEvents(benchmark::State& ioState, std::chrono::milliseconds iGap)
     }
     BvEvents& aEvents = aBench.Window->events();
     std::int64_t aCount = 0;
-    std::vector<Json> aBatch;
+    std::vector<BvPreparedEvent> aBatch;
     for (auto _ : ioState)
     {
         ioState.PauseTiming();
-        aBatch = aBench.Sim->raiseLiveEvents(BATCH, RATE);
+        // Read as the event worker reads them, off the main thread.
+        aBatch.clear();
+        for (Json& aEvent : aBench.Sim->raiseLiveEvents(BATCH, RATE))
+            aBatch.push_back(PrepareLiveboxEvent(std::move(aEvent)));
         aCount += BATCH;
         if (iGap.count() > 0)
             std::this_thread::sleep_for(iGap);
         ioState.ResumeTiming();
         // As the slot of the worker's signal does: the reply's events are moved in as one batch.
-        aEvents.processLiveboxEvents(std::move(aBatch));
+        aEvents.processPreparedEvents(std::move(aBatch));
         // The benchmark runs faster than the events would come: a second of them is two replies.
         if (aCount % (2 * BATCH) == 0)
             aBench.Window->deviceList().resortPendingLists();

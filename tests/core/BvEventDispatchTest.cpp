@@ -1,4 +1,5 @@
 // Reading an event record of the event channel and the dispatch decision taken from it.
+#include "core/BvEventsTab/BvEventBuffer.h"
 #include "core/BvEventsTab/BvEventDispatch.h"
 
 #include <gtest/gtest.h>
@@ -97,15 +98,23 @@ TEST(BvEventDispatch, DecisionsPerEvent)
     for (const DispatchCase& aCase : aCases)
     {
         SCOPED_TRACE(aCase.Name);
-        const BvEventDispatch aDispatch =
-            DispatchLiveboxEvent(Json::parse(aCase.Event), [&aCase](std::string_view) { return aCase.Listed; });
-        EXPECT_EQ(aDispatch.Dropped, aCase.Dropped);
-        EXPECT_EQ(aDispatch.Reason, aCase.Reason);
-        EXPECT_EQ(aDispatch.DeviceKey, aCase.DeviceKey);
-        EXPECT_EQ(aDispatch.movesMarker(), std::string(aCase.DeviceKey) != "");
-        EXPECT_EQ(aDispatch.Live, aCase.Live);
-        EXPECT_EQ(aDispatch.Payload, Json::parse(aCase.Payload));
-        EXPECT_EQ(aDispatch.BufferKey, aCase.BufferKey);
+        const auto aListed = [&aCase](std::string_view) { return aCase.Listed; };
+        // At once on the main thread, or read by the event worker and settled on the main thread.
+        BvPreparedEvent aPrepared = PrepareLiveboxEvent(Json::parse(aCase.Event));
+        SettleBufferKey(aPrepared.Dispatch, aListed);
+        for (const BvEventDispatch& aDispatch : { DispatchLiveboxEvent(Json::parse(aCase.Event), aListed), aPrepared.Dispatch })
+        {
+            EXPECT_EQ(aDispatch.Dropped, aCase.Dropped);
+            EXPECT_EQ(aDispatch.Reason, aCase.Reason);
+            EXPECT_EQ(aDispatch.DeviceKey, aCase.DeviceKey);
+            EXPECT_EQ(aDispatch.movesMarker(), std::string(aCase.DeviceKey) != "");
+            EXPECT_EQ(aDispatch.Live, aCase.Live);
+            EXPECT_EQ(aDispatch.Payload, Json::parse(aCase.Payload));
+            EXPECT_EQ(aDispatch.BufferKey, aCase.BufferKey);
+        }
+        // The worker made the payload's text for the buffer.
+        if (!aCase.Dropped)
+            EXPECT_EQ(aPrepared.Stored, BvStoredAttributes(Json::parse(aCase.Payload)));
     }
 }
 

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -908,8 +909,9 @@ TEST(DeviceListCells, LinesAreFoundAfterInsertsRemovalsSortsAndNewKeys)
 }
 
 // A sort that moves lines only out of sight repaints nothing; one that changes the lines in view
-// repaints them, and the list is sorted either way. The header, whose titles and sort mark stay as
-// they were, is not repainted by the sorts nor by sorting turned off and on around them.
+// repaints the rows that show another line, and the list is sorted either way. The header, whose
+// titles and sort mark stay as they were, is not repainted by the sorts nor by sorting turned off and
+// on around them.
 TEST(DeviceListCells, SortThatLeavesTheLinesInViewRepaintsNothing)
 {
     BvSortedTable aList(200, 2);
@@ -928,9 +930,14 @@ TEST(DeviceListCells, SortThatLeavesTheLinesInViewRepaintsNothing)
     struct PaintCounter : QObject
     {
         int paints = 0;
+        QRegion painted;
         bool eventFilter(QObject*, QEvent* iEvent) override
         {
-            paints += iEvent->type() == QEvent::Paint;
+            if (iEvent->type() == QEvent::Paint)
+            {
+                ++paints;
+                painted += static_cast<QPaintEvent*>(iEvent)->region();
+            }
             return false;
         }
     } aCounter, aHeaderCounter;
@@ -969,6 +976,24 @@ TEST(DeviceListCells, SortThatLeavesTheLinesInViewRepaintsNothing)
     QTest::qWait(50);
     EXPECT_EQ(aList.item(0, 0)->text(), "K150");
     EXPECT_EQ(aCounter.paints, 1);
+    // A line that leaves the view from its third row moves up the lines under it: their rows are
+    // repainted, the two above are not, and the view shows what a repaint of all of it shows.
+    QCoreApplication::processEvents();
+    PauseSorting(&aList);
+    const QTableWidgetItem* aThird = aList.item(2, 0);
+    static_cast<NumericSortItem*>(aList.item(2, 1))->setSortValue(2000);
+    aCounter.painted = QRegion();
+    aList.enableSorting();
+    QTest::qWait(50);
+    EXPECT_EQ(aList.item(199, 0), aThird);
+    const auto aRowArea = [&](int iRow) {
+        return QRegion(0, aList.rowViewportPosition(iRow), aList.viewport()->width(), aList.rowHeight(iRow));
+    };
+    EXPECT_TRUE((aCounter.painted & (aRowArea(0) + aRowArea(1))).isEmpty());
+    EXPECT_EQ(aCounter.painted & aRowArea(2), aRowArea(2));
+    const QImage aShown = aList.screen()->grabWindow(aList.winId()).toImage();
+    aList.viewport()->repaint();
+    EXPECT_EQ(aList.screen()->grabWindow(aList.winId()).toImage(), aShown);
     // Later changes of a cell in view still paint, and so does a new title in the header.
     aCounter.paints = 0;
     aList.item(1, 1)->setText(QStringLiteral("changed"));
@@ -976,6 +1001,55 @@ TEST(DeviceListCells, SortThatLeavesTheLinesInViewRepaintsNothing)
     QTest::qWait(50);
     EXPECT_GE(aCounter.paints, 1);
     EXPECT_GE(aHeaderCounter.paints, 1);
+}
+
+// The sorted list paints its background itself: it looks as a plain list of the same look, shorter
+// than its view, and a cell written repaints the list's area alone, not the widgets under it.
+TEST(DeviceListCells, SortedListPaintsAsAPlainOneWithoutTheWidgetsUnderIt)
+{
+    BvSortedTable aSorted(3, 2);
+    QTableWidget aPlain(3, 2);
+    struct PaintCounter : QObject
+    {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* iEvent) override
+        {
+            paints += iEvent->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    PaintCounter aSortedFrame, aSortedView, aPlainFrame;
+    for (QTableWidget* aList : { static_cast<QTableWidget*>(&aSorted), &aPlain })
+    {
+        ApplyListLook(aList);
+        for (int aRow = 0; aRow < 3; ++aRow)
+        {
+            aList->setItem(aRow, 0, new QTableWidgetItem(QStringLiteral("K%1").arg(aRow)));
+            aList->setItem(aRow, 1, new QTableWidgetItem(QString::number(aRow * 1000)));
+        }
+        aList->resize(300, 220);
+        aList->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(aList));
+    }
+    QTest::qWait(50);
+    aSorted.installEventFilter(&aSortedFrame);
+    aSorted.viewport()->installEventFilter(&aSortedView);
+    aPlain.installEventFilter(&aPlainFrame);
+    aSorted.item(1, 1)->setText(QStringLiteral("changed"));
+    aPlain.item(1, 1)->setText(QStringLiteral("changed"));
+    QTest::qWait(50);
+    EXPECT_GE(aSortedView.paints, 1);
+    EXPECT_EQ(aSortedFrame.paints, 0);
+    EXPECT_GE(aPlainFrame.paints, 1);
+    // What the screen shows of each window, drawn in parts: the first paint, then the cell alone.
+    const QImage aSortedShown = aSorted.screen()->grabWindow(aSorted.winId()).toImage();
+    const QImage aPlainShown = aPlain.screen()->grabWindow(aPlain.winId()).toImage();
+    ASSERT_FALSE(aSortedShown.isNull());
+    EXPECT_EQ(aSortedShown, aPlainShown);
+    // Below the last line, the style sheet's background.
+    const QPoint aBelow = aSorted.viewport()->mapTo(&aSorted, QPoint(10, aSorted.viewport()->height() - 5));
+    EXPECT_EQ(aSortedShown.pixelColor(aBelow), aPlainShown.pixelColor(aBelow));
+    EXPECT_NE(aSortedShown.pixelColor(aBelow), QColor(Qt::black));
 }
 
 // Cells alone, without a router.

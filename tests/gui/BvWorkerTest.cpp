@@ -80,10 +80,12 @@ std::shared_ptr<BvSession> SignedInSession(const SimServer& iSim, const char* iN
 
 // Makes ioSlot's event worker on iSession; each batch it emits goes to iOnBatch, on the main thread.
 void InitEventWorker(BvWorkerSlot<LiveboxEventThread>& ioSlot, const std::shared_ptr<BvSession>& iSession,
-                     const QObject& iContext, std::function<void(const BvLiveboxEventBatch&)> iOnBatch)
+                     const QObject& iContext, std::function<void(const BvLiveboxEventBatch&)> iOnBatch,
+                     bool iPrepare = false)
 {
     ioSlot.init([iSession] { return std::make_unique<LiveboxEventThread>(iSession); },
-                [&iContext, iOnBatch = std::move(iOnBatch)](LiveboxEventThread& iWorker) {
+                [&iContext, iOnBatch = std::move(iOnBatch), iPrepare](LiveboxEventThread& iWorker) {
+                    iWorker.prepareEvents(iPrepare);
                     QObject::connect(&iWorker, &LiveboxEventThread::_eventsReceived, &iContext,
                                      [iOnBatch](const BvLiveboxEventBatch& iBatch) {
                                          HandoffReceive();
@@ -299,6 +301,40 @@ TEST(LiveboxEventThread, EmitsEachEventAndFollowsTheChannel)
         return false;
     }));
     aSlot.stop();
+}
+
+// The window's worker reads the events itself: the batch carries them dispatched, each payload
+// already in the form the event buffer keeps.
+TEST(LiveboxEventThread, PreparedEventsComeReadWithTheirPayloadsText)
+{
+    ScopedWorkFolder aFolder;
+    SimOptions aOptions = BvLoopbackSimOptions();
+    aOptions.eventHold = 300ms;
+    SimServer aSim(aOptions);
+    ASSERT_TRUE(StartSim(aSim));
+    const std::shared_ptr<BvSession> aSession = SignedInSession(aSim);
+    ASSERT_TRUE(aSession);
+    aSim.injectReply("event", 200, R"({"channelid": 3, "events": [
+        {"data": {"handler": "Devices.Device.AA:BB:CC:00:00:01", "object": {"reason": "changed",
+                  "attributes": {"Active": "0", "Name": "Desk"}}}},
+        {"handler": "no data"}]})", 1);
+
+    BvWorkerSlot<LiveboxEventThread> aSlot;
+    BvLiveboxEventBatch aBatch;
+    QObject aContext;
+    InitEventWorker(aSlot, aSession, aContext, [&](const BvLiveboxEventBatch& iBatch) { aBatch = iBatch; }, true);
+    aSlot.start();
+    ASSERT_TRUE(WaitUntil([&] { return aBatch != nullptr; }));
+    aSlot.stop();
+    EXPECT_TRUE(aBatch->Events.empty());
+    ASSERT_EQ(aBatch->Prepared.size(), 2u);
+    const BvPreparedEvent& aChanged = aBatch->Prepared.front();
+    EXPECT_EQ(aChanged.Dispatch.DeviceKey, "AA:BB:CC:00:00:01");
+    EXPECT_EQ(aChanged.Dispatch.Live, BvLiveHandler::Changed);
+    EXPECT_EQ(aChanged.Dispatch.Payload, Json({ { "Active", "0" }, { "Name", "Desk" } }));
+    ASSERT_TRUE(std::holds_alternative<std::string>(aChanged.Stored));
+    EXPECT_EQ(std::get<std::string>(aChanged.Stored), R"({"Active":"0","Name":"Desk"})");
+    EXPECT_TRUE(aBatch->Prepared.back().Dispatch.Dropped);
 }
 
 // The worker holds at most one batch in flight: it asks for the next reply only once the window let

@@ -48,16 +48,32 @@ bool TooDeepForText(const Json& iValue)
     return false;
 }
 
-std::variant<std::string, Json> StoredAttributes(Json iAttributes)
+
+std::string CompactText(const Json& iAttributes)
 {
-    if (TooDeepForText(iAttributes))
-        return std::variant<std::string, Json>(std::in_place_index<1>, std::move(iAttributes));
     return iAttributes.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 }
 
+std::variant<std::string, Json> BvStoredAttributes(const Json& iAttributes)
+{
+    if (TooDeepForText(iAttributes))
+        return std::variant<std::string, Json>(std::in_place_index<1>, iAttributes);
+    return CompactText(iAttributes);
+}
+
 const BvEventEntry& BvEventBuffer::bufferizeEvent(std::string_view iKey, std::string iHandler, std::string iReason,
                                                   Json iAttributes, const QDateTime& iNow)
+{
+    // A value kept as it is is moved in, not copied.
+    std::variant<std::string, Json> aStored = TooDeepForText(iAttributes)
+        ? std::variant<std::string, Json>(std::in_place_index<1>, std::move(iAttributes))
+        : std::variant<std::string, Json>(CompactText(iAttributes));
+    return bufferizeStored(iKey, std::move(iHandler), std::move(iReason), std::move(aStored), iNow);
+}
+
+const BvEventEntry& BvEventBuffer::bufferizeStored(std::string_view iKey, std::string iHandler, std::string iReason,
+                                                   std::variant<std::string, Json> iStored, const QDateTime& iNow)
 {
     const std::string_view aKey = BufferKey(iKey);
     auto aIt = _records.find(aKey);
@@ -68,8 +84,7 @@ const BvEventEntry& BvEventBuffer::bufferizeEvent(std::string_view iKey, std::st
     if (aRecord.Events.size() >= MAX_EVENT_BUFFER_PER_DEVICE)
         aRecord.Events.pop_back();
     aRecord.Events.push_front(
-        BvEventEntry { aRecord.Sequence, iNow, std::move(iHandler), std::move(iReason),
-                       StoredAttributes(std::move(iAttributes)) });
+        BvEventEntry { aRecord.Sequence, iNow, std::move(iHandler), std::move(iReason), std::move(iStored) });
     ++aRecord.Sequence;
     _order.emplace_back(&aRecord, aRecord.Events.front().Key);
     if (_order.size() > MAX_EVENT_BUFFER_TOTAL)

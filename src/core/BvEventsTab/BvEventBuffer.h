@@ -46,6 +46,10 @@ struct BvEventEntry
     Json attributes() const;
 };
 
+// Attributes in the form an entry keeps them: their compact JSON text, or the value itself when it
+// nests deeper than the parser reads back.
+std::variant<std::string, Json> BvStoredAttributes(const Json& iAttributes);
+
 // The buffer of one key.
 struct BvEventRecord
 {
@@ -72,6 +76,9 @@ public:
     // oldest entry of all when the buffer has stored more than MAX_EVENT_BUFFER_TOTAL since.
     const BvEventEntry& bufferizeEvent(std::string_view iKey, std::string iHandler, std::string iReason,
                                        Json iAttributes, const QDateTime& iNow);
+    // The same, with the attributes already in the form an entry keeps them (BvStoredAttributes).
+    const BvEventEntry& bufferizeStored(std::string_view iKey, std::string iHandler, std::string iReason,
+                                        std::variant<std::string, Json> iStored, const QDateTime& iNow);
 
     // The record of iKey (empty: NONE_DEVICE_KEY), or nullptr when nothing was buffered under it.
     const BvEventRecord* find(std::string_view iKey) const;

@@ -1,6 +1,7 @@
 #include "core/BvEventsTab/BvEventDispatch.h"
 
 #include "core/BvDeviceListTab/BvDeviceColumns.h"
+#include "core/BvEventsTab/BvEventBuffer.h"
 #include "core/BvTools/BvFormat.h"
 
 #include <array>
@@ -63,6 +64,30 @@ bool IsKeyedReason(BvLiveHandler iHandler)
 
 BvEventDispatch DispatchLiveboxEvent(Json iEvent, const BvHasEventLine& iHasEventLine)
 {
+    BvEventDispatch aDispatch = ReadLiveboxEvent(std::move(iEvent));
+    SettleBufferKey(aDispatch, iHasEventLine);
+    return aDispatch;
+}
+
+void SettleBufferKey(BvEventDispatch& ioDispatch, const BvHasEventLine& iHasEventLine)
+{
+    // Nobody follows this reason: it stays with the device only if the events tab lists it.
+    if (ioDispatch.Dropped || ioDispatch.DeviceKey.empty() || LiveHandlerOfReason(ioDispatch.Reason) != BvLiveHandler::None)
+        return;
+    if (!iHasEventLine || !iHasEventLine(ioDispatch.DeviceKey))
+        ioDispatch.BufferKey = NONE_DEVICE_KEY;
+}
+
+BvPreparedEvent PrepareLiveboxEvent(Json iEvent)
+{
+    BvPreparedEvent aPrepared { ReadLiveboxEvent(std::move(iEvent)), std::string() };
+    if (!aPrepared.Dispatch.Dropped)
+        aPrepared.Stored = BvStoredAttributes(aPrepared.Dispatch.Payload);
+    return aPrepared;
+}
+
+BvEventDispatch ReadLiveboxEvent(Json iEvent)
+{
     BvEventDispatch aDispatch;
     Json* aData = nullptr;
     if (iEvent.is_object())
@@ -101,9 +126,7 @@ BvEventDispatch DispatchLiveboxEvent(Json iEvent, const BvHasEventLine& iHasEven
     aDispatch.BufferKey = aDispatch.DeviceKey;
     if (aHandler == BvLiveHandler::None)
     {
-        // Nobody follows this reason: it stays with the device only if the events tab lists it.
-        if (!iHasEventLine || !iHasEventLine(aDispatch.DeviceKey))
-            aDispatch.BufferKey = NONE_DEVICE_KEY;
+        // The buffer key is settled apart (SettleBufferKey).
         aDispatch.Payload = std::move(aAttributes);
         return aDispatch;
     }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 // The live-update handler of the device list an event goes to.
@@ -56,3 +57,18 @@ std::vector<std::string_view> FollowedEventReasons();
 // Never throws: whatever the record holds, it is read as far as it makes sense. The record is
 // taken by value so that a caller that moves it in gives the payload away without a copy.
 BvEventDispatch DispatchLiveboxEvent(Json iEvent, const BvHasEventLine& iHasEventLine);
+
+// The same decisions in two steps, the first on any thread: ReadLiveboxEvent decides all that the
+// event alone tells, SettleBufferKey what needs the device lists (whether a device whose event no
+// handler takes keeps it under its own key).
+BvEventDispatch ReadLiveboxEvent(Json iEvent);
+void SettleBufferKey(BvEventDispatch& ioDispatch, const BvHasEventLine& iHasEventLine);
+
+// An event read by the event worker, off the main thread: its dispatch, buffer key still to settle,
+// and its payload already in the form the event buffer keeps it (BvStoredAttributes).
+struct BvPreparedEvent
+{
+    BvEventDispatch Dispatch;
+    std::variant<std::string, Json> Stored;
+};
+BvPreparedEvent PrepareLiveboxEvent(Json iEvent);

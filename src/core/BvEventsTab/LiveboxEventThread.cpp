@@ -85,10 +85,19 @@ void LiveboxEventThread::handOver(Json& ioEvents)
         aTaken->release();
     });
     aBatch->Dropped = aDrop;
-    aBatch->Events.reserve(aCount - aDrop);
     // The newest events are kept: they hold the latest state of each device.
-    for (std::size_t aIndex = aDrop; aIndex < aCount; ++aIndex)
-        aBatch->Events.push_back(std::move(ioEvents[aIndex]));
+    if (_prepare.load())
+    {
+        aBatch->Prepared.reserve(aCount - aDrop);
+        for (std::size_t aIndex = aDrop; aIndex < aCount; ++aIndex)
+            aBatch->Prepared.push_back(PrepareLiveboxEvent(std::move(ioEvents[aIndex])));
+    }
+    else
+    {
+        aBatch->Events.reserve(aCount - aDrop);
+        for (std::size_t aIndex = aDrop; aIndex < aCount; ++aIndex)
+            aBatch->Events.push_back(std::move(ioEvents[aIndex]));
+    }
     const BvHandoffScope aHandoff = HandoffPublish();
     emit _eventsReceived(aBatch);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The event channel worker: one long poll after the other for the whole life of the window.
 
+#include "core/BvEventsTab/BvEventDispatch.h"
 #include "core/BvSession/BvCancel.h"
 #include "core/BvTools/BvJson.h"
 
@@ -24,6 +25,9 @@ class QSemaphore;
 struct BvEventBatch
 {
     std::vector<Json> Events;  // in the router's order
+    // Instead of Events, from a worker that prepares them (LiveboxEventThread::prepareEvents): the
+    // same events, read and their payloads made ready for the event buffer.
+    std::vector<BvPreparedEvent> Prepared;
     std::size_t Dropped = 0;   // the oldest events of the reply left out (more than MAX_EVENT_BATCH)
 };
 using BvLiveboxEventBatch = std::shared_ptr<BvEventBatch>;
@@ -69,6 +73,11 @@ public:
     // Main thread, before the thread is asked to quit: ends the loop and aborts the request in flight.
     void halt();
 
+    // Main thread, before the worker starts: the batches carry their events prepared (Prepared) rather
+    // than as received (Events), so that reading them and making their payloads ready for the event
+    // buffer take the worker's time, not the main thread's.
+    void prepareEvents(bool iPrepare) { _prepare.store(iPrepare); }
+
     bool isRunning() const { return _isRunning.load(); }
     long long channelID() const { return _channelID.load(); }
     // Events dropped from replies that held more than MAX_EVENT_BATCH, since the worker started.
@@ -106,6 +115,7 @@ private:
 
     std::shared_ptr<BvSession> _session;
     std::atomic<bool> _isRunning { false };
+    std::atomic<bool> _prepare { false };
     std::atomic<long long> _channelID { 0 };
     std::atomic<std::size_t> _dropped { 0 };
     bool _dropping = false; // the last reply dropped events: one line per streak

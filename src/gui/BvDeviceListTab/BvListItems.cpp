@@ -4,7 +4,10 @@
 
 #include <QIcon>
 #include <QAbstractItemModel>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QPixmap>
 #include <QHeaderView>
 #include <QTableWidget>
@@ -188,22 +191,41 @@ void BvSortedHeader::doItemsLayout()
 BvSortedTable::BvSortedTable(QWidget* iParent)
     : QTableWidget(iParent)
 {
-    installHeader();
+    setUp();
 }
 
 BvSortedTable::BvSortedTable(int iRows, int iColumns, QWidget* iParent)
     : QTableWidget(iRows, iColumns, iParent)
 {
-    installHeader();
+    setUp();
 }
 
-void BvSortedTable::installHeader()
+void BvSortedTable::setUp()
 {
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     auto* aHeader = new BvSortedHeader(this);
     // What the header the list makes for itself has set.
     aHeader->setSectionsClickable(true);
     aHeader->setHighlightSections(horizontalHeader()->highlightSections());
     setHorizontalHeader(aHeader);
+}
+
+void BvSortedTable::paintEvent(QPaintEvent* iEvent)
+{
+    // The background Qt paints under a view that is not opaque: its palette's brush, then its style
+    // sheet's background. The painter is clipped to the region to repaint.
+    {
+        QWidget* aViewport = viewport();
+        QPainter aPainter(aViewport);
+        aPainter.fillRect(aViewport->rect(), aViewport->palette().brush(aViewport->backgroundRole()));
+        if (aViewport->testAttribute(Qt::WA_StyledBackground))
+        {
+            QStyleOption aOption;
+            aOption.initFrom(aViewport);
+            aViewport->style()->drawPrimitive(QStyle::PE_Widget, &aOption, &aPainter, aViewport);
+        }
+    }
+    QTableWidget::paintEvent(iEvent);
 }
 
 std::vector<const QTableWidgetItem*> BvSortedTable::linesInView() const
@@ -223,9 +245,21 @@ void BvSortedTable::enableSorting()
 {
     const std::vector<const QTableWidgetItem*> aBefore = isVisible() ? linesInView() : std::vector<const QTableWidgetItem*> {};
     setSortingEnabled(true);
-    // The sort asked for a layout of the view, still to come.
-    if (!aBefore.empty() && linesInView() == aBefore)
+    // The sort asked for a layout of the view, still to come, which repaints all the view shows: only
+    // the rows in view whose line changed are repainted instead (none when lines moved out of sight
+    // only). A line that leaves the view from its middle moves up the lines under it, not those above.
+    if (!aBefore.empty())
+    {
         _keepView = true;
+        const std::vector<const QTableWidgetItem*> aAfter = linesInView();
+        const int aTop = rowAt(0);
+        for (std::size_t aLine = 0; aLine < std::max(aBefore.size(), aAfter.size()); ++aLine)
+            if (aLine >= aBefore.size() || aLine >= aAfter.size() || aBefore[aLine] != aAfter[aLine])
+            {
+                const int aRow = aTop + static_cast<int>(aLine);
+                viewport()->update(0, rowViewportPosition(aRow), viewport()->width(), rowHeight(aRow));
+            }
+    }
     // Laid out now, not in a later turn of the event loop: the view then repaints once for the sort
     // and for the cells the same batch of events changed, not once for each.
     executeDelayedItemsLayout();

@@ -102,8 +102,10 @@ private:
 };
 
 // A list sorted while it shows lines that change: a sort repaints everything the list shows, which
-// is most of what sorting costs while events keep moving lines; after a sort that left the lines in
-// view where they were (they moved out of sight only), the repaint is skipped.
+// is most of what sorting costs while events keep moving lines; after a sort, only the rows in view
+// that show another line than before are repainted. The list paints its own background: a style
+// sheet's background leaves the view's area transparent to Qt, which then repaints every widget under
+// it (the tab's page, the tab widget's frame, the list's frame) wherever a cell changes.
 class BvSortedTable : public QTableWidget
 {
     Q_OBJECT
@@ -112,14 +114,17 @@ public:
     explicit BvSortedTable(QWidget* iParent = nullptr);
     BvSortedTable(int iRows, int iColumns, QWidget* iParent = nullptr);
 
-    // Turns sorting on, which sorts the list; when the lines in view are the same after it, the view is
-    // not repainted.
+    // Turns sorting on, which sorts the list; of what the view shows, only the rows whose line changed
+    // are repainted.
     void enableSorting();
 
     void doItemsLayout() override;
 
+protected:
+    void paintEvent(QPaintEvent* iEvent) override;
+
 private:
-    void installHeader();
+    void setUp();
     // The key cells (column 0) of the lines in view, from top to bottom.
     std::vector<const QTableWidgetItem*> linesInView() const;
 

@@ -324,7 +324,7 @@ void BvEvents::displayEventButtonClick()
 void BvEvents::processLiveboxEvent(Json iEvent)
 {
     emit eventsArriving();
-    processOne(std::move(iEvent));
+    processOne(ReadLiveboxEvent(std::move(iEvent)), std::nullopt);
     emit eventsHandled();
 }
 
@@ -332,31 +332,38 @@ void BvEvents::processLiveboxEvents(std::vector<Json> iEvents)
 {
     emit eventsArriving();
     for (Json& aEvent : iEvents)
-        processOne(std::move(aEvent));
+        processOne(ReadLiveboxEvent(std::move(aEvent)), std::nullopt);
     emit eventsHandled();
 }
 
-void BvEvents::processOne(Json iEvent)
+void BvEvents::processPreparedEvents(std::vector<BvPreparedEvent> iEvents)
 {
-    const BvDeviceList& aDevices = _app.deviceList();
-    BvEventDispatch aDispatch = DispatchLiveboxEvent(std::move(iEvent), [&aDevices](std::string_view iKey) {
-        return aDevices.isListed(iKey);
-    });
-    if (aDispatch.Dropped)
-        return;
-
-    // The device list's cells first (a direct connection: they are written when the emit returns).
-    emit deviceEvent(aDispatch);
-    if (BvWatch* aWatch = _app.watch())
-        aWatch->processEvent(aDispatch);
-    bufferizeEvent(aDispatch.BufferKey, std::move(aDispatch.Handler), std::move(aDispatch.Reason),
-                   std::move(aDispatch.Payload));
+    emit eventsArriving();
+    for (BvPreparedEvent& aEvent : iEvents)
+        processOne(std::move(aEvent.Dispatch), std::move(aEvent.Stored));
+    emit eventsHandled();
 }
 
-void BvEvents::bufferizeEvent(const std::string& iKey, std::string iHandler, std::string iReason, Json iAttributes)
+void BvEvents::processOne(BvEventDispatch iDispatch, std::optional<std::variant<std::string, Json>> iStored)
 {
-    const BvEventEntry& aEntry = _eventBuffer.bufferizeEvent(iKey, std::move(iHandler), std::move(iReason),
-                                                             std::move(iAttributes), QDateTime::currentDateTimeUtc());
+    if (iDispatch.Dropped)
+        return;
+    const BvDeviceList& aDevices = _app.deviceList();
+    SettleBufferKey(iDispatch, [&aDevices](std::string_view iKey) { return aDevices.isListed(iKey); });
+
+    // The device list's cells first (a direct connection: they are written when the emit returns).
+    emit deviceEvent(iDispatch);
+    if (BvWatch* aWatch = _app.watch())
+        aWatch->processEvent(iDispatch);
+    bufferizeEvent(iDispatch.BufferKey, std::move(iDispatch.Handler), std::move(iDispatch.Reason),
+                   iStored ? std::move(*iStored) : BvStoredAttributes(iDispatch.Payload));
+}
+
+void BvEvents::bufferizeEvent(const std::string& iKey, std::string iHandler, std::string iReason,
+                              std::variant<std::string, Json> iStored)
+{
+    const BvEventEntry& aEntry = _eventBuffer.bufferizeStored(iKey, std::move(iHandler), std::move(iReason),
+                                                              std::move(iStored), QDateTime::currentDateTimeUtc());
     const std::optional<std::string> aShown = selectedDevice();
     const std::string_view aKey = iKey.empty() ? std::string_view(NONE_DEVICE_KEY) : std::string_view(iKey);
     if (!aShown || *aShown != aKey || !_eventList)

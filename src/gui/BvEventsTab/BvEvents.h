@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 class BvShell;
@@ -48,9 +49,13 @@ public:
     // device list: each list is sorted at most once, after the last of them, and the other tabs hear
     // of the changes then).
     void processLiveboxEvents(std::vector<Json> iEvents);
-    // Stores an event under iKey (empty: the "<None>" line) and shows it at once when that key is
-    // the one selected in the events tab.
-    void bufferizeEvent(const std::string& iKey, std::string iHandler, std::string iReason, Json iAttributes);
+    // The same for events the worker read (LiveboxEventThread::prepareEvents).
+    void processPreparedEvents(std::vector<BvPreparedEvent> iEvents);
+    // Stores an event under iKey (empty: the "<None>" line), its attributes in the form the buffer
+    // keeps them (BvStoredAttributes), and shows it at once when that key is the one selected in the
+    // events tab.
+    void bufferizeEvent(const std::string& iKey, std::string iHandler, std::string iReason,
+                        std::variant<std::string, Json> iStored);
 
     // The rich-text detail of an entry: Courier New 9 pt, the labels in Tahoma 9 pt bold; the
     // router's texts are inserted as plain text, never read as markup.
@@ -75,8 +80,9 @@ signals:
 private:
     // The key of the device selected in the selection list, or nothing.
     std::optional<std::string> selectedDevice() const;
-    // One event, inside a batch opened by the caller.
-    void processOne(Json iEvent);
+    // One event, inside a batch opened by the caller; its payload made ready for the buffer (iStored)
+    // or, when iStored is empty, made ready here.
+    void processOne(BvEventDispatch iDispatch, std::optional<std::variant<std::string, Json>> iStored);
     // Inserts the line of a new entry at its place in the event list's order (newest first unless the
     // user sorted by another column), without sorting the list, and removes the lines of entries the
     // buffer no longer holds.
