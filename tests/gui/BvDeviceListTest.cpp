@@ -1003,12 +1003,13 @@ TEST(DeviceListCells, SortThatLeavesTheLinesInViewRepaintsNothing)
     EXPECT_GE(aHeaderCounter.paints, 1);
 }
 
-// The sorted list paints its background itself: it looks as a plain list of the same look, shorter
-// than its view, and a cell written repaints the list's area alone, not the widgets under it.
+// The sorted list paints its background and its grid itself: it looks as a plain list of the same look,
+// shorter and narrower than its view, and a cell written repaints the list's area alone, not the
+// widgets under it.
 TEST(DeviceListCells, SortedListPaintsAsAPlainOneWithoutTheWidgetsUnderIt)
 {
-    BvSortedTable aSorted(3, 2);
-    QTableWidget aPlain(3, 2);
+    BvSortedTable aSorted(3, 3);
+    QTableWidget aPlain(3, 3);
     struct PaintCounter : QObject
     {
         int paints = 0;
@@ -1022,12 +1023,15 @@ TEST(DeviceListCells, SortedListPaintsAsAPlainOneWithoutTheWidgetsUnderIt)
     for (QTableWidget* aList : { static_cast<QTableWidget*>(&aSorted), &aPlain })
     {
         ApplyListLook(aList);
+        aList->verticalHeader()->hide();
         for (int aRow = 0; aRow < 3; ++aRow)
         {
             aList->setItem(aRow, 0, new QTableWidgetItem(QStringLiteral("K%1").arg(aRow)));
             aList->setItem(aRow, 1, new QTableWidgetItem(QString::number(aRow * 1000)));
+            aList->setItem(aRow, 2, new QTableWidgetItem(QStringLiteral("text")));
         }
-        aList->resize(300, 220);
+        aList->setColumnWidth(2, 200);
+        aList->resize(400, 220);
         aList->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(aList));
     }

@@ -225,7 +225,64 @@ void BvSortedTable::paintEvent(QPaintEvent* iEvent)
             aViewport->style()->drawPrimitive(QStyle::PE_Widget, &aOption, &aPainter, aViewport);
         }
     }
+    // The view strokes its grid one line at a time through the painter's generic line stroker, a
+    // fifth of what repainting a few lines costs; a solid grid is filled here instead, in rectangles,
+    // the same pixels. The view is given no pen for its grid while it paints (its repaint for the
+    // change is held: nothing else changed).
+    QStyleOptionViewItem aOption;
+    initViewItemOption(&aOption);
+    const Qt::PenStyle aGridStyle = gridStyle();
+    const bool aOwnGrid = showGrid() && aGridStyle == Qt::SolidLine && !isRightToLeft()
+        && !style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &aOption, this);
+    const auto aSetGridStyle = [this](Qt::PenStyle iStyle) {
+        const bool aHeld = viewport()->testAttribute(Qt::WA_UpdatesDisabled);
+        viewport()->setAttribute(Qt::WA_UpdatesDisabled, true);
+        setGridStyle(iStyle);
+        viewport()->setAttribute(Qt::WA_UpdatesDisabled, aHeld);
+    };
+    if (aOwnGrid)
+        aSetGridStyle(Qt::NoPen);
     QTableWidget::paintEvent(iEvent);
+    if (!aOwnGrid)
+        return;
+    aSetGridStyle(aGridStyle);
+    paintGrid(iEvent->rect(),
+              QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &aOption, this))));
+}
+
+void BvSortedTable::paintGrid(const QRect& iArea, const QColor& iColour)
+{
+    // As the view draws it: under each line and right of each column, up to the end of the last line
+    // and of the last column; the painter is clipped to what is repainted.
+    QHeaderView* aRows = verticalHeader();
+    QHeaderView* aColumns = horizontalHeader();
+    if (aRows->count() == 0 || aColumns->count() == 0)
+        return;
+    QRect aArea = iArea;
+    aArea.setRight(std::min(aArea.right(), aColumns->length() - aColumns->offset() - 1));
+    aArea.setBottom(std::min(aArea.bottom(), aRows->length() - aRows->offset() - 1));
+    if (!aArea.isValid())
+        return;
+    const auto aRange = [](const QHeaderView* iHeader, int iFrom, int iTo) {
+        const int aFirst = iHeader->visualIndexAt(iFrom);
+        const int aLast = iHeader->visualIndexAt(iTo);
+        return std::pair { aFirst < 0 ? 0 : aFirst, aLast < 0 ? iHeader->count() - 1 : aLast };
+    };
+    QPainter aPainter(viewport());
+    const auto [aTop, aBottom] = aRange(aRows, aArea.top(), aArea.bottom());
+    for (int aVisual = aTop; aVisual <= aBottom; ++aVisual)
+    {
+        const int aRow = aRows->logicalIndex(aVisual);
+        if (!aRows->isSectionHidden(aRow))
+            aPainter.fillRect(QRect(aArea.left(), rowViewportPosition(aRow) + rowHeight(aRow) - 1, aArea.width(), 1), iColour);
+    }
+    const auto [aLeft, aRight] = aRange(aColumns, aArea.left(), aArea.right());
+    for (int aVisual = aLeft; aVisual <= aRight; ++aVisual)
+    {
+        const int aColumn = aColumns->logicalIndex(aVisual);
+        if (!aColumns->isSectionHidden(aColumn))
+            aPainter.fillRect(QRect(columnViewportPosition(aColumn) + columnWidth(aColumn) - 1, aArea.top(), 1, aArea.height()), iColour);
+    }
 }
 
 std::vector<const QTableWidgetItem*> BvSortedTable::linesInView() const

@@ -105,7 +105,8 @@ private:
 // is most of what sorting costs while events keep moving lines; after a sort, only the rows in view
 // that show another line than before are repainted. The list paints its own background: a style
 // sheet's background leaves the view's area transparent to Qt, which then repaints every widget under
-// it (the tab's page, the tab widget's frame, the list's frame) wherever a cell changes.
+// it (the tab's page, the tab widget's frame, the list's frame) wherever a cell changes. Its solid grid
+// is filled in rectangles rather than stroked line by line.
 class BvSortedTable : public QTableWidget
 {
     Q_OBJECT
@@ -125,6 +126,8 @@ protected:
 
 private:
     void setUp();
+    // The view's solid grid over iArea, in iColour.
+    void paintGrid(const QRect& iArea, const QColor& iColour);
     // The key cells (column 0) of the lines in view, from top to bottom.
     std::vector<const QTableWidgetItem*> linesInView() const;
 
