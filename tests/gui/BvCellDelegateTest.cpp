@@ -13,8 +13,8 @@
 namespace
 {
 // A list as the window makes them, filled with cells of every kind the lists show: texts aligned
-// left, right and centred, bold and coloured ones, one too long for its column, lines, an icon, a
-// check box, an empty cell, a selected row and the current cell.
+// left, right and centred, bold and coloured ones, one on a background of its own, one too long for its
+// column, lines, an icon, a check box, an empty cell, a selected row and the current cell.
 enum CellLook
 {
     PLAIN = 0,
@@ -22,6 +22,7 @@ enum CellLook
     RED = 2,
     ICON = 4,
     CHECK = 8,
+    BACKGROUND = 16,
 };
 
 struct Cell
@@ -35,7 +36,7 @@ constexpr Qt::Alignment LEFT = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment RIGHT = Qt::AlignRight | Qt::AlignVCenter;
 
 const Cell CELLS[][3] = {
-    { { "Living-room TV", LEFT, PLAIN }, { "192.168.1.12", RIGHT, PLAIN }, { "247.0 KB/s", Qt::AlignCenter, PLAIN } },
+    { { "Living-room TV", LEFT, BACKGROUND }, { "192.168.1.12", RIGHT, PLAIN }, { "247.0 KB/s", Qt::AlignCenter, PLAIN } },
     { { "AA:BB:CC:DD:EE:FF", LEFT, BOLD }, { "2.9 GB", RIGHT, BOLD }, { "Wi-Fi", LEFT, RED } },
     { { "A name far too long to be shown whole in a column this narrow", LEFT, PLAIN }, { "two\nlines", LEFT, PLAIN },
       { "", LEFT, PLAIN } },
@@ -66,6 +67,8 @@ void Fill(QTableWidget& ioList)
             }
             if (aCell.Look & CHECK)
                 aItem->setCheckState(Qt::Checked);
+            if (aCell.Look & BACKGROUND)
+                aItem->setBackground(QColor(Qt::red));
             ioList.setItem(aRow, aColumn, aItem);
         }
     for (int aColumn = 0; aColumn < 3; ++aColumn)

@@ -19,6 +19,19 @@ bool IsOneLine(const QString& iText)
     }
     return true;
 }
+
+// Whether the style paints anything under a cell's text: a background of its own, the selection, the
+// focus frame, the hover highlight, alternating rows, or a style sheet's rule for items. A cell with
+// none of them shows the list's background, already painted, and the style is not asked to paint
+// nothing (a tenth of a cell's cost).
+bool HasPanel(const QStyleOptionViewItem& iOption, const QWidget* iWidget)
+{
+    constexpr QStyle::State STATES = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
+    const auto aItemRule = [](const QString& iSheet) { return iSheet.contains(QLatin1String("::item")); };
+    return (iOption.state & STATES) || iOption.backgroundBrush.style() != Qt::NoBrush
+        || (iOption.features & QStyleOptionViewItem::Alternate) || (iWidget && aItemRule(iWidget->styleSheet()))
+        || aItemRule(qApp->styleSheet());
+}
 }
 
 void BvCellDelegate::paint(QPainter* iPainter, const QStyleOptionViewItem& iOption, const QModelIndex& iIndex) const
@@ -55,7 +68,8 @@ void BvCellDelegate::paint(QPainter* iPainter, const QStyleOptionViewItem& iOpti
     }
 
     // Background, selection and focus frame, as the base delegate paints them.
-    aStyle->drawControl(QStyle::CE_ItemViewItem, &aOption, iPainter, aWidget);
+    if (HasPanel(aOption, aWidget))
+        aStyle->drawControl(QStyle::CE_ItemViewItem, &aOption, iPainter, aWidget);
 
     // The pen and the place the style gives a cell's text: centred (or as aligned) on the height of
     // its lines, rounded as the style rounds it.

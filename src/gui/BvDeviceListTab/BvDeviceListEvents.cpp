@@ -27,11 +27,12 @@ QString ToQ(const std::string& iText)
     return QString::fromStdString(iText);
 }
 
-QTableWidgetItem* TrafficItem(const BvTrafficCell& iCell)
+// The cell of iCell, whose text is iText.
+QTableWidgetItem* TrafficItem(const BvTrafficCell& iCell, const QString& iText)
 {
     if (!iCell.Numeric)
         return new QTableWidgetItem();
-    auto* aItem = new NumericSortItem(DisplayValue(iCell.Text));
+    auto* aItem = new NumericSortItem(iText);
     aItem->setSortValue(static_cast<qlonglong>(iCell.Number));
     aItem->setTextAlignment(Qt::AlignRight | Qt::AlignVertical_Mask);
     if (iCell.Red)
@@ -39,18 +40,18 @@ QTableWidgetItem* TrafficItem(const BvTrafficCell& iCell)
     return aItem;
 }
 
-// Whether iOld already shows iCell. The byte totals grow with every statistics event while their text
-// changes far less often: a cell that would show the same is neither replaced nor repainted. Its number
-// then lags behind, which only matters to the order of lines that show the same text; so while the list
-// is sorted by the cell's column (iExact), a new number alone is a change.
-bool ShowsTrafficCell(const QTableWidgetItem* iOld, const BvTrafficCell& iCell, bool iExact)
+// Whether iOld already shows iCell, whose text is iText. The byte totals grow with every statistics
+// event while their text changes far less often: a cell that would show the same is neither written
+// nor repainted. Its number then lags behind, which only matters to the order of lines that show the
+// same text; so while the list is sorted by the cell's column (iExact), a new number alone is a change.
+bool ShowsTrafficCell(const QTableWidgetItem* iOld, const BvTrafficCell& iCell, const QString& iText, bool iExact)
 {
     if (!iOld)
         return false;
     if (!iCell.Numeric)
         return iOld->type() != NumericSortItem::ITEM_TYPE && iOld->text().isEmpty()
             && !iOld->data(Qt::ForegroundRole).isValid();
-    return iOld->type() == NumericSortItem::ITEM_TYPE && iOld->text() == DisplayValue(iCell.Text)
+    return iOld->type() == NumericSortItem::ITEM_TYPE && iOld->text() == iText
         && iOld->data(Qt::ForegroundRole).isValid() == iCell.Red
         && (!iExact || iOld->data(Qt::UserRole).toLongLong() == iCell.Number);
 }
@@ -252,10 +253,11 @@ void BvDeviceList::processStatisticsEvent(const std::string& iKey, const Json& i
                                           std::pair { DevCol::DownRate, &aCells.DownRate },
                                           std::pair { DevCol::UpRate, &aCells.UpRate } })
     {
-        if (ShowsTrafficCell(_deviceList->item(aRow, aColumn), *aCell, aColumn == aSorted))
+        const QString aText = aCell->Numeric ? DisplayValue(aCell->Text) : QString();
+        if (ShowsTrafficCell(_deviceList->item(aRow, aColumn), *aCell, aText, aColumn == aSorted))
             continue;
         deferSorting(_deviceList, { aColumn });
-        _deviceList->setItem(aRow, aColumn, TrafficItem(*aCell));
+        _deviceList->setItem(aRow, aColumn, TrafficItem(*aCell, aText));
     }
 }
 
