@@ -1,8 +1,7 @@
 // The main thread's cost of one router event with the cells and the painting: the window shown on the
-// device list (offscreen platform), fed replies of 50 events as the event channel gathers them at 100
-// events per second (a poll every half second), each reply followed by the turn of the event loop that
-// paints what changed; the sort the window paces to once a second happens every second reply, as a
-// second of events ends. At 50, 250 and 1,000 devices, against an in-process simulated router whose
+// device list (offscreen platform), fed replies of 100 events as the event channel gathers them at 100
+// events per second (a poll every second), each reply followed by the sort the window paces to once a
+// second and by the turn of the event loop that paints what changed. At 50, 250 and 1,000 devices, against an in-process simulated router whose
 // live network raises the events, in the mix the window gets from it at any event rate (traffic
 // counters, activity, addresses, names, whole device records, new devices, events about no device and
 // reasons no handler takes). The second argument switches the presence journal off (0) or leaves it on
@@ -29,12 +28,12 @@
 
 namespace
 {
-// Events of one reply of the event channel (100 events per second, gathered for half a second); they
-// are made with the timing paused.
-constexpr int BATCH = 50;
+// Events of one reply of the event channel (100 events per second, gathered for a second); they are
+// made with the timing paused.
+constexpr int BATCH = 100;
 constexpr double RATE = 100;
-// The main thread's sleep between two replies in the paced runs. The window waits half a second for
-// the next poll; from 20 ms on, the figure no longer changes on this machine, and a shorter sleep keeps
+// The main thread's sleep between two replies in the paced runs. The window waits a second for the
+// next poll; from 20 ms on, the figure no longer changes on this machine, and a shorter sleep keeps
 // the run short.
 constexpr std::chrono::milliseconds PACED_GAP { 50 };
 
@@ -84,7 +83,6 @@ void RunEvents(benchmark::State& ioState, std::chrono::milliseconds iGap)
         return;
     }
     BvEvents& aEvents = aBench.Window->events();
-    std::int64_t aCount = 0;
     std::vector<BvPreparedEvent> aBatch;
     for (auto _ : ioState)
     {
@@ -93,15 +91,14 @@ void RunEvents(benchmark::State& ioState, std::chrono::milliseconds iGap)
         aBatch.clear();
         for (Json& aEvent : aBench.Sim->raiseLiveEvents(BATCH, RATE))
             aBatch.push_back(PrepareLiveboxEvent(std::move(aEvent)));
-        aCount += BATCH;
         if (iGap.count() > 0)
             std::this_thread::sleep_for(iGap);
         ioState.ResumeTiming();
         // As the slot of the worker's signal does: the reply's events are moved in as one batch.
         aEvents.processPreparedEvents(std::move(aBatch));
-        // The benchmark runs faster than the events would come: a second of them is two replies.
-        if (aCount % (2 * BATCH) == 0)
-            aBench.Window->deviceList().resortPendingLists();
+        // The benchmark runs faster than the events would come: a second of them is one reply, after
+        // which the list sorts what waits.
+        aBench.Window->deviceList().resortPendingLists();
         // The turn of the event loop after the reply: the layout and the painting of what changed.
         QApplication::processEvents();
     }
@@ -129,7 +126,7 @@ static void BM_EventMainThreadPaced(benchmark::State& ioState)
 BENCHMARK(BM_EventMainThreadPaced)
     ->ArgsProduct({ { 50, 250, 1000 }, { 1 } })
     ->ArgNames({ "devices", "journal" })
-    ->Iterations(120)
+    ->Iterations(60)
     ->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

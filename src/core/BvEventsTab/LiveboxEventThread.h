@@ -50,11 +50,11 @@ inline constexpr std::chrono::milliseconds EVENT_PROBE_TIMEOUT { 1000 };
 
 // While events flow, a request follows the one before it by at least this much: the router keeps the
 // events of a channel until they are asked for, so those raised meanwhile come in the next reply, and
-// at a hundred events a second the window handles and draws two batches a second instead of a hundred
-// single events (each request costs the worker far more than the events it brings). An event shows at
-// most half a second late; a request after a quiet reply is made at once, so the first event of a
-// quiet spell shows at once.
-inline constexpr std::chrono::milliseconds EVENT_POLL_GAP { 500 };
+// at a hundred events a second the window handles and draws one batch a second, as it draws the
+// rates, instead of a hundred single events (each request, and each batch the window draws, costs far
+// more than the events it brings). An event shows at most a second late; a request after a quiet reply
+// is made at once, so the first event of a quiet spell shows at once.
+inline constexpr std::chrono::milliseconds EVENT_POLL_GAP { 1000 };
 
 // The pause after the iFailures-th failed request in a row (iFailures >= 1).
 std::chrono::milliseconds EventRetryPause(int iFailures);
