@@ -23,7 +23,7 @@ bool IsOneLine(const QString& iText)
 // Whether the style paints anything under a cell's text: a background of its own, the selection, the
 // focus frame, the hover highlight, alternating rows, or a style sheet's rule for items. A cell with
 // none of them shows the list's background, already painted, and the style is not asked to paint
-// nothing (a tenth of a cell's cost).
+// nothing (a twentieth of what a cell costs).
 bool HasPanel(const QStyleOptionViewItem& iOption, const QWidget* iWidget)
 {
     constexpr QStyle::State STATES = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
