@@ -114,7 +114,9 @@ TEST(BvEventDispatch, DecisionsPerEvent)
         }
         // The worker made the payload's text for the buffer.
         if (!aCase.Dropped)
+        {
             EXPECT_EQ(aPrepared.Stored, BvStoredAttributes(Json::parse(aCase.Payload)));
+        }
     }
 }
 
